@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+#include <memory>
+
+#include <sqlcipher/sqlite3.h>
+
+// The SQLite entry points, resolved at run time from the client library file.
+// Nothing of SQLite is linked at build time, so the engine (and with it the
+// encryption extension) is whatever the deployment ships as the client library.
+class SqliteApi {
+public:
+    // Loads `libraryName` from the executable's folder, then through the
+    // system's ordinary library search. Throws DatabaseError when neither works
+    // or when an entry point is missing.
+    static std::shared_ptr<const SqliteApi> load(const QString &libraryName);
+
+    // Tests point "the executable's folder" elsewhere; empty restores it.
+    static void setExecutableFolderForTesting(const QString &folder);
+
+    // The library file actually loaded.
+    QString fileName() const { return m_library->fileName(); }
+
+    // Null when the library has no encryption extension.
+    int (*key)(sqlite3 *, const void *, int) = nullptr;
+
+    int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
+    int (*close_v2)(sqlite3 *) = nullptr;
+    const char *(*errmsg)(sqlite3 *) = nullptr;
+    const char *(*errstr)(int) = nullptr;
+    int (*extended_result_codes)(sqlite3 *, int) = nullptr;
+    int (*busy_timeout)(sqlite3 *, int) = nullptr;
+    int (*prepare_v2)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
+    int (*finalize)(sqlite3_stmt *) = nullptr;
+    int (*step)(sqlite3_stmt *) = nullptr;
+    int (*bind_parameter_count)(sqlite3_stmt *) = nullptr;
+    const char *(*bind_parameter_name)(sqlite3_stmt *, int) = nullptr;
+    int (*bind_text)(sqlite3_stmt *, int, const char *, int, void (*)(void *)) = nullptr;
+    int (*bind_null)(sqlite3_stmt *, int) = nullptr;
+    int (*column_count)(sqlite3_stmt *) = nullptr;
+    const char *(*column_name)(sqlite3_stmt *, int) = nullptr;
+    const unsigned char *(*column_text)(sqlite3_stmt *, int) = nullptr;
+    int (*column_bytes)(sqlite3_stmt *, int) = nullptr;
+    int (*changes)(sqlite3 *) = nullptr;
+    int (*get_autocommit)(sqlite3 *) = nullptr;
+
+private:
+    SqliteApi() = default;
+    std::unique_ptr<QLibrary> m_library;
+};

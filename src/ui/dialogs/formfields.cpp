@@ -1,0 +1,78 @@
+#include "ui/dialogs/formfields.h"
+
+#include "app/connection.h"
+#include "app/databaseerror.h"
+#include "app/query.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace FormFields {
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    return c;
+}
+
+void chainTabOrder(const QList<QWidget *> &widgets)
+{
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+void refillRegionNames(QComboBox *box, Query &query)
+{
+    const QString typed = box->currentText();
+    box->clear();
+    query.close();
+    query.setSql(QStringLiteral("select * from qy"));
+    query.setFetchAll(true);
+    query.open();
+    const int field = query.fieldIndex(QStringLiteral("qy"));
+    QStringList names;
+    names.reserve(query.recordCount());
+    for (int r = 0; r < query.recordCount(); ++r)
+        names.append(query.value(r, field));
+    query.close();
+    box->addItems(names);
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+}
+
+void clearLineEdits(QWidget *container)
+{
+    for (QLineEdit *edit : container->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        edit->clear();
+}
+
+void rollbackQuietly(Connection *connection)
+{
+    try {
+        connection->rollback();
+    } catch (const DatabaseError &) {
+    }
+}
+
+} // namespace FormFields

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <vector>
+
+// The shape of the region tree, worked out from the rows' keys alone: a row
+// goes under the row whose `id` equals its `pid`; a row whose `pid` matches no
+// row's `id` is a top-level row. Rows caught in a loop of parents (a region
+// moved under its own descendant) would hang nowhere; the first of each loop,
+// in row order, is shown at the top level so that no region disappears.
+// Siblings keep the rows' order.
+struct RegionForest {
+    static constexpr int kTop = -1;
+
+    std::vector<int> parent;                // per row: parent row, or kTop
+    std::vector<std::vector<int>> children; // per row: child rows in row order
+    std::vector<int> topLevel;              // top-level rows in row order
+
+    static RegionForest build(const QList<QByteArray> &ids, const QList<QByteArray> &pids);
+
+    int level(int row) const;
+};

@@ -1,0 +1,84 @@
+#include "ui/main/spotlistmodel.h"
+
+#include "app/query.h"
+
+SpotListModel::SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_query(spots), m_columns(std::move(columns))
+{
+    connect(m_query, &Query::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_query, &Query::resetDone, this, [this] {
+        mapFields();
+        m_rows = m_query->recordCount();
+        endResetModel();
+    });
+    // The model's own row count moves only between begin and end, as views expect.
+    connect(m_query, &Query::rowsFetched, this, [this](int total) {
+        if (total <= m_rows)
+            return;
+        beginInsertRows({}, m_rows, total - 1);
+        m_rows = total;
+        endInsertRows();
+    });
+    mapFields();
+    m_rows = m_query->recordCount();
+}
+
+void SpotListModel::mapFields()
+{
+    m_fieldOf.clear();
+    for (const GridColumn &c : std::as_const(m_columns))
+        m_fieldOf.append(m_query->fieldIndex(c.field));
+}
+
+int SpotListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SpotListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant SpotListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows)
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const int field = m_fieldOf.value(index.column(), -1);
+    if (field < 0)
+        return QString();
+    return m_query->value(index.row(), field);
+}
+
+QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns.at(section).centredTitle
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+Qt::ItemFlags SpotListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool SpotListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query->canFetchMore();
+}
+
+void SpotListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        m_query->fetchMore();
+}

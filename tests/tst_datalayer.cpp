@@ -1,0 +1,288 @@
+#include "app/connection.h"
+#include "app/databaseerror.h"
+#include "app/query.h"
+#include "app/sqltext.h"
+#include "support/fixture.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+// The message of the error that `f` throws, or "(no error)".
+template <typename F>
+QString errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QString numberedRows(int count)
+{
+    QString sql;
+    for (int i = 1; i <= count; ++i)
+        sql += QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (%1, 'r%1', -1);\n").arg(i);
+    return sql;
+}
+
+} // namespace
+
+class TestDataLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SqliteApi::setExecutableFolderForTesting({}); }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("database absent") << 0 << QStringLiteral("does not exist");
+        QTest::newRow("client library absent") << 1 << QStringLiteral("Cannot load client library: db.db");
+        QTest::newRow("library without sqlite3_key") << 2 << QStringLiteral("does not support database encryption");
+        QTest::newRow("wrong key") << 3 << QStringLiteral("not a database");
+        QTest::newRow("file that is no database") << 4 << QStringLiteral("not a database");
+        QTest::newRow("locked by another connection") << 5 << QStringLiteral("database is locked");
+    }
+    void failures()
+    {
+        QFETCH(int, situation);
+        QFETCH(QString, expected);
+        Fixture fixture(numberedRows(3));
+        QTemporaryDir libraries;
+        QString path = fixture.databasePath();
+        QString key = QStringLiteral("plov73");
+        Connection holder; // a second connection, for the lock
+        switch (situation) {
+        case 0:
+            path = QDir(fixture.folder()).filePath(QStringLiteral("absent/fidb.db"));
+            break;
+        case 1:
+            SqliteApi::setExecutableFolderForTesting(libraries.path());
+            break;
+        case 2:
+            QVERIFY(QFile::copy(QStringLiteral(TENKARO_PLAIN_SQLITE), libraries.filePath("db.db")));
+            SqliteApi::setExecutableFolderForTesting(libraries.path());
+            break;
+        case 3:
+            key = QStringLiteral("sesame-wrong");
+            break;
+        case 4: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+            break;
+        }
+        case 5:
+            Fixture::configure(holder, path);
+            holder.executeScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE qy SET qy = qy;"));
+            break;
+        }
+        Connection connection;
+        Fixture::configure(connection, path, key);
+        const QString message = errorOf([&] { connection.open(); });
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(!connection.isConnected());
+        QVERIFY2(!message.contains(key), "the key must never be part of a message");
+        if (situation == 0) {
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+            QVERIFY(!QFile::exists(path));
+        }
+        if (situation == 5) {
+            holder.rollback();
+            connection.open(); // the lock is gone, the same connection now opens
+            QVERIFY(connection.isConnected());
+        }
+    }
+
+    void openingSwitchesForeignKeysOn()
+    {
+        Fixture fixture;
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query query;
+        query.setConnection(&connection);
+        query.setSql(QStringLiteral("PRAGMA foreign_keys"));
+        query.open();
+        QCOMPARE(query.value(0, 0), QStringLiteral("1"));
+    }
+
+    void idsAreBoundAsTextAndNamesIgnoreCase()
+    {
+        Fixture fixture(numberedRows(20)
+                        + QStringLiteral("INSERT INTO fish (id, qyid, reservoir) VALUES (5, 12, 'x');"));
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query query;
+        query.setConnection(&connection);
+        query.setSql(QStringLiteral("select QY, Pid from qy where ID = :ID"));
+        query.setParam(QStringLiteral("id"), QStringLiteral("12"));
+        query.open();
+        QCOMPARE(query.recordCount(), 1);
+        QCOMPARE(query.fieldByName(QStringLiteral("qy")), QStringLiteral("r12"));
+        QCOMPARE(query.fieldByName(QStringLiteral("PID")), QStringLiteral("-1"));
+        QVERIFY(!errorOf([&] { query.fieldByName(QStringLiteral("nope")); }).isEmpty());
+        QCOMPARE(errorOf([&] { query.setParam(QStringLiteral("other"), QStringLiteral("1")); }),
+                 QStringLiteral("Parameter 'other' not found"));
+
+        // A text key stored through a parameter lands as the number it spells.
+        query.setSql(QStringLiteral("select typeof(qyid) from fish where qyid = :q"));
+        query.setParam(QStringLiteral("Q"), QStringLiteral("12"));
+        query.open();
+        QCOMPARE(query.value(0, 0), QStringLiteral("integer"));
+    }
+
+    void nullReadsAsEmptyAndNoRowReadsEmpty()
+    {
+        Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES (NULL);"));
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query query;
+        query.setConnection(&connection);
+        query.setSql(QStringLiteral("select reservoir, id from fish where id = :id"));
+        query.setParam(QStringLiteral("id"), QStringLiteral("1"));
+        query.open();
+        QCOMPARE(query.fieldByName(QStringLiteral("reservoir")), QString());
+        query.setParam(QStringLiteral("id"), QStringLiteral("99"));
+        query.open();
+        QVERIFY(query.isEmpty());
+        QCOMPARE(query.fieldByName(QStringLiteral("id")), QString());
+    }
+
+    void textComesBackUnchanged()
+    {
+        Fixture fixture;
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        const QString text = QStringLiteral("🎣 𠮷野家 한강 € ñ 鲫鱼\t\"'%_ \\ end");
+        Query query;
+        query.setConnection(&connection);
+        query.setSql(QStringLiteral("insert into fish (reservoir) values (:r)"));
+        query.setParam(QStringLiteral("r"), text);
+        QCOMPARE(query.execute(), 1);
+        query.setSql(QStringLiteral("select reservoir from fish where reservoir = :r"));
+        query.open();
+        QCOMPARE(query.recordCount(), 1);
+        QCOMPARE(query.value(0, 0), text);
+    }
+
+    void rowsComeInBlocksUntilFetchAll()
+    {
+        Fixture fixture(numberedRows(100));
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query query;
+        query.setConnection(&connection);
+        QSignalSpy fetched(&query, &Query::rowsFetched);
+        query.setSql(QStringLiteral("select * from qy"));
+        query.open();
+        QCOMPARE(query.recordCount(), 30);
+        QVERIFY(query.canFetchMore());
+        query.fetchMore();
+        QCOMPARE(query.recordCount(), 60);
+        QCOMPARE(fetched.size(), 1);
+        query.last();
+        QCOMPARE(query.recordCount(), 100);
+        QCOMPARE(query.currentRow(), 99);
+        QVERIFY(!query.canFetchMore());
+
+        query.setFetchAll(true);
+        query.open();
+        QCOMPARE(query.recordCount(), 100);
+        QVERIFY(!query.canFetchMore());
+    }
+
+    void refreshKeepsTheCurrentRow()
+    {
+        Fixture fixture(numberedRows(100));
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query query;
+        query.setConnection(&connection);
+        query.setSql(QStringLiteral("select * from qy where id > :low"));
+        query.setParam(QStringLiteral("low"), QStringLiteral("10"));
+        query.open();
+        query.fetchToEnd();
+        query.setCurrentRow(64); // id 75, beyond the first block
+        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("75"));
+
+        query.refresh();
+        QCOMPARE(query.param(QStringLiteral("LOW")), QStringLiteral("10"));
+        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("75"));
+        QCOMPARE(query.currentRow(), 64);
+
+        Query remove;
+        remove.setConnection(&connection);
+        remove.setSql(QStringLiteral("DELETE FROM qy WHERE id = 75"));
+        QCOMPARE(remove.execute(), 1);
+        query.refresh();
+        QCOMPARE(query.currentRow(), 0);
+        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("11"));
+    }
+
+    void replacingTheStatementKeepsNamedValues()
+    {
+        Query query;
+        query.setSql(QStringLiteral("select * from fish where qyid = :qyid"));
+        query.setParam(QStringLiteral("qyid"), QStringLiteral("3"));
+        query.setSql(SqlText::withOrderByLine(query.sql(), 8, true));
+        QCOMPARE(query.param(QStringLiteral("qyid")), QStringLiteral("3"));
+        query.setSql(QStringLiteral("select * from fish"));
+        QVERIFY(query.parameterNames().isEmpty());
+        QCOMPARE(query.param(QStringLiteral("qyid")), QString());
+    }
+
+    void orderByLine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("added as a new last line") << QStringLiteral("select a from t") << 8 << false
+                                                  << QStringLiteral("select a from t\nORDER BY 8");
+        QTest::newRow("descending") << QStringLiteral("select a from t") << 8 << true
+                                    << QStringLiteral("select a from t\nORDER BY 8 DESC");
+        QTest::newRow("replaces an ordering line, any case")
+            << QStringLiteral("select a from t\norder by 8 DESC") << 8 << false
+            << QStringLiteral("select a from t\nORDER BY 8");
+        QTest::newRow("only a line that begins with it")
+            << QStringLiteral("select a from t where b = 'ORDER BY'") << 12 << true
+            << QStringLiteral("select a from t where b = 'ORDER BY'\nORDER BY 12 DESC");
+    }
+    void orderByLine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, position);
+        QFETCH(bool, descending);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlText::withOrderByLine(sql, position, descending), expected);
+    }
+
+    void parameterNamesSkipQuotesAndComments()
+    {
+        QCOMPARE(SqlText::parameterNames(QStringLiteral(
+                     "select ':no' from t -- :nor\nwhere a = :A and b = :b /* :c */ or c = :a")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    void rollbackUndoesTheTransaction()
+    {
+        Fixture fixture;
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        connection.startTransaction();
+        QVERIFY(connection.inTransaction());
+        connection.executeScript(QStringLiteral("INSERT INTO qy (qy) VALUES ('x')"));
+        connection.rollback();
+        QVERIFY(!connection.inTransaction());
+        QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("0"));
+    }
+};
+
+TENKARO_TEST_MAIN(TestDataLayer)
+#include "tst_datalayer.moc"
