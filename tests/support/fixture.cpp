@@ -17,6 +17,20 @@ QString readFile(const QString &path)
 }
 } // namespace
 
+QString Fixture::smallDirectory()
+{
+    return QStringLiteral(
+        "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏区', 2),"
+        " (4, '黄陂区', 2), (5, '荆州市', 1), (6, '洪湖市', 5), (7, '孤儿区', 99), (8, '无上级', ''),"
+        " (9, '沙市区', 5);\n"
+        "INSERT INTO fish (id, qyid, reservoir, scale, manage, address, connect, phone, yq, bz, jm, add_time) VALUES"
+        " (1, 3, '汤逊湖', '大', '武汉市江夏区水务局', '湖北省武汉市江夏区汤逊湖', '', '', '优', '城中湖', 'TXH', '2015-9-1'),"
+        " (2, 3, '斧头湖', '大', '武汉市江夏区水务局', '湖北省武汉市江夏区斧头湖', '', '', '一般', '湖面开阔', 'FTH', '2015-10-1'),"
+        " (3, 4, '木兰湖', '中', '武汉市黄陂区水务局', '湖北省武汉市黄陂区木兰湖', '', '', '优', '水质清澈', 'MLH', '2015-7-9'),"
+        " (4, 6, '洪湖', '大', '荆州市洪湖市农业局', '湖北省荆州市洪湖市洪湖', '张三', '0716-1234567', '优', '第一大湖', 'HH', '2016-1-3'),"
+        " (5, 7, '孤湖', '小', '大武汉市渔场', '某地', '', '', '差', '', 'GH', '2015-12-6');\n");
+}
+
 QString Fixture::schemaSql()
 {
     return readFile(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));

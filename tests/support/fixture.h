@@ -24,6 +24,9 @@ public:
     // The first column of every row of `sql`, joined by "|".
     QString column(const QString &sql) const;
 
+    // A small directory: a province with two cities and their counties, an
+    // orphan region, a region whose parent key is empty, and five spots.
+    static QString smallDirectory();
     static QString schemaSql();
     static QString sampleSql();
     // Points the connection at a keyed file with the program's settings.

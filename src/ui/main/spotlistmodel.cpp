@@ -5,19 +5,25 @@
 SpotListModel::SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_query(spots), m_columns(std::move(columns))
 {
-    connect(m_query, &Query::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_query, &Query::aboutToReset, this, [this] {
+        m_changing = true;
+        beginResetModel();
+    });
     connect(m_query, &Query::resetDone, this, [this] {
         mapFields();
         m_rows = m_query->recordCount();
         endResetModel();
+        m_changing = false;
     });
     // The model's own row count moves only between begin and end, as views expect.
     connect(m_query, &Query::rowsFetched, this, [this](int total) {
         if (total <= m_rows)
             return;
+        m_changing = true; // no nested fetch while views take in these rows
         beginInsertRows({}, m_rows, total - 1);
         m_rows = total;
         endInsertRows();
+        m_changing = false;
     });
     mapFields();
     m_rows = m_query->recordCount();
@@ -74,11 +80,12 @@ Qt::ItemFlags SpotListModel::flags(const QModelIndex &index) const
 
 bool SpotListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query->canFetchMore();
+    // Views may ask for more while they take in a change; the rows come after it.
+    return !parent.isValid() && !m_changing && m_query->canFetchMore();
 }
 
 void SpotListModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
+    if (canFetchMore(parent))
         m_query->fetchMore();
 }

@@ -39,4 +39,5 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldOf; // per grid column: result column, or -1
     int m_rows = 0;
+    bool m_changing = false;
 };
