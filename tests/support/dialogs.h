@@ -30,3 +30,6 @@ void whenDialogOpens(std::function<void(DialogType *)> act, int triesLeft = 500)
 class QMenu;
 class QAction;
 void triggerMenuAction(QMenu *menu, QAction *action);
+
+// Types any text, Chinese included, key by key into the focused-or-not widget.
+void typeText(QWidget *widget, const QString &text);
