@@ -1,0 +1,192 @@
+#include "support/dialogs.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "support/testmain.h"
+#include "ui/main/spotgrid.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+void selectSpot(TForm1 *w, const QString &reservoir)
+{
+    const QAbstractItemModel *model = w->dbgrdh1->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, reservoir, 1,
+                                               Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    w->dbgrdh1->setCurrentIndex(found.first());
+}
+
+QPoint cellCentre(TForm1 *w, int row, int column)
+{
+    return w->dbgrdh1->visualRect(w->dbgrdh1->model()->index(row, column)).center();
+}
+
+void search(TForm1 *w, const QString &text)
+{
+    w->edt1->setText(text);
+    QTest::mouseClick(w->btn7, Qt::LeftButton);
+}
+
+const QString kExtraSpots = QStringLiteral(
+    "INSERT INTO fish (id, qyid, reservoir, jm, address) VALUES (6, 3, NULL, NULL, 'x'),"
+    " (7, 3, 'Lake_1', 'Lake_1', '');");
+
+} // namespace
+
+class TestSpotCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { MessageBox::takeShown(); }
+
+    void searchFindsByNameOrInitials_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("spots");
+        QTest::newRow("part of a name") << "斧头" << QStringList{"斧头湖"};
+        QTest::newRow("initials, capitals") << "TXH" << QStringList{"汤逊湖"};
+        QTest::newRow("initials, lower case") << "txh" << QStringList{"汤逊湖"};
+        QTest::newRow("one initial anywhere in the code")
+            << "h" << QStringList{"汤逊湖", "斧头湖", "木兰湖", "洪湖", "孤湖"};
+        QTest::newRow("empty box: every spot with a name or a code")
+            << "" << QStringList{"汤逊湖", "斧头湖", "木兰湖", "洪湖", "孤湖", "Lake_1"};
+        QTest::newRow("% is a wildcard") << "湖%湖" << QStringList{};
+        QTest::newRow("_ is a wildcard") << "木_湖" << QStringList{"木兰湖"};
+        QTest::newRow("SQL-looking text is only text") << "' or '1'='1" << QStringList{};
+        QTest::newRow("a statement is only text") << "x'; DELETE FROM fish; --" << QStringList{};
+    }
+    void searchFindsByNameOrInitials()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, spots);
+        Fixture fixture(Fixture::smallDirectory() + kExtraSpots);
+        MainWindowHarness w;
+        search(w.window.get(), typed);
+        QCOMPARE(w->uniqry1.sql(), QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
+        QCOMPARE(w->uniqry1.param(QStringLiteral("res")), QLatin1Char('%') + typed + QLatin1Char('%'));
+        QCOMPARE(w->uniqry1.param(QStringLiteral("jm")), QLatin1Char('%') + typed + QLatin1Char('%'));
+        QCOMPARE(gridRows(w.window.get()), spots);
+        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
+        QVERIFY(!w->uniqry1.fetchAll());
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("7"));
+    }
+
+    void enterAndTheButtonGiveTheSameRows()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        w->edt1->setText(QStringLiteral("lh"));
+        QTest::keyClick(w->edt1, Qt::Key_Return);
+        const QStringList byEnter = gridRows(w.window.get());
+        QCOMPARE(byEnter, QStringList{"木兰湖"});
+        QCOMPARE(w->edt1->text(), QStringLiteral("lh"));
+        search(w.window.get(), QStringLiteral("lh"));
+        QCOMPARE(gridRows(w.window.get()), byEnter);
+    }
+
+    void deleteAsksThenDeletesAndRerunsTheList()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        search(w.window.get(), QStringLiteral("湖"));
+        selectSpot(w.window.get(), QStringLiteral("斧头湖"));
+        MessageBox::queueAnswer(MessageBox::Cancel);
+        QTest::mouseClick(w->btn3, Qt::LeftButton);
+        auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Confirmation);
+        QCOMPARE(shown[0].text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+        QCOMPARE(gridRows(w.window.get()).size(), 5);
+
+        MessageBox::queueAnswer(MessageBox::Ok);
+        QTest::mouseClick(w->btn3, Qt::LeftButton);
+        QCOMPARE(fixture.column("select count(*) from fish where reservoir = '斧头湖'"), QStringLiteral("0"));
+        // The search ran again: same statement and parameters, the row gone.
+        QCOMPARE(w->uniqry1.param(QStringLiteral("res")), QStringLiteral("%湖%"));
+        QCOMPARE(gridRows(w.window.get()), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖"}));
+        QCOMPARE(w->uniqry1.currentRow(), 0);
+    }
+
+    void ctrlDeleteDeletesAtOnce()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        w->setStatusText(QStringLiteral("unchanged"));
+        selectSpot(w.window.get(), QStringLiteral("木兰湖"));
+        QTest::keyClick(w->dbgrdh1, Qt::Key_Delete);
+        QTest::keyClick(w->dbgrdh1, Qt::Key_Insert);
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+        QTest::keyClick(w->dbgrdh1, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(fixture.column("select group_concat(reservoir) from fish"),
+                 QStringLiteral("汤逊湖,斧头湖,洪湖,孤湖"));
+        QCOMPARE(gridRows(w.window.get()), (QStringList{"汤逊湖", "斧头湖", "洪湖", "孤湖"}));
+        // The row after the deleted one is current now.
+        QCOMPARE(w->uniqry1.fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
+        QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+    }
+
+    void copyPutsTheWholeAddressOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("255 units") << QString(255, QChar(u'湖'));
+        QTest::newRow("longer, with a character beyond the BMP at the cut")
+            << QString(254, QChar(u'a')) + QStringLiteral("🎣") + QString(40, QChar(u'b'));
+    }
+    void copyPutsTheWholeAddressOnTheClipboard()
+    {
+        QFETCH(QString, address);
+        Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir, address) VALUES ('w', '%1');").arg(address));
+        MainWindowHarness w;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, cellCentre(w.window.get(), 0, 0));
+        QVERIFY(w->pm2->isVisible());
+        triggerMenuAction(w->pm2, w->mniN8);
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    }
+
+    void clickingARowShowsItsNameAndRemarks()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, cellCentre(w.window.get(), 3, 2));
+        QCOMPARE(w->statusText(), QStringLiteral("洪湖 第一大湖"));
+        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, cellCentre(w.window.get(), 4, 0));
+        QCOMPARE(w->statusText(), QStringLiteral("孤湖 "));
+
+        search(w.window.get(), QStringLiteral("nothing like this"));
+        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(w->statusText(), QStringLiteral("孤湖 "));
+    }
+
+    void theMenuNeedsRows()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, cellCentre(w.window.get(), 1, 0));
+        QVERIFY(w->pm2->isVisible());
+        QStringList items;
+        for (QAction *a : w->pm2->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除"}));
+        QCOMPARE(w->uniqry1.fieldByName(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
+        // Its delete is the toolbar's delete.
+        MessageBox::queueAnswer(MessageBox::Cancel);
+        triggerMenuAction(w->pm2, w->mniN10);
+        QCOMPARE(MessageBox::takeShown().value(0).text,
+                 QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
+
+        search(w.window.get(), QStringLiteral("nothing like this"));
+        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, QPoint(30, 10));
+        QVERIFY(!w->pm2->isVisible());
+    }
+};
+
+TENKARO_TEST_MAIN(TestSpotCommands)
+#include "tst_spotcommands.moc"
