@@ -1,0 +1,163 @@
+#include "app/datamodule.h"
+#include "app/deployment.h"
+#include "app/startup.h"
+#include "support/dialogs.h"
+#include "support/fixture.h"
+#include "support/testmain.h"
+#include "ui/dialogs/logo.h"
+#include "ui/main/main.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+
+// Catches what would go to the desktop's default handler.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void handle(const QUrl &url) { opened.append(url); }
+};
+
+namespace {
+
+QList<QLabel *> overlayLabels(TForm2 *window)
+{
+    QList<QLabel *> labels = window->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    labels.removeAll(window->img1);
+    return labels;
+}
+
+void clickLabel(QLabel *label)
+{
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
+}
+
+struct StepRecord {
+    QString step;
+    bool splashVisible;
+    bool mainWindowExists;
+    bool connected;
+};
+
+} // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { MessageBox::takeShown(); }
+
+    void splashIsAPlainPicture()
+    {
+        TForm2 splash;
+        splash.show();
+        QCOMPARE(splash.size(), QSize(509, 332));
+        QCOMPARE(splash.windowTitle(), QStringLiteral("logo"));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.img1->geometry(), QRect(0, 0, 509, 332));
+        QVERIFY(!splash.img1->pixmap().isNull());
+        QVERIFY(overlayLabels(&splash).isEmpty());
+        QTest::mouseClick(splash.img1, Qt::LeftButton);
+        QVERIFY(splash.isVisible());
+    }
+
+    void startupOrder_data()
+    {
+        QTest::addColumn<bool>("withDatabase");
+        QTest::newRow("with a database") << true;
+        QTest::newRow("without a database") << false;
+    }
+    void startupOrder()
+    {
+        QFETCH(bool, withDatabase);
+        Fixture fixture(Fixture::smallDirectory());
+        if (!withDatabase)
+            QVERIFY(QFile::remove(fixture.databasePath()));
+        QList<StepRecord> steps;
+        Startup startup;
+        startup.onStep = [&](const char *name) {
+            steps.append({QString::fromLatin1(name), startup.splash() && startup.splash()->isVisible(),
+                          startup.mainWindow() != nullptr,
+                          startup.dataModule() && startup.dataModule()->unicon1.isConnected()});
+        };
+        startup.run();
+        QCOMPARE(steps.size(), 5);
+        const QStringList order{"splash shown", "main window created", "data module created",
+                                "splash destroyed", "main window shown"};
+        for (int i = 0; i < steps.size(); ++i) {
+            QCOMPARE(steps[i].step, order[i]);
+            QCOMPARE(steps[i].splashVisible, i < 3);
+            QCOMPARE(steps[i].mainWindowExists, i > 0);
+            QVERIFY2(!steps[i].connected, "nothing touches the database before the main window shows");
+        }
+        QVERIFY(!startup.splash());
+        QVERIFY(startup.mainWindow()->isVisible());
+        QVERIFY(startup.mainWindow()->windowState() & Qt::WindowMaximized);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(startup.dataModule()->unicon1.isConnected(), withDatabase);
+        QCOMPARE(MessageBox::takeShown().size(), withDatabase ? 0 : 1);
+    }
+
+    void aboutShowsNameNoticeAndLinks()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "handle");
+        Fixture fixture;
+        TForm1 mainWindow;
+        for (int opening = 0; opening < 2; ++opening) {
+            bool checked = false;
+            whenDialogOpens<TForm2>([&](TForm2 *about) {
+                QCOMPARE(about->Tag, 1);
+                const int w = about->width();
+                const int h = about->height();
+                QCOMPARE(overlayLabels(about).size(), 4);
+                QLabel *title = about->titleLabel;
+                QCOMPARE(title->text(), QStringLiteral("Tenkaro Z2015"));
+                QVERIFY(title->font().bold());
+                QCOMPARE(title->font().pointSize(), 9);
+                QCOMPARE(title->size(), title->sizeHint());
+                QCOMPARE(title->pos(), QPoint(w / 2 - title->width() / 2, h / 2 - title->height() / 2));
+                QCOMPARE(about->noticeLabel->text(), QStringLiteral("微信扫描右上角二维码关注Brevisk"));
+                QCOMPARE(about->noticeLabel->pos(), QPoint(w - 195, h - 40));
+                QCOMPARE(about->blogLabel->text(),
+                         QStringLiteral("新浪微博：") + QLatin1String(Deployment::kBlogDisplayed));
+                QCOMPARE(about->blogLabel->pos(), QPoint(w - 195, h - 60));
+                QCOMPARE(about->supportLabel->text(),
+                         QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail));
+                QCOMPARE(about->supportLabel->pos(), QPoint(w - 195, h - 80));
+                for (QLabel *label : overlayLabels(about)) {
+                    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+                    QVERIFY(label->isVisible());
+                }
+                QCOMPARE(about->noticeLabel->font(), about->font());
+                QCOMPARE(about->blogLabel->cursor().shape(), Qt::PointingHandCursor);
+                QCOMPARE(about->supportLabel->cursor().shape(), Qt::PointingHandCursor);
+                QCOMPARE(about->titleLabel->cursor().shape(), Qt::ArrowCursor);
+
+                clickLabel(about->blogLabel);
+                clickLabel(about->supportLabel);
+                clickLabel(about->noticeLabel);
+                QVERIFY(about->isVisible());
+                QTest::mouseClick(about->img1, Qt::LeftButton, {}, QPoint(20, 20));
+                QVERIFY(!about->isVisible());
+                checked = true;
+            });
+            mainWindow.btn4Click();
+            QVERIFY(checked);
+        }
+        QCOMPARE(catcher.opened.size(), 4);
+        QCOMPARE(catcher.opened[0], QUrl(QString::fromLatin1(Deployment::kBlogAddress)));
+        QCOMPARE(catcher.opened[1], QUrl(QStringLiteral("mailto:") + QLatin1String(Deployment::kSupportEmail)
+                                         + QStringLiteral("?subject=软件建议或意见!!")));
+        QCOMPARE(catcher.opened[2], catcher.opened[0]);
+        QVERIFY(QString::fromLatin1(Deployment::kBlogAddress) != QString::fromLatin1(Deployment::kBlogDisplayed));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
+};
+
+TENKARO_TEST_MAIN(TestAbout)
+#include "tst_about.moc"
