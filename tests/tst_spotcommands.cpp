@@ -12,15 +12,6 @@
 
 namespace {
 
-void selectSpot(TForm1 *w, const QString &reservoir)
-{
-    const QAbstractItemModel *model = w->dbgrdh1->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, reservoir, 1,
-                                               Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    w->dbgrdh1->setCurrentIndex(found.first());
-}
-
 QPoint cellCentre(TForm1 *w, int row, int column)
 {
     return w->dbgrdh1->visualRect(w->dbgrdh1->model()->index(row, column)).center();

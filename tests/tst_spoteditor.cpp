@@ -22,24 +22,6 @@ const QString kTriggers = QStringLiteral(
     "CREATE TRIGGER refuse_update BEFORE UPDATE ON fish WHEN NEW.reservoir = '坏水'"
     " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 
-void focusRegion(TForm1 *w, const QString &name)
-{
-    const QAbstractItemModel *model = w->cxDBTreeList1->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
-                                               Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY(!found.isEmpty());
-    w->cxDBTreeList1->setCurrentIndex(found.first());
-}
-
-void selectSpot(TForm1 *w, const QString &reservoir)
-{
-    const QAbstractItemModel *model = w->dbgrdh1->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, reservoir, 1,
-                                               Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    w->dbgrdh1->setCurrentIndex(found.first());
-}
-
 struct Inputs {
     QString region, name, scale, contact, phone, fish, address, manage, remarks;
 };

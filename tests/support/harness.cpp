@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QTest>
+#include <QTreeView>
 
 MainWindowHarness::MainWindowHarness()
     : dataModule(std::make_unique<TDataModule1>()), window(std::make_unique<TForm1>())
@@ -19,6 +20,24 @@ MainWindowHarness::~MainWindowHarness()
 {
     window.reset();
     dataModule.reset();
+}
+
+void selectSpot(TForm1 *w, const QString &reservoir)
+{
+    const QAbstractItemModel *model = w->dbgrdh1->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, reservoir, 1,
+                                               Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    w->dbgrdh1->setCurrentIndex(found.first());
+}
+
+void focusRegion(TForm1 *w, const QString &name)
+{
+    const QAbstractItemModel *model = w->cxDBTreeList1->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!found.isEmpty());
+    w->cxDBTreeList1->setCurrentIndex(found.first());
 }
 
 QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &parent)

@@ -17,6 +17,11 @@ struct MainWindowHarness {
     std::unique_ptr<TForm1> window;
 };
 
+// Makes the grid row of the named spot current, or the named region node
+// (searched through the whole tree) the focused one.
+void selectSpot(TForm1 *window, const QString &reservoir);
+void focusRegion(TForm1 *window, const QString &name);
+
 // The texts of a model's rows under `parent`, one level deep.
 class QAbstractItemModel;
 class QModelIndex;

@@ -21,17 +21,10 @@
 
 TForm3::TForm3(TForm1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("添加修改"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPointSize(8);
-    setFont(windowFont);
-    setFixedSize(646, 307);
+    FormFields::setUpEditor(this, QStringLiteral("Form3"), QStringLiteral("添加修改"), QSize(646, 307));
     uniqry1.setConnection(mainWindow->connection());
 
-    grp1 = new QGroupBox(this);
-    grp1->setObjectName(QStringLiteral("grp1"));
-    grp1->setFixedHeight(257);
+    grp1 = FormFields::groupBox(this, 257);
     auto *grid = new QGridLayout(grp1);
     grid->setContentsMargins(16, 18, 16, 12);
     grid->setHorizontalSpacing(6);

@@ -15,17 +15,10 @@
 
 TForm4::TForm4(TForm1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("添加修改区域"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPointSize(8);
-    setFont(windowFont);
-    setFixedSize(344, 161);
+    FormFields::setUpEditor(this, QStringLiteral("Form4"), QStringLiteral("添加修改区域"), QSize(344, 161));
     uniqry1.setConnection(mainWindow->connection());
 
-    grp1 = new QGroupBox(this);
-    grp1->setObjectName(QStringLiteral("grp1"));
-    grp1->setFixedHeight(105);
+    grp1 = FormFields::groupBox(this, 105);
     auto *grid = new QGridLayout(grp1);
     grid->setContentsMargins(20, 14, 20, 10);
     lbl2 = FormFields::label(grp1, QStringLiteral("lbl2"), QStringLiteral("所属区域："));

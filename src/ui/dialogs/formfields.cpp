@@ -3,12 +3,31 @@
 #include "app/connection.h"
 #include "app/databaseerror.h"
 #include "app/query.h"
+#include "ui/designfont.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace FormFields {
+
+void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, QSize size)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setFont(windowFont());
+    dialog->setFixedSize(size);
+}
+
+QGroupBox *groupBox(QWidget *parent, int height)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QStringLiteral("grp1"));
+    box->setFixedHeight(height);
+    return box;
+}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class Connection;
 class Query;
 class QComboBox;
+class QDialog;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 // Small pieces shared by the two editors.
 namespace FormFields {
+
+// A modal editor's frame: designer name, design-time caption, font and the
+// fixed client size.
+void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, QSize size);
+// The group box (`grp1`) across the top of an editor.
+QGroupBox *groupBox(QWidget *parent, int height);
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text);
 QLineEdit *lineEdit(QWidget *parent, const QString &name);

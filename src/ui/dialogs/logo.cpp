@@ -2,6 +2,7 @@
 
 #include "app/deployment.h"
 #include "ui/artwork.h"
+#include "ui/designfont.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -46,9 +47,7 @@ TForm2::TForm2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("logo"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPointSize(8);
-    setFont(windowFont);
+    setFont(windowFont());
     setFixedSize(kWindowSize);
     img1 = new PictureLabel(this);
     img1->setObjectName(QStringLiteral("img1"));

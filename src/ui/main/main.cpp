@@ -5,6 +5,7 @@
 #include "app/inifile.h"
 #include "text/webaddresses.h"
 #include "ui/artwork.h"
+#include "ui/designfont.h"
 #include "ui/dialogs/addedt.h"
 #include "ui/dialogs/addqy.h"
 #include "ui/dialogs/logo.h"
@@ -96,9 +97,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
     resize(1026, 623);
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPointSize(8);
-    setFont(windowFont);
+    setFont(windowFont());
 
     uniqry1.setObjectName(QStringLiteral("uniqry1"));
     uniqry2.setObjectName(QStringLiteral("uniqry2"));
@@ -343,9 +342,7 @@ void TForm1::FormShow()
         pgc1->setCurrentIndex(0);
     }
     dbgrdh1->setSortMarker(Qt::AscendingOrder);
-    QFont gridFont(QStringLiteral("Tahoma"));
-    gridFont.setPointSize(9);
-    dbgrdh1->setFont(gridFont);
+    dbgrdh1->setFont(designFont(9));
 
     uniqry1.close();
     uniqry1.setSql(kSpotListSql);
