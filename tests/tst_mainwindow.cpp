@@ -2,6 +2,7 @@
 #include "support/harness.h"
 #include "support/testmain.h"
 #include "ui/main/regiontreemodel.h"
+#include "ui/main/gridfindbar.h"
 #include "ui/main/spotgrid.h"
 
 #include <QFile>
@@ -167,6 +168,34 @@ private slots:
         QTest::mouseClick(w->btn5, Qt::LeftButton);
         QCOMPARE(w->uniqry1.currentRow(), 0);
         QCOMPARE(w->dbgrdh1->currentIndex().row(), 0);
+    }
+
+    void findBarFindsRowsNotYetRead()
+    {
+        Fixture fixture(manySpots(45) + QStringLiteral(
+            "UPDATE fish SET bz = 'Target here' WHERE id IN (5, 41);"));
+        MainWindowHarness w;
+        QVERIFY(w->findBar->isHidden());
+        w->dbgrdh1->setFocus();
+        QTest::keyClick(w->dbgrdh1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w->findBar->isVisible());
+        QTest::keyClicks(w->findBar->edit(), QStringLiteral("TARGET"));
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Return);
+        QCOMPARE(w->uniqry1.currentRow(), 4);
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Return);
+        QCOMPARE(w->uniqry1.currentRow(), 40); // beyond the first block of 30
+        QCOMPARE(w->dbgrdh1->currentIndex().row(), 40);
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Return);
+        QCOMPARE(w->uniqry1.currentRow(), 4); // round to the top
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(w->uniqry1.currentRow(), 40);
+
+        w->findBar->edit()->setText(QStringLiteral("nowhere"));
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Return);
+        QCOMPARE(w->uniqry1.currentRow(), 40);
+        QCOMPARE(w->findBar->message(), QStringLiteral("未找到“nowhere”"));
+        QTest::keyClick(w->findBar->edit(), Qt::Key_Escape);
+        QVERIFY(w->findBar->isHidden());
     }
 
     void emptyListStillReady()

@@ -153,6 +153,12 @@ QPixmap splashPicture(QSize size)
     p.setBrush(QColor(0x16, 0x3f, 0x63));
     p.drawEllipse(c + QPointF(-24, -4), 3, 3);
 
+    // A light card in the lower right corner, where the about window lays its
+    // red notice and contact lines.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xfd, 0xf6, 0xea, 230));
+    p.drawRoundedRect(QRectF(w - 205, h - 88, 198, 72), 8, 8);
+
     // The name.
     p.setPen(QColor(0x16, 0x3f, 0x63));
     p.setFont(uiFont(30, true));

@@ -9,6 +9,7 @@
 #include "ui/dialogs/addedt.h"
 #include "ui/dialogs/addqy.h"
 #include "ui/dialogs/logo.h"
+#include "ui/main/gridfindbar.h"
 #include "ui/main/regiontreemodel.h"
 #include "ui/main/spotgrid.h"
 #include "ui/main/webpane.h"
@@ -233,7 +234,14 @@ void TForm1::buildPages()
     connect(dbgrdh1, &SpotGrid::rightPressed, this, [this] { dbgrdh1MouseDown(Qt::RightButton); });
     connect(dbgrdh1, &SpotGrid::deleteRowRequested, this, &TForm1::dbgrdh1DeleteRow);
 
-    ts1 = leftPanelPage(cxDBTreeList1, dbgrdh1, 177);
+    auto *gridArea = new QWidget;
+    auto *gridColumn = new QVBoxLayout(gridArea);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(0);
+    findBar = new GridFindBar(dbgrdh1, gridArea);
+    gridColumn->addWidget(dbgrdh1, 1);
+    gridColumn->addWidget(findBar);
+    ts1 = leftPanelPage(cxDBTreeList1, gridArea, 177);
     ts1->setObjectName(QStringLiteral("ts1"));
     pgc1->addTab(ts1, QStringLiteral("钓场资源"));
 

@@ -15,6 +15,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class GridFindBar;
 class RegionTreeModel;
 class SpotGrid;
 class WebPane;
@@ -69,6 +70,7 @@ public:
     QTreeView *cxDBTreeList1 = nullptr;
     RegionTreeModel *regionModel = nullptr;
     SpotGrid *dbgrdh1 = nullptr;
+    GridFindBar *findBar = nullptr;
     QTreeWidget *tv1 = nullptr;
     QTreeWidget *tv2 = nullptr;
     WebPane *Chromium1 = nullptr;
