@@ -10,7 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include "ui/main/main.h"
+#include "ui/main/spotgrid.h"
+#include "ui/main/webpane.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,6 +136,46 @@ void BM_RefreshKeepsRowNearEnd(benchmark::State &state)
 }
 BENCHMARK(BM_RefreshKeepsRowNearEnd)->Unit(benchmark::kMillisecond);
 
+// The main window's first show: the spot list and the region tree, on the
+// whole directory.
+void BM_MainWindowFirstShow(benchmark::State &state)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory().dir.path());
+    for (auto _ : state) {
+        TForm1 window;
+        window.setConnection(&directory().connection);
+        window.resize(1280, 720);
+        window.show();
+        window.FormShow();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.dbgrdh1->model()->rowCount());
+    }
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A click on a top-level region: every spot, read at once, into the grid.
+void BM_TopRegionClickShowsEverySpot(benchmark::State &state)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory().dir.path());
+    TForm1 window;
+    window.setConnection(&directory().connection);
+    window.resize(1280, 720);
+    window.show();
+    window.FormShow();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.cxDBTreeList1Click();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.dbgrdh1->model()->rowCount());
+    }
+    state.counters["rows"] = window.dbgrdh1->model()->rowCount();
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_TopRegionClickShowsEverySpot)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_BuildRegionTree(benchmark::State &state)
 {
     QList<QByteArray> ids, pids;
@@ -159,7 +203,10 @@ BENCHMARK(BM_PinyinInitials);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    WebPane::setEngineEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -270,6 +270,34 @@ private slots:
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
+    void writesWhileAListIsHalfRead()
+    {
+        Fixture fixture(numberedRows(100));
+        Connection connection;
+        Fixture::configure(connection, fixture.databasePath());
+        Query list;
+        list.setConnection(&connection);
+        list.setSql(QStringLiteral("select * from qy"));
+        list.open();
+        QVERIFY(list.canFetchMore()); // its statement is still reading
+
+        Query write;
+        write.setConnection(&connection);
+        write.setSql(QStringLiteral("insert into qy (qy, pid) values ('new', -1)"));
+        connection.startTransaction();
+        write.execute();
+        connection.commit();
+        connection.startTransaction();
+        write.execute();
+        connection.rollback();
+
+        list.fetchToEnd();
+        QVERIFY(list.recordCount() >= 100);
+        list.refresh();
+        list.fetchToEnd();
+        QCOMPARE(list.recordCount(), 101);
+    }
+
     void rollbackUndoesTheTransaction()
     {
         Fixture fixture;
