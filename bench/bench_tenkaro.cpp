@@ -136,43 +136,44 @@ void BM_RefreshKeepsRowNearEnd(benchmark::State &state)
 }
 BENCHMARK(BM_RefreshKeepsRowNearEnd)->Unit(benchmark::kMillisecond);
 
-// The main window's first show: the spot list and the region tree, on the
-// whole directory.
-void BM_MainWindowFirstShow(benchmark::State &state)
-{
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(directory().dir.path());
-    for (auto _ : state) {
-        TForm1 window;
+// The main window on the whole directory, shown and with its first load done.
+struct ShownMainWindow {
+    ShownMainWindow() : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(directory().dir.path());
         window.setConnection(&directory().connection);
         window.resize(1280, 720);
         window.show();
         window.FormShow();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.dbgrdh1->model()->rowCount());
     }
-    QDir::setCurrent(previous);
+    ~ShownMainWindow() { QDir::setCurrent(previous); }
+
+    QString previous;
+    TForm1 window;
+};
+
+// The main window's first show: the spot list and the region tree.
+void BM_MainWindowFirstShow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ShownMainWindow shown;
+        benchmark::DoNotOptimize(shown.window.dbgrdh1->model()->rowCount());
+    }
 }
 BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A click on a top-level region: every spot, read at once, into the grid.
 void BM_TopRegionClickShowsEverySpot(benchmark::State &state)
 {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(directory().dir.path());
-    TForm1 window;
-    window.setConnection(&directory().connection);
-    window.resize(1280, 720);
-    window.show();
-    window.FormShow();
-    QCoreApplication::processEvents();
+    ShownMainWindow shown;
+    TForm1 &window = shown.window;
     for (auto _ : state) {
         window.cxDBTreeList1Click();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.dbgrdh1->model()->rowCount());
     }
     state.counters["rows"] = window.dbgrdh1->model()->rowCount();
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_TopRegionClickShowsEverySpot)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -103,10 +103,9 @@ private slots:
     void openingSwitchesForeignKeysOn()
     {
         Fixture fixture;
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         query.setSql(QStringLiteral("PRAGMA foreign_keys"));
         query.open();
         QCOMPARE(query.value(0, 0), QStringLiteral("1"));
@@ -116,10 +115,9 @@ private slots:
     {
         Fixture fixture(numberedRows(20)
                         + QStringLiteral("INSERT INTO fish (id, qyid, reservoir) VALUES (5, 12, 'x');"));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         query.setSql(QStringLiteral("select QY, Pid from qy where ID = :ID"));
         query.setParam(QStringLiteral("id"), QStringLiteral("12"));
         query.open();
@@ -140,10 +138,9 @@ private slots:
     void nullReadsAsEmptyAndNoRowReadsEmpty()
     {
         Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES (NULL);"));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         query.setSql(QStringLiteral("select reservoir, id from fish where id = :id"));
         query.setParam(QStringLiteral("id"), QStringLiteral("1"));
         query.open();
@@ -157,11 +154,10 @@ private slots:
     void textComesBackUnchanged()
     {
         Fixture fixture;
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
+        Session session(fixture);
+        Connection &connection = session.connection;
         const QString text = QStringLiteral("🎣 𠮷野家 한강 € ñ 鲫鱼\t\"'%_ \\ end");
-        Query query;
-        query.setConnection(&connection);
+        Query &query = session.query;
         query.setSql(QStringLiteral("insert into fish (reservoir) values (:r)"));
         query.setParam(QStringLiteral("r"), text);
         QCOMPARE(query.execute(), 1);
@@ -174,10 +170,9 @@ private slots:
     void rowsComeInBlocksUntilFetchAll()
     {
         Fixture fixture(numberedRows(100));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         QSignalSpy fetched(&query, &Query::rowsFetched);
         query.setSql(QStringLiteral("select * from qy"));
         query.open();
@@ -200,10 +195,9 @@ private slots:
     void refreshKeepsTheCurrentRow()
     {
         Fixture fixture(numberedRows(100));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         query.setSql(QStringLiteral("select * from qy where id > :low"));
         query.setParam(QStringLiteral("low"), QStringLiteral("10"));
         query.open();
@@ -273,10 +267,9 @@ private slots:
     void writesWhileAListIsHalfRead()
     {
         Fixture fixture(numberedRows(100));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query list;
-        list.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &list = session.query;
         list.setSql(QStringLiteral("select * from qy"));
         list.open();
         QVERIFY(list.canFetchMore()); // its statement is still reading

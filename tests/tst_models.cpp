@@ -68,10 +68,9 @@ private slots:
         for (int i = 1; i <= 75; ++i)
             rows += QStringLiteral("INSERT INTO fish (reservoir, add_time) VALUES ('w%1', '2015-1-%1');").arg(i);
         Fixture fixture(rows);
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         SpotListModel model(&query, {{QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
                                      {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true}});
         std::unique_ptr<QAbstractItemModelTester> tester;
@@ -105,10 +104,9 @@ private slots:
         Fixture fixture(QStringLiteral(
             "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏区', 2),"
             " (4, '孤儿', 42), (5, '荆州市', 1);"));
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
-        Query query;
-        query.setConnection(&connection);
+        Session session(fixture);
+        Connection &connection = session.connection;
+        Query &query = session.query;
         query.setFetchAll(true);
         RegionTreeModel model(&query);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/connection.h"
+#include "app/query.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
-class Connection;
 
 // A keyed database in a temporary folder, built with the shipped schema and
 // the given rows, and made the current folder, where the program looks for
@@ -37,4 +39,16 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
     QString m_key;
+};
+
+// A connection of its own to a fixture's file, with one query on it.
+struct Session {
+    explicit Session(const Fixture &fixture)
+    {
+        Fixture::configure(connection, fixture.databasePath());
+        query.setConnection(&connection);
+    }
+
+    Connection connection;
+    Query query;
 };
