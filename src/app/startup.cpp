@@ -20,6 +20,8 @@ Startup::~Startup()
 
 void Startup::installTranslations()
 {
+    // Chinese throughout, the embedded browser's own pages included.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

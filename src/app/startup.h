@@ -16,7 +16,8 @@ public:
     Startup();
     ~Startup();
 
-    // Loads Qt's own Chinese texts for its standard buttons.
+    // Makes Chinese the program's language: Qt's own texts for its standard
+    // buttons and the browser engine's pages.
     static void installTranslations();
 
     // Runs every step up to the message loop.
