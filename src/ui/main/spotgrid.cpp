@@ -5,6 +5,8 @@
 #include "ui/main/spotlistmodel.h"
 
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -23,6 +25,29 @@ QList<GridColumn> spotColumns()
         {QStringLiteral("bz"), QStringLiteral("备注"), 200, false},
     };
 }
+// Qt's header draws an ascending order as a marker pointing down; the grid's
+// marker points up for ascending and down for descending.
+class SortMarkerStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_IndicatorHeaderArrow) {
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                QStyleOptionHeader flipped(*header);
+                if (header->sortIndicator == QStyleOptionHeader::SortUp)
+                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
+                else if (header->sortIndicator == QStyleOptionHeader::SortDown)
+                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
+                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
 } // namespace
 
 SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
@@ -44,6 +69,9 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(true);
+    auto *markerStyle = new SortMarkerStyle;
+    markerStyle->setParent(horizontalHeader());
+    horizontalHeader()->setStyle(markerStyle);
     horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
 }
