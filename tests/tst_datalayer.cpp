@@ -104,7 +104,6 @@ private slots:
     {
         Fixture fixture;
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         query.setSql(QStringLiteral("PRAGMA foreign_keys"));
         query.open();
@@ -116,7 +115,6 @@ private slots:
         Fixture fixture(numberedRows(20)
                         + QStringLiteral("INSERT INTO fish (id, qyid, reservoir) VALUES (5, 12, 'x');"));
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         query.setSql(QStringLiteral("select QY, Pid from qy where ID = :ID"));
         query.setParam(QStringLiteral("id"), QStringLiteral("12"));
@@ -139,7 +137,6 @@ private slots:
     {
         Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES (NULL);"));
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         query.setSql(QStringLiteral("select reservoir, id from fish where id = :id"));
         query.setParam(QStringLiteral("id"), QStringLiteral("1"));
@@ -155,7 +152,6 @@ private slots:
     {
         Fixture fixture;
         Session session(fixture);
-        Connection &connection = session.connection;
         const QString text = QStringLiteral("🎣 𠮷野家 한강 € ñ 鲫鱼\t\"'%_ \\ end");
         Query &query = session.query;
         query.setSql(QStringLiteral("insert into fish (reservoir) values (:r)"));
@@ -171,7 +167,6 @@ private slots:
     {
         Fixture fixture(numberedRows(100));
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         QSignalSpy fetched(&query, &Query::rowsFetched);
         query.setSql(QStringLiteral("select * from qy"));

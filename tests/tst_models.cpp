@@ -69,7 +69,6 @@ private slots:
             rows += QStringLiteral("INSERT INTO fish (reservoir, add_time) VALUES ('w%1', '2015-1-%1');").arg(i);
         Fixture fixture(rows);
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         SpotListModel model(&query, {{QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
                                      {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true}});
@@ -105,7 +104,6 @@ private slots:
             "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏区', 2),"
             " (4, '孤儿', 42), (5, '荆州市', 1);"));
         Session session(fixture);
-        Connection &connection = session.connection;
         Query &query = session.query;
         query.setFetchAll(true);
         RegionTreeModel model(&query);
