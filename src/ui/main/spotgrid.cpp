@@ -5,10 +5,10 @@
 #include "ui/main/spotlistmodel.h"
 
 #include <QHeaderView>
-#include <QProxyStyle>
-#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 
 namespace {
 QList<GridColumn> spotColumns()
@@ -25,6 +25,7 @@ QList<GridColumn> spotColumns()
         {QStringLiteral("bz"), QStringLiteral("备注"), 200, false},
     };
 }
+
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.
 class SortMarkerStyle : public QProxyStyle {
