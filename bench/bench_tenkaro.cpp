@@ -3,16 +3,19 @@
 // computing short codes. The directory is a keyed file of a million spots
 // (override with TENKARO_BENCH_SPOTS), built once per run in a temporary folder.
 
-#include "app/connection.h"
-#include "app/query.h"
-#include "text/pinyininitials.h"
-#include "ui/main/regionforest.h"
+#include "core/database/connection.h"
+#include "core/database/query.h"
+#include "core/directory/directorydatabase.h"
+#include "core/directory/regionforest.h"
+#include "core/directory/spotlist.h"
+#include "core/text/pinyininitials.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/spotgrid.h"
+#include "gui/main/spotspage.h"
+#include "gui/main/webpane.h"
 
 #include <benchmark/benchmark.h>
-
-#include "ui/main/main.h"
-#include "ui/main/spotgrid.h"
-#include "ui/main/webpane.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,10 +24,6 @@
 
 namespace {
 
-const QString kSpotListSql = QStringLiteral(
-    "select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, fish.phone, "
-    "fish.yq, fish.add_time, fish.bz, fish.id from fish");
-
 int spotCount()
 {
     bool ok = false;
@@ -32,25 +31,18 @@ int spotCount()
     return ok && n > 0 ? n : 1000000;
 }
 
-void configure(Connection &c, const QString &path)
-{
-    c.setProviderName(QStringLiteral("SQLite"));
-    c.setDatabase(path);
-    c.setSpecificOption(QStringLiteral("EncryptionKey"), QStringLiteral("plov73"));
-    c.setSpecificOption(QStringLiteral("ClientLibrary"), QStringLiteral("db.db"));
-}
+const QString kBenchKey = QStringLiteral("plov73");
 
 struct Directory {
     QTemporaryDir dir;
-    QString path;
-    Connection connection;
+    QString path = dir.filePath(QStringLiteral("fidb.db"));
+    Connection connection{directoryConnectionSettings(path, kBenchKey)};
 
     Directory()
     {
-        path = dir.filePath(QStringLiteral("fidb.db"));
-        Connection writer;
-        configure(writer, path);
-        writer.setCreateDatabase(true);
+        ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
+        settings.createIfMissing = true;
+        Connection writer(settings);
         QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
         schema.open(QIODevice::ReadOnly);
         writer.executeScript(QString::fromUtf8(schema.readAll()));
@@ -64,7 +56,7 @@ struct Directory {
             " '', '', '优', '水面开阔，鲫鱼、鳊鱼资源丰富。', 'HLTSK' || x, '2015-' || (x % 12 + 1) || '-' || (x % 28 + 1)"
             " FROM s;"
             "COMMIT;").arg(spotCount()));
-        configure(connection, path);
+        writer.close();
         connection.open();
     }
 };
@@ -77,62 +69,54 @@ Directory &directory()
 
 void BM_OpenSpotListFirstBlock(benchmark::State &state)
 {
-    Query query;
-    query.setConnection(&directory().connection);
-    query.setSql(kSpotListSql);
+    SpotList list;
+    list.setConnection(&directory().connection);
     for (auto _ : state) {
-        query.open();
-        benchmark::DoNotOptimize(query.recordCount());
+        list.openFirstList();
+        benchmark::DoNotOptimize(list.count());
     }
-    query.close();
+    list.query().close();
 }
 BENCHMARK(BM_OpenSpotListFirstBlock)->Unit(benchmark::kMillisecond);
 
 void BM_FetchAllSpots(benchmark::State &state)
 {
-    Query query;
-    query.setConnection(&directory().connection);
-    query.setFetchAll(true);
-    query.setSql(QStringLiteral("select * from fish"));
+    SpotList list;
+    list.setConnection(&directory().connection);
     for (auto _ : state) {
-        query.open();
-        benchmark::DoNotOptimize(query.recordCount());
+        list.listAll();
+        benchmark::DoNotOptimize(list.count());
     }
+    const Query &query = list.query();
     state.counters["rows"] = query.recordCount();
     state.counters["MiB held"] = double(query.rows().bytesUsed()) / (1024.0 * 1024.0);
     state.counters["bytes/row"] = double(query.rows().bytesUsed()) / std::max(1, query.recordCount());
-    query.close();
+    list.query().close();
 }
 BENCHMARK(BM_FetchAllSpots)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SearchByInitials(benchmark::State &state)
 {
-    Query query;
-    query.setConnection(&directory().connection);
-    query.setSql(QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
-    query.setParam(QStringLiteral("res"), QStringLiteral("%hltsk99999%"));
-    query.setParam(QStringLiteral("jm"), QStringLiteral("%hltsk99999%"));
+    SpotList list;
+    list.setConnection(&directory().connection);
     for (auto _ : state) {
-        query.open();
-        query.fetchToEnd();
-        benchmark::DoNotOptimize(query.recordCount());
+        list.search(QStringLiteral("hltsk99999"));
+        list.query().fetchToEnd();
+        benchmark::DoNotOptimize(list.count());
     }
-    state.counters["matches"] = query.recordCount();
+    state.counters["matches"] = list.count();
 }
 BENCHMARK(BM_SearchByInitials)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RefreshKeepsRowNearEnd(benchmark::State &state)
 {
-    Query query;
-    query.setConnection(&directory().connection);
-    query.setFetchAll(true);
-    query.setSql(QStringLiteral("select * from fish where qyid = :q"));
-    query.setParam(QStringLiteral("q"), QStringLiteral("7"));
-    query.open();
-    query.last();
+    SpotList list;
+    list.setConnection(&directory().connection);
+    list.listByRegion(QStringLiteral("7"));
+    list.last();
     for (auto _ : state)
-        query.refresh();
-    state.counters["rows"] = query.recordCount();
+        list.refresh();
+    state.counters["rows"] = list.count();
 }
 BENCHMARK(BM_RefreshKeepsRowNearEnd)->Unit(benchmark::kMillisecond);
 
@@ -144,13 +128,13 @@ struct ShownMainWindow {
         window.setConnection(&directory().connection);
         window.resize(1280, 720);
         window.show();
-        window.FormShow();
+        window.firstShow();
         QCoreApplication::processEvents();
     }
     ~ShownMainWindow() { QDir::setCurrent(previous); }
 
     QString previous;
-    TForm1 window;
+    MainWindow window;
 };
 
 // The main window's first show: the spot list and the region tree.
@@ -158,7 +142,7 @@ void BM_MainWindowFirstShow(benchmark::State &state)
 {
     for (auto _ : state) {
         ShownMainWindow shown;
-        benchmark::DoNotOptimize(shown.window.dbgrdh1->model()->rowCount());
+        benchmark::DoNotOptimize(shown.window.spotsPage()->grid()->model()->rowCount());
     }
 }
 BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -167,13 +151,14 @@ BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_TopRegionClickShowsEverySpot(benchmark::State &state)
 {
     ShownMainWindow shown;
-    TForm1 &window = shown.window;
+    SpotsPage *spots = shown.window.spotsPage();
+    spots->regionTree()->setCurrentIndex(spots->regionTree()->model()->index(0, 0));
     for (auto _ : state) {
-        window.cxDBTreeList1Click();
+        spots->listSpotsOfRegion();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.dbgrdh1->model()->rowCount());
+        benchmark::DoNotOptimize(spots->grid()->model()->rowCount());
     }
-    state.counters["rows"] = window.dbgrdh1->model()->rowCount();
+    state.counters["rows"] = spots->grid()->model()->rowCount();
 }
 BENCHMARK(BM_TopRegionClickShowsEverySpot)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,18 +1,18 @@
-#include "app/datamodule.h"
-#include "app/deployment.h"
 #include "app/startup.h"
+#include "core/directory/directorydatabase.h"
+#include "core/settings/deployment.h"
+#include "gui/dialogs/logowindow.h"
+#include "gui/main/mainwindow.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
-#include "ui/dialogs/logo.h"
-#include "ui/main/main.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 
 // Catches what would go to the desktop's default handler.
-class UrlCatcher : public QObject {
+class UrlCatcher : public TenkaroTest {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -22,10 +22,10 @@ public slots:
 
 namespace {
 
-QList<QLabel *> overlayLabels(TForm2 *window)
+QList<QLabel *> overlayLabels(LogoWindow *window)
 {
     QList<QLabel *> labels = window->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
-    labels.removeAll(window->img1);
+    labels.removeAll(window->picture);
     return labels;
 }
 
@@ -43,22 +43,20 @@ struct StepRecord {
 
 } // namespace
 
-class TestAbout : public QObject {
+class TestAbout : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void init() { MessageBox::takeShown(); }
-
     void splashIsAPlainPicture()
     {
-        TForm2 splash;
+        LogoWindow splash(LogoWindow::Mode::Splash);
         splash.show();
         QCOMPARE(splash.size(), QSize(509, 332));
         QCOMPARE(splash.windowTitle(), QStringLiteral("logo"));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(splash.img1->geometry(), QRect(0, 0, 509, 332));
-        QVERIFY(!splash.img1->pixmap().isNull());
+        QCOMPARE(splash.picture->geometry(), QRect(0, 0, 509, 332));
+        QVERIFY(!splash.picture->pixmap().isNull());
         QVERIFY(overlayLabels(&splash).isEmpty());
-        QTest::mouseClick(splash.img1, Qt::LeftButton);
+        QTest::mouseClick(splash.picture, Qt::LeftButton);
         QVERIFY(splash.isVisible());
     }
 
@@ -79,11 +77,11 @@ private slots:
         startup.onStep = [&](const char *name) {
             steps.append({QString::fromLatin1(name), startup.splash() && startup.splash()->isVisible(),
                           startup.mainWindow() != nullptr,
-                          startup.dataModule() && startup.dataModule()->unicon1.isConnected()});
+                          startup.database() && startup.database()->connection().isConnected()});
         };
         startup.run();
         QCOMPARE(steps.size(), 5);
-        const QStringList order{"splash shown", "main window created", "data module created",
+        const QStringList order{"splash shown", "main window created", "database created",
                                 "splash destroyed", "main window shown"};
         for (int i = 0; i < steps.size(); ++i) {
             QCOMPARE(steps[i].step, order[i]);
@@ -96,7 +94,7 @@ private slots:
         QVERIFY(startup.mainWindow()->windowState() & Qt::WindowMaximized);
         QTest::qWait(0);
         QCoreApplication::processEvents();
-        QCOMPARE(startup.dataModule()->unicon1.isConnected(), withDatabase);
+        QCOMPARE(startup.database()->connection().isConnected(), withDatabase);
         QCOMPARE(MessageBox::takeShown().size(), withDatabase ? 0 : 1);
     }
 
@@ -106,11 +104,10 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "handle");
         Fixture fixture;
-        TForm1 mainWindow;
+        MainWindow mainWindow;
         for (int opening = 0; opening < 2; ++opening) {
-            bool checked = false;
-            whenDialogOpens<TForm2>([&](TForm2 *about) {
-                QCOMPARE(about->Tag, 1);
+            QVERIFY(withDialog<LogoWindow>([&] { mainWindow.showAbout(); }, [&](LogoWindow *about) {
+                QCOMPARE(about->mode(), LogoWindow::Mode::About);
                 const int w = about->width();
                 const int h = about->height();
                 QCOMPARE(overlayLabels(about).size(), 4);
@@ -141,12 +138,9 @@ private slots:
                 clickLabel(about->supportLabel);
                 clickLabel(about->noticeLabel);
                 QVERIFY(about->isVisible());
-                QTest::mouseClick(about->img1, Qt::LeftButton, {}, QPoint(20, 20));
+                QTest::mouseClick(about->picture, Qt::LeftButton, {}, QPoint(20, 20));
                 QVERIFY(!about->isVisible());
-                checked = true;
-            });
-            mainWindow.btn4Click();
-            QVERIFY(checked);
+            }));
         }
         QCOMPARE(catcher.opened.size(), 4);
         QCOMPARE(catcher.opened[0], QUrl(QString::fromLatin1(Deployment::kBlogAddress)));
@@ -156,6 +150,28 @@ private slots:
         QVERIFY(QString::fromLatin1(Deployment::kBlogAddress) != QString::fromLatin1(Deployment::kBlogDisplayed));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
+
+    void aLinkOpensOnlyWhenReleasedOverIt()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+        Fixture fixture;
+        MainWindow mainWindow;
+        QVERIFY(withDialog<LogoWindow>([&] { mainWindow.showAbout(); }, [&](LogoWindow *about) {
+            QLabel *link = about->blogLabel;
+            const QPoint inside(3, link->height() / 2);
+            QTest::mousePress(link, Qt::LeftButton, {}, inside);
+            QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 20, link->height() / 2));
+            QVERIFY(catcher.opened.isEmpty());
+            QTest::mousePress(link, Qt::RightButton, {}, inside);
+            QTest::mouseRelease(link, Qt::RightButton, {}, inside);
+            QVERIFY(catcher.opened.isEmpty());
+            QTest::mousePress(link, Qt::LeftButton, {}, inside);
+            QTest::mouseRelease(link, Qt::LeftButton, {}, inside);
+            QCOMPARE(catcher.opened.size(), 1);
+        }));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 };
 

@@ -1,7 +1,8 @@
-#include "app/connection.h"
-#include "app/databaseerror.h"
-#include "app/query.h"
-#include "app/sqltext.h"
+#include "core/database/connection.h"
+#include "core/database/databaseerror.h"
+#include "core/database/query.h"
+#include "core/database/sqltext.h"
+#include "core/settings/settings.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
@@ -31,70 +32,84 @@ QString numberedRows(int count)
     return sql;
 }
 
+enum class Situation {
+    DatabaseAbsent,
+    ClientLibraryAbsent,
+    LibraryWithoutKey,
+    WrongKey,
+    NotADatabase,
+    LockedByAnotherConnection,
+};
+
 } // namespace
 
-class TestDataLayer : public QObject {
-    Q_OBJECT
-private slots:
-    void cleanup() { SqliteApi::setExecutableFolderForTesting({}); }
+Q_DECLARE_METATYPE(Situation)
 
+class TestDataLayer : public TenkaroTest {
+    Q_OBJECT
+protected:
+    void cleanupTest() override { SqliteApi::setExecutableFolderForTesting({}); }
+
+private slots:
     void failures_data()
     {
-        QTest::addColumn<int>("situation");
+        QTest::addColumn<Situation>("situation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("database absent") << 0 << QStringLiteral("does not exist");
-        QTest::newRow("client library absent") << 1 << QStringLiteral("Cannot load client library: db.db");
-        QTest::newRow("library without sqlite3_key") << 2 << QStringLiteral("does not support database encryption");
-        QTest::newRow("wrong key") << 3 << QStringLiteral("not a database");
-        QTest::newRow("file that is no database") << 4 << QStringLiteral("not a database");
-        QTest::newRow("locked by another connection") << 5 << QStringLiteral("database is locked");
+        QTest::newRow("database absent") << Situation::DatabaseAbsent << QStringLiteral("does not exist");
+        QTest::newRow("client library absent")
+            << Situation::ClientLibraryAbsent << QStringLiteral("Cannot load client library: db.db");
+        QTest::newRow("library without sqlite3_key")
+            << Situation::LibraryWithoutKey << QStringLiteral("does not support database encryption");
+        QTest::newRow("wrong key") << Situation::WrongKey << QStringLiteral("not a database");
+        QTest::newRow("file that is no database") << Situation::NotADatabase << QStringLiteral("not a database");
+        QTest::newRow("locked by another connection")
+            << Situation::LockedByAnotherConnection << QStringLiteral("database is locked");
     }
     void failures()
     {
-        QFETCH(int, situation);
+        QFETCH(Situation, situation);
         QFETCH(QString, expected);
         Fixture fixture(numberedRows(3));
         QTemporaryDir libraries;
         QString path = fixture.databasePath();
         QString key = QStringLiteral("plov73");
-        Connection holder; // a second connection, for the lock
+        std::unique_ptr<Connection> holder; // a second connection, for the lock
         switch (situation) {
-        case 0:
+        case Situation::DatabaseAbsent:
             path = QDir(fixture.folder()).filePath(QStringLiteral("absent/fidb.db"));
             break;
-        case 1:
+        case Situation::ClientLibraryAbsent:
             SqliteApi::setExecutableFolderForTesting(libraries.path());
             break;
-        case 2:
+        case Situation::LibraryWithoutKey:
             QVERIFY(QFile::copy(QStringLiteral(TENKARO_PLAIN_SQLITE), libraries.filePath("db.db")));
             SqliteApi::setExecutableFolderForTesting(libraries.path());
             break;
-        case 3:
+        case Situation::WrongKey:
             key = QStringLiteral("sesame-wrong");
             break;
-        case 4: {
+        case Situation::NotADatabase: {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray(4096, 'x'));
             break;
         }
-        case 5:
-            Fixture::configure(holder, path);
-            holder.executeScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE qy SET qy = qy;"));
+        case Situation::LockedByAnotherConnection:
+            holder = std::make_unique<Connection>(directoryConnectionSettings(path, kTestKey));
+            holder->executeScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE qy SET qy = qy;"));
             break;
         }
-        Connection connection;
-        Fixture::configure(connection, path, key);
+        Connection connection(directoryConnectionSettings(path, key));
         const QString message = errorOf([&] { connection.open(); });
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY(!connection.isConnected());
         QVERIFY2(!message.contains(key), "the key must never be part of a message");
-        if (situation == 0) {
+        if (situation == Situation::DatabaseAbsent) {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
             QVERIFY(!QFile::exists(path));
         }
-        if (situation == 5) {
-            holder.rollback();
+        if (situation == Situation::LockedByAnotherConnection) {
+            holder->rollback();
             connection.open(); // the lock is gone, the same connection now opens
             QVERIFY(connection.isConnected());
         }
@@ -289,8 +304,7 @@ private slots:
     void rollbackUndoesTheTransaction()
     {
         Fixture fixture;
-        Connection connection;
-        Fixture::configure(connection, fixture.databasePath());
+        Connection connection(directoryConnectionSettings(fixture.databasePath(), kTestKey));
         connection.startTransaction();
         QVERIFY(connection.inTransaction());
         connection.executeScript(QStringLiteral("INSERT INTO qy (qy) VALUES ('x')"));

@@ -1,19 +1,18 @@
-#include "app/connection.h"
-#include "app/query.h"
+#include "core/database/connection.h"
+#include "core/database/query.h"
+#include "core/directory/regionforest.h"
+#include "gui/main/regiontreemodel.h"
+#include "gui/main/spotlistmodel.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
-#include "ui/main/regionforest.h"
-#include "ui/main/regiontreemodel.h"
-#include "ui/main/spotgrid.h"
-#include "ui/main/spotlistmodel.h"
 
 #include <QAbstractItemModelTester>
 
 using Parents = std::vector<int>;
 Q_DECLARE_METATYPE(Parents)
 
-class TestModels : public QObject {
+class TestModels : public TenkaroTest {
     Q_OBJECT
 private slots:
     void forest_data()

@@ -1,5 +1,5 @@
 #include "support/testmain.h"
-#include "text/pinyininitials.h"
+#include "core/text/pinyininitials.h"
 
 #include <iconv.h>
 
@@ -20,7 +20,7 @@ QString fromCp936(const QByteArray &bytes)
 }
 } // namespace
 
-class TestPinyin : public QObject {
+class TestPinyin : public TenkaroTest {
     Q_OBJECT
 private slots:
     void initials_data()

@@ -2,8 +2,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
-#include "ui/dialogs/addqy.h"
-#include "ui/main/regiontreemodel.h"
+#include "gui/dialogs/regioneditor.h"
+#include "gui/main/regiontreemodel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,9 +16,9 @@
 namespace {
 
 // The tree node reached by following names from the top.
-QModelIndex node(const TForm1 *w, const QStringList &path)
+QModelIndex node(const MainWindowHarness &w, const QStringList &path)
 {
-    const QAbstractItemModel *model = w->cxDBTreeList1->model();
+    const QAbstractItemModel *model = w.tree()->model();
     QModelIndex at;
     for (const QString &name : path) {
         const QModelIndexList found = model->match(model->index(0, 0, at), Qt::DisplayRole, name, 1,
@@ -30,18 +30,23 @@ QModelIndex node(const TForm1 *w, const QStringList &path)
     return at;
 }
 
-void clickNode(const TForm1 *w, const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton)
+// Clicks a node as a user would; false when there is no such node.
+[[nodiscard]] bool clickNode(const MainWindowHarness &w, const QModelIndex &index)
 {
-    QTreeView *tree = w->cxDBTreeList1;
-    QVERIFY(index.isValid());
+    QTreeView *tree = w.tree();
+    if (!index.isValid()) {
+        qWarning("clickNode: no such node");
+        return false;
+    }
     tree->scrollTo(index);
-    QTest::mouseClick(tree->viewport(), button, {}, tree->visualRect(index).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+    return true;
 }
 
-void rightPress(const TForm1 *w, const QPoint &at)
+void rightPress(const MainWindowHarness &w, const QPoint &at)
 {
-    QTest::mousePress(w->cxDBTreeList1->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(w->cxDBTreeList1->viewport(), Qt::RightButton, {}, at);
+    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, at);
 }
 
 QString parentOf(const QModelIndex &index)
@@ -51,11 +56,9 @@ QString parentOf(const QModelIndex &index)
 
 } // namespace
 
-class TestRegions : public QObject {
+class TestRegions : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void init() { MessageBox::takeShown(); }
-
     void clickingANodeListsItsSpots_data()
     {
         QTest::addColumn<QStringList>("path");
@@ -86,12 +89,12 @@ private slots:
         QFETCH(QStringList, spots);
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), path));
-        QCOMPARE(w->uniqry1.sql(), statement);
-        const QStringList names = w->uniqry1.parameterNames();
-        QCOMPARE(names.isEmpty() ? QString() : w->uniqry1.param(names.first()), parameter);
-        QVERIFY(w->uniqry1.fetchAll());
-        QCOMPARE(gridRows(w.window.get()), spots);
+        QVERIFY(clickNode(w, node(w, path)));
+        QCOMPARE(w.spotList().query().sql(), statement);
+        const QStringList names = w.spotList().query().parameterNames();
+        QCOMPARE(names.isEmpty() ? QString() : w.spotList().query().param(names.first()), parameter);
+        QVERIFY(w.spotList().query().fetchAll());
+        QCOMPARE(gridRows(w), spots);
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(path.last()).arg(spots.size()));
     }
 
@@ -102,56 +105,58 @@ private slots:
             sql += QStringLiteral("INSERT INTO fish (qyid, reservoir, jm) VALUES (3, 'x%1', 'X');").arg(i);
         Fixture fixture(sql);
         MainWindowHarness w;
-        QCOMPARE(w->uniqry1.recordCount(), 30);
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "武汉市", "江夏区"}));
-        QCOMPARE(w->uniqry1.recordCount(), 42);
+        QCOMPARE(w.spotList().query().recordCount(), 30);
+        QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
+        QCOMPARE(w.spotList().query().recordCount(), 42);
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录江夏区 42 处垂钓水域。 "));
-        w->edt1->setText(QStringLiteral("x"));
-        QTest::mouseClick(w->btn7, Qt::LeftButton);
-        QCOMPARE(w->uniqry1.recordCount(), 41); // still everything at once (TXH matches too)
+        w->searchEdit()->setText(QStringLiteral("x"));
+        QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+        QCOMPARE(w.spotList().query().recordCount(), 41); // still everything at once (TXH matches too)
     }
 
     void menuNeedsAFocusedNodeWithText()
     {
         Fixture fixture(Fixture::smallDirectory() + QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (20, '', -1);"));
         MainWindowHarness w;
-        const QModelIndex jiangxia = node(w.window.get(), {"湖北省", "武汉市", "江夏区"});
-        clickNode(w.window.get(), jiangxia);
-        rightPress(w.window.get(), w->cxDBTreeList1->visualRect(jiangxia).center());
-        QVERIFY(w->pm1->isVisible());
+        const QModelIndex jiangxia = node(w, {"湖北省", "武汉市", "江夏区"});
+        QVERIFY(clickNode(w, jiangxia));
+        rightPress(w, w.tree()->visualRect(jiangxia).center());
+        QVERIFY(w.tree()->menu()->isVisible());
         QStringList items;
-        for (QAction *a : w->pm1->actions()) {
+        for (QAction *a : w.tree()->menu()->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             QVERIFY(a->isEnabled());
         }
         QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域"}));
-        w->pm1->hide();
+        w.tree()->menu()->hide();
 
         // A node whose text is empty: no menu.
-        const QModelIndex blank = w->cxDBTreeList1->model()->index(3, 0);
+        const QModelIndex blank = w.tree()->model()->index(3, 0);
         QCOMPARE(blank.data().toString(), QString());
-        w->cxDBTreeList1->setCurrentIndex(blank);
-        rightPress(w.window.get(), w->cxDBTreeList1->visualRect(blank).center());
-        QVERIFY(!w->pm1->isVisible());
+        w.tree()->setCurrentIndex(blank);
+        rightPress(w, w.tree()->visualRect(blank).center());
+        QVERIFY(!w.tree()->menu()->isVisible());
     }
 
     void emptyRegionTableOffersOnlyAdd()
     {
         Fixture fixture;
         MainWindowHarness w;
-        rightPress(w.window.get(), QPoint(20, 20));
-        QVERIFY(w->pm1->isVisible());
-        QVERIFY(w->mniN1->isEnabled());
-        QVERIFY(!w->mniN2->isEnabled());
-        QVERIFY(!w->mniN5->isEnabled());
-        QVERIFY(!w->mniN4->isEnabled());
-        whenDialogOpens<TForm4>([](TForm4 *dialog) {
-            QCOMPARE(dialog->cbb1->currentText(), QString());
-            typeText(dialog->edt1, QStringLiteral("湖北省"));
-            QTest::mouseClick(dialog->btn1, Qt::LeftButton);
-        });
-        triggerMenuAction(w->pm1, w->mniN1);
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), {}), QStringList{"湖北省"});
+        rightPress(w, QPoint(20, 20));
+        QVERIFY(w.tree()->menu()->isVisible());
+        QVERIFY(w.tree()->addRegionAction()->isEnabled());
+        QVERIFY(!w.tree()->modifyRegionAction()->isEnabled());
+        QVERIFY(!w.tree()->refreshRegionsAction()->isEnabled());
+        QVERIFY(!w.tree()->deleteRegionAction()->isEnabled());
+        QVERIFY(withDialog<RegionEditor>(
+            [&] { QVERIFY(triggerMenuAction(w.tree()->menu(), w.tree()->addRegionAction())); },
+            [](RegionEditor *dialog) {
+                QCOMPARE(dialog->mode(), RegionEditor::Mode::Add);
+                QCOMPARE(dialog->parentBox->currentText(), QString());
+                typeText(dialog->nameEdit, QStringLiteral("湖北省"));
+                QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+            }));
+        QCOMPARE(childTexts(w.tree()->model(), {}), QStringList{"湖北省"});
         QCOMPARE(fixture.column("select pid from qy"), QString());
     }
 
@@ -159,9 +164,9 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "荆州市"}));
+        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市"})));
         MessageBox::queueAnswer(MessageBox::Ok);
-        w->mniN4Click();
+        w.tree()->deleteRegion();
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
@@ -169,10 +174,10 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("删除数据后不能恢复，确定删除“荆州市”吗？"));
         QCOMPARE(fixture.column("select qy from qy where id = 5"), QString());
         // Its children now hang nowhere and show at the top level.
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), {}),
+        QCOMPARE(childTexts(w.tree()->model(), {}),
                  (QStringList{"湖北省", "洪湖市", "孤儿区", "无上级", "沙市区"}));
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), node(w.window.get(), {"湖北省"})), QStringList{"武汉市"});
-        QVERIFY(w->cxDBTreeList1->isExpanded(node(w.window.get(), {"湖北省"})));
+        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省"})), QStringList{"武汉市"});
+        QVERIFY(w.tree()->isExpanded(node(w, {"湖北省"})));
     }
 
     void deleteRefusesARegionWithSpotsAndCancelDoesNothing()
@@ -180,72 +185,70 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         const QString before = fixture.column("select id || qy || pid from qy");
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "武汉市", "江夏区"}));
+        QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
         MessageBox::queueAnswer(MessageBox::Ok);
-        w->mniN4Click();
+        w.tree()->deleteRegion();
         auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, MessageBox::Information);
         QCOMPARE(shown[1].text, QStringLiteral("江夏区已收录垂钓水域，不能被删除。"));
 
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "荆州市", "沙市区"}));
+        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市", "沙市区"})));
         MessageBox::queueAnswer(MessageBox::Cancel);
-        w->mniN4Click();
+        w.tree()->deleteRegion();
         QCOMPARE(MessageBox::takeShown().size(), 1);
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
-        QCOMPARE(w->focusedRegionText(), QStringLiteral("沙市区"));
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("沙市区"));
     }
 
     void addingUnderTheFocusedNodeTwice()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "武汉市", "江夏区"}));
-        whenDialogOpens<TForm4>([](TForm4 *dialog) {
+        QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
+        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->addRegion(); }, [](RegionEditor *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("添加区域"));
-            QCOMPARE(dialog->lbl1->text(), QStringLiteral("添加区域："));
-            QCOMPARE(dialog->lbl2->text(), QStringLiteral("所属区域："));
-            QCOMPARE(dialog->lbl1->buddy(), dialog->edt1);
-            QCOMPARE(dialog->lbl2->buddy(), dialog->cbb1);
-            QCOMPARE(dialog->cbb1->currentText(), QStringLiteral("江夏区"));
-            QCOMPARE(dialog->cbb1->count(), 9);
-            QCOMPARE(dialog->cbb1->itemText(0), QStringLiteral("湖北省"));
-            QCOMPARE(dialog->focusWidget(), dialog->edt1);
-            typeText(dialog->edt1, QStringLiteral("纸坊街"));
-            QTest::mouseClick(dialog->btn1, Qt::LeftButton);
+            QCOMPARE(dialog->nameLabel->text(), QStringLiteral("添加区域："));
+            QCOMPARE(dialog->parentLabel->text(), QStringLiteral("所属区域："));
+            QCOMPARE(dialog->nameLabel->buddy(), dialog->nameEdit);
+            QCOMPARE(dialog->parentLabel->buddy(), dialog->parentBox);
+            QCOMPARE(dialog->parentBox->currentText(), QStringLiteral("江夏区"));
+            QCOMPARE(dialog->parentBox->count(), 9);
+            QCOMPARE(dialog->parentBox->itemText(0), QStringLiteral("湖北省"));
+            QCOMPARE(dialog->focusWidget(), dialog->nameEdit);
+            typeText(dialog->nameEdit, QStringLiteral("纸坊街"));
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
             QVERIFY(dialog->isVisible()); // stays open after saving
-            QTest::mouseClick(dialog->btn1, Qt::LeftButton);
-            QTest::mouseClick(dialog->btn2, Qt::LeftButton);
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+            QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
             QVERIFY(!dialog->isVisible());
-        });
-        w->mniN1Click();
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), node(w.window.get(), {"湖北省", "武汉市", "江夏区"})),
+        }));
+        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "武汉市", "江夏区"})),
                  (QStringList{"纸坊街", "纸坊街"}));
         QCOMPARE(fixture.column("select pid from qy where qy = '纸坊街'"), QStringLiteral("3|3"));
-        QVERIFY(w->cxDBTreeList1->isExpanded(node(w.window.get(), {"湖北省", "武汉市", "江夏区"})));
-        QCOMPARE(w->focusedRegionText(), QStringLiteral("江夏区"));
+        QVERIFY(w.tree()->isExpanded(node(w, {"湖北省", "武汉市", "江夏区"})));
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
     }
 
     void modifyingMovesTheSubtree()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "武汉市"}));
-        whenDialogOpens<TForm4>([](TForm4 *dialog) {
+        QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市"})));
+        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->modifyRegion(); }, [](RegionEditor *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("修改区域"));
-            QCOMPARE(dialog->lbl1->text(), QStringLiteral("修改区域："));
-            QCOMPARE(dialog->cbb1->currentText(), QStringLiteral("湖北省"));
-            QCOMPARE(dialog->edt1->text(), QStringLiteral("武汉市"));
-            QCOMPARE(dialog->edt1->selectedText(), QStringLiteral("武汉市"));
-            dialog->cbb1->setEditText(QStringLiteral("孤儿区"));
-            typeText(dialog->edt1, QStringLiteral("大武汉"));
-            QTest::mouseClick(dialog->btn1, Qt::LeftButton);
-        });
-        w->mniN2Click();
-        const QModelIndex moved = node(w.window.get(), {"孤儿区", "大武汉"});
+            QCOMPARE(dialog->nameLabel->text(), QStringLiteral("修改区域："));
+            QCOMPARE(dialog->parentBox->currentText(), QStringLiteral("湖北省"));
+            QCOMPARE(dialog->nameEdit->text(), QStringLiteral("武汉市"));
+            QCOMPARE(dialog->nameEdit->selectedText(), QStringLiteral("武汉市"));
+            dialog->parentBox->setEditText(QStringLiteral("孤儿区"));
+            typeText(dialog->nameEdit, QStringLiteral("大武汉"));
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        }));
+        const QModelIndex moved = node(w, {"孤儿区", "大武汉"});
         QVERIFY(moved.isValid());
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), moved), (QStringList{"江夏区", "黄陂区"}));
-        QCOMPARE(w->focusedRegionText(), QStringLiteral("大武汉"));
+        QCOMPARE(childTexts(w.tree()->model(), moved), (QStringList{"江夏区", "黄陂区"}));
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("大武汉"));
         QCOMPARE(fixture.column("select pid from qy where id = 2"), QStringLiteral("7"));
     }
 
@@ -253,30 +256,29 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省"}));
-        whenDialogOpens<TForm4>([](TForm4 *dialog) {
-            QCOMPARE(dialog->cbb1->currentText(), QString());
-            dialog->edt1->setText(QStringLiteral("湖北"));
-            QTest::mouseClick(dialog->btn1, Qt::LeftButton);
-        });
-        w->mniN2Click();
+        QVERIFY(clickNode(w, node(w, {"湖北省"})));
+        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->modifyRegion(); }, [](RegionEditor *dialog) {
+            QCOMPARE(dialog->parentBox->currentText(), QString());
+            dialog->nameEdit->setText(QStringLiteral("湖北"));
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        }));
         QCOMPARE(fixture.column("select quote(pid) from qy where id = 1"), QStringLiteral("''"));
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), {}).first(), QStringLiteral("湖北"));
-        QCOMPARE(parentOf(node(w.window.get(), {"湖北", "武汉市"})), QStringLiteral("湖北"));
+        QCOMPARE(childTexts(w.tree()->model(), {}).first(), QStringLiteral("湖北"));
+        QCOMPARE(parentOf(node(w, {"湖北", "武汉市"})), QStringLiteral("湖北"));
     }
 
     void refreshShowsChangesMadeElsewhere()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        clickNode(w.window.get(), node(w.window.get(), {"湖北省", "荆州市", "洪湖市"}));
+        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市", "洪湖市"})));
         fixture.exec(QStringLiteral("INSERT INTO qy (qy, pid) VALUES ('监利市', 5)"));
-        const QModelIndex hongHu = node(w.window.get(), {"湖北省", "荆州市", "洪湖市"});
-        rightPress(w.window.get(), w->cxDBTreeList1->visualRect(hongHu).center());
-        triggerMenuAction(w->pm1, w->mniN5);
-        QCOMPARE(childTexts(w->cxDBTreeList1->model(), node(w.window.get(), {"湖北省", "荆州市"})),
+        const QModelIndex hongHu = node(w, {"湖北省", "荆州市", "洪湖市"});
+        rightPress(w, w.tree()->visualRect(hongHu).center());
+        QVERIFY(triggerMenuAction(w.tree()->menu(), w.tree()->refreshRegionsAction()));
+        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})),
                  (QStringList{"洪湖市", "沙市区", "监利市"}));
-        QCOMPARE(w->focusedRegionText(), QStringLiteral("洪湖市"));
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("洪湖市"));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
-#include "ui/main/spotgrid.h"
+#include "gui/main/spotgrid.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -12,15 +12,15 @@
 
 namespace {
 
-QPoint cellCentre(TForm1 *w, int row, int column)
+QPoint cellCentre(const MainWindowHarness &w, int row, int column)
 {
-    return w->dbgrdh1->visualRect(w->dbgrdh1->model()->index(row, column)).center();
+    return w.grid()->visualRect(w.grid()->model()->index(row, column)).center();
 }
 
-void search(TForm1 *w, const QString &text)
+void search(const MainWindowHarness &w, const QString &text)
 {
-    w->edt1->setText(text);
-    QTest::mouseClick(w->btn7, Qt::LeftButton);
+    w->searchEdit()->setText(text);
+    QTest::mouseClick(w->searchButton(), Qt::LeftButton);
 }
 
 const QString kExtraSpots = QStringLiteral(
@@ -29,11 +29,9 @@ const QString kExtraSpots = QStringLiteral(
 
 } // namespace
 
-class TestSpotCommands : public QObject {
+class TestSpotCommands : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void init() { MessageBox::takeShown(); }
-
     void searchFindsByNameOrInitials_data()
     {
         QTest::addColumn<QString>("typed");
@@ -56,13 +54,13 @@ private slots:
         QFETCH(QStringList, spots);
         Fixture fixture(Fixture::smallDirectory() + kExtraSpots);
         MainWindowHarness w;
-        search(w.window.get(), typed);
-        QCOMPARE(w->uniqry1.sql(), QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
-        QCOMPARE(w->uniqry1.param(QStringLiteral("res")), QLatin1Char('%') + typed + QLatin1Char('%'));
-        QCOMPARE(w->uniqry1.param(QStringLiteral("jm")), QLatin1Char('%') + typed + QLatin1Char('%'));
-        QCOMPARE(gridRows(w.window.get()), spots);
+        search(w, typed);
+        QCOMPARE(w.spotList().query().sql(), QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
+        QCOMPARE(w.spotList().query().param(QStringLiteral("res")), QLatin1Char('%') + typed + QLatin1Char('%'));
+        QCOMPARE(w.spotList().query().param(QStringLiteral("jm")), QLatin1Char('%') + typed + QLatin1Char('%'));
+        QCOMPARE(gridRows(w), spots);
         QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
-        QVERIFY(!w->uniqry1.fetchAll());
+        QVERIFY(!w.spotList().query().fetchAll());
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("7"));
     }
 
@@ -70,37 +68,37 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        w->edt1->setText(QStringLiteral("lh"));
-        QTest::keyClick(w->edt1, Qt::Key_Return);
-        const QStringList byEnter = gridRows(w.window.get());
+        w->searchEdit()->setText(QStringLiteral("lh"));
+        QTest::keyClick(w->searchEdit(), Qt::Key_Return);
+        const QStringList byEnter = gridRows(w);
         QCOMPARE(byEnter, QStringList{"木兰湖"});
-        QCOMPARE(w->edt1->text(), QStringLiteral("lh"));
-        search(w.window.get(), QStringLiteral("lh"));
-        QCOMPARE(gridRows(w.window.get()), byEnter);
+        QCOMPARE(w->searchEdit()->text(), QStringLiteral("lh"));
+        search(w, QStringLiteral("lh"));
+        QCOMPARE(gridRows(w), byEnter);
     }
 
     void deleteAsksThenDeletesAndRerunsTheList()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        search(w.window.get(), QStringLiteral("湖"));
-        selectSpot(w.window.get(), QStringLiteral("斧头湖"));
+        search(w, QStringLiteral("湖"));
+        QVERIFY(selectSpot(w, QStringLiteral("斧头湖")));
         MessageBox::queueAnswer(MessageBox::Cancel);
-        QTest::mouseClick(w->btn3, Qt::LeftButton);
+        QTest::mouseClick(w.button("deleteSpotButton"), Qt::LeftButton);
         auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
         QCOMPARE(shown[0].text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
-        QCOMPARE(gridRows(w.window.get()).size(), 5);
+        QCOMPARE(gridRows(w).size(), 5);
 
         MessageBox::queueAnswer(MessageBox::Ok);
-        QTest::mouseClick(w->btn3, Qt::LeftButton);
+        QTest::mouseClick(w.button("deleteSpotButton"), Qt::LeftButton);
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = '斧头湖'"), QStringLiteral("0"));
         // The search ran again: same statement and parameters, the row gone.
-        QCOMPARE(w->uniqry1.param(QStringLiteral("res")), QStringLiteral("%湖%"));
-        QCOMPARE(gridRows(w.window.get()), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖"}));
-        QCOMPARE(w->uniqry1.currentRow(), 0);
+        QCOMPARE(w.spotList().query().param(QStringLiteral("res")), QStringLiteral("%湖%"));
+        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖"}));
+        QCOMPARE(w.spotList().query().currentRow(), 0);
     }
 
     void ctrlDeleteDeletesAtOnce()
@@ -108,17 +106,17 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         w->setStatusText(QStringLiteral("unchanged"));
-        selectSpot(w.window.get(), QStringLiteral("木兰湖"));
-        QTest::keyClick(w->dbgrdh1, Qt::Key_Delete);
-        QTest::keyClick(w->dbgrdh1, Qt::Key_Insert);
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        QTest::keyClick(w.grid(), Qt::Key_Delete);
+        QTest::keyClick(w.grid(), Qt::Key_Insert);
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
-        QTest::keyClick(w->dbgrdh1, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column("select group_concat(reservoir) from fish"),
                  QStringLiteral("汤逊湖,斧头湖,洪湖,孤湖"));
-        QCOMPARE(gridRows(w.window.get()), (QStringList{"汤逊湖", "斧头湖", "洪湖", "孤湖"}));
+        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖", "洪湖", "孤湖"}));
         // The row after the deleted one is current now.
-        QCOMPARE(w->uniqry1.fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
+        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
         QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
     }
 
@@ -136,9 +134,9 @@ private slots:
         Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir, address) VALUES ('w', '%1');").arg(address));
         MainWindowHarness w;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, cellCentre(w.window.get(), 0, 0));
-        QVERIFY(w->pm2->isVisible());
-        triggerMenuAction(w->pm2, w->mniN8);
+        QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, cellCentre(w, 0, 0));
+        QVERIFY(w.spots()->spotMenu()->isVisible());
+        QVERIFY(triggerMenuAction(w.spots()->spotMenu(), w.spots()->copyAddressAction()));
         QCOMPARE(QGuiApplication::clipboard()->text(), address);
     }
 
@@ -146,13 +144,13 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, cellCentre(w.window.get(), 3, 2));
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 3, 2));
         QCOMPARE(w->statusText(), QStringLiteral("洪湖 第一大湖"));
-        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, cellCentre(w.window.get(), 4, 0));
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 4, 0));
         QCOMPARE(w->statusText(), QStringLiteral("孤湖 "));
 
-        search(w.window.get(), QStringLiteral("nothing like this"));
-        QTest::mouseClick(w->dbgrdh1->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+        search(w, QStringLiteral("nothing like this"));
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
         QCOMPARE(w->statusText(), QStringLiteral("孤湖 "));
     }
 
@@ -160,22 +158,22 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, cellCentre(w.window.get(), 1, 0));
-        QVERIFY(w->pm2->isVisible());
+        QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, cellCentre(w, 1, 0));
+        QVERIFY(w.spots()->spotMenu()->isVisible());
         QStringList items;
-        for (QAction *a : w->pm2->actions())
+        for (QAction *a : w.spots()->spotMenu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除"}));
-        QCOMPARE(w->uniqry1.fieldByName(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
+        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);
-        triggerMenuAction(w->pm2, w->mniN10);
+        QVERIFY(triggerMenuAction(w.spots()->spotMenu(), w.spots()->deleteSpotAction()));
         QCOMPARE(MessageBox::takeShown().value(0).text,
                  QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
 
-        search(w.window.get(), QStringLiteral("nothing like this"));
-        QTest::mousePress(w->dbgrdh1->viewport(), Qt::RightButton, {}, QPoint(30, 10));
-        QVERIFY(!w->pm2->isVisible());
+        search(w, QStringLiteral("nothing like this"));
+        QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, QPoint(30, 10));
+        QVERIFY(!w.spots()->spotMenu()->isVisible());
     }
 };
 

@@ -1,11 +1,11 @@
-#include "app/clock.h"
-#include "app/connection.h"
+#include "core/database/connection.h"
+#include "core/settings/clock.h"
+#include "gui/applicationtitle.h"
+#include "gui/dialogs/spoteditor.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
-#include "ui/dialogs/addedt.h"
-#include "ui/main/spotgrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,27 +22,25 @@ const QString kTriggers = QStringLiteral(
     "CREATE TRIGGER refuse_update BEFORE UPDATE ON fish WHEN NEW.reservoir = '坏水'"
     " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 
-struct Inputs {
-    QString region, name, scale, contact, phone, fish, address, manage, remarks;
-};
+using Inputs = SpotFields;
 
-void fill(TForm3 *d, const Inputs &in)
+void fill(SpotEditor *d, const Inputs &in)
 {
-    d->cbb1->setEditText(in.region);
-    d->edt1->setText(in.name);
-    d->cbb2->setEditText(in.scale);
-    d->edt4->setText(in.contact);
-    d->edt5->setText(in.phone);
-    d->cbb3->setEditText(in.fish);
-    d->edt3->setText(in.address);
-    d->edt2->setText(in.manage);
-    d->edt6->setText(in.remarks);
+    d->regionBox->setEditText(in.region);
+    d->nameEdit->setText(in.name);
+    d->scaleBox->setEditText(in.scale);
+    d->contactEdit->setText(in.contact);
+    d->phoneEdit->setText(in.phone);
+    d->fishSituationBox->setEditText(in.fishSituation);
+    d->addressEdit->setText(in.address);
+    d->managingBodyEdit->setText(in.managingBody);
+    d->remarksEdit->setText(in.remarks);
 }
 
-QStringList inputTexts(TForm3 *d)
+QStringList inputTexts(SpotEditor *d)
 {
-    return {d->cbb1->currentText(), d->edt1->text(), d->cbb2->currentText(), d->edt4->text(),
-            d->edt5->text(), d->cbb3->currentText(), d->edt3->text(), d->edt2->text(), d->edt6->text()};
+    const SpotFields v = d->values();
+    return {v.region, v.name, v.scale, v.contact, v.phone, v.fishSituation, v.address, v.managingBody, v.remarks};
 }
 
 const QString kSpotColumns = QStringLiteral(
@@ -51,49 +49,55 @@ const QString kSpotColumns = QStringLiteral(
 
 } // namespace
 
-class TestSpotEditor : public QObject {
+class TestSpotEditor : public TenkaroTest {
     Q_OBJECT
-private slots:
-    void init()
-    {
-        MessageBox::takeShown();
-        Clock::setFixedDate(QDate(2015, 7, 9));
-    }
-    void cleanup() { Clock::setFixedDate(std::nullopt); }
+protected:
+    void initTest() override { Clock::setFixedDate(QDate(2015, 7, 9)); }
+    void cleanupTest() override { Clock::setFixedDate(std::nullopt); }
 
+private slots:
     void validationStopsAtTheFirstEmptyInput_data()
     {
-        QTest::addColumn<int>("empty"); // which input is left empty
+        // The inputs left empty, by object name, and the first of them in
+        // the order the editor checks: name, size, fish situation, address.
+        QTest::addColumn<QStringList>("emptied");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("water name") << 1 << "垂钓水域名称不能为空，请重新填写。" << "edt1";
-        QTest::newRow("size") << 2 << "请选择钓场规模。" << "cbb2";
-        QTest::newRow("fish situation") << 3 << "请选择鱼情资源做为下次出行参考。" << "cbb3";
-        QTest::newRow("address") << 4 << "未输入具体地址。" << "edt3";
+        QTest::newRow("water name") << QStringList{"nameEdit"} << "垂钓水域名称不能为空，请重新填写。" << "nameEdit";
+        QTest::newRow("size") << QStringList{"scaleBox"} << "请选择钓场规模。" << "scaleBox";
+        QTest::newRow("fish situation")
+            << QStringList{"fishSituationBox"} << "请选择鱼情资源做为下次出行参考。" << "fishSituationBox";
+        QTest::newRow("address") << QStringList{"addressEdit"} << "未输入具体地址。" << "addressEdit";
+        QTest::newRow("size and fish situation: size first")
+            << QStringList{"fishSituationBox", "scaleBox"} << "请选择钓场规模。" << "scaleBox";
+        QTest::newRow("fish situation and address: fish situation first")
+            << QStringList{"addressEdit", "fishSituationBox"} << "请选择鱼情资源做为下次出行参考。"
+            << "fishSituationBox";
+        QTest::newRow("every checked input: the name first")
+            << QStringList{"addressEdit", "fishSituationBox", "scaleBox", "nameEdit"}
+            << "垂钓水域名称不能为空，请重新填写。" << "nameEdit";
     }
     void validationStopsAtTheFirstEmptyInput()
     {
-        QFETCH(int, empty);
+        QFETCH(QStringList, emptied);
         QFETCH(QString, message);
         QFETCH(QString, focused);
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        focusRegion(w.window.get(), QStringLiteral("江夏区"));
-        whenDialogOpens<TForm3>([&](TForm3 *d) {
+        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [&](SpotEditor *d) {
             // Blanks count as content: only a truly empty box fails.
             fill(d, {"江夏区", " ", "中", "", "", "优", " ", "", ""});
-            QLineEdit *edits[] = {nullptr, d->edt1, nullptr, nullptr, d->edt3};
-            if (empty == 2)
-                d->cbb2->setEditText({});
-            else if (empty == 3)
-                d->cbb3->setEditText({});
-            else
-                edits[empty]->clear();
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            for (const QString &name : emptied) {
+                if (auto *edit = d->findChild<QLineEdit *>(name))
+                    edit->clear();
+                else
+                    d->findChild<QComboBox *>(name)->setEditText({});
+            }
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(d->focusWidget()->objectName(), focused);
-        });
-        w->btn6Click();
+        }));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Information);
@@ -106,41 +110,39 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        focusRegion(w.window.get(), QStringLiteral("江夏区"));
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("添加新钓场"));
-            QCOMPARE(d->btn1->text(), QStringLiteral("添加"));
-            QVERIFY(d->chk1->isVisible());
-            QVERIFY(!d->chk1->isChecked());
+            QCOMPARE(d->saveButton->text(), QStringLiteral("添加"));
+            QVERIFY(d->keepAddingCheck->isVisible());
+            QVERIFY(!d->keepAddingCheck->isChecked());
             QCOMPARE(inputTexts(d), (QStringList{"江夏区", "", "小", "", "", "优", "", "", ""}));
-            QCOMPARE(d->cbb1->count(), 9);
-            QCOMPARE(d->cbb2->count(), 3);
-            QCOMPARE(d->cbb3->itemText(1), QStringLiteral("一般"));
-            QCOMPARE(d->lbl2->buddy(), d->edt1);
+            QCOMPARE(d->regionBox->count(), 9);
+            QCOMPARE(d->scaleBox->count(), 3);
+            QCOMPARE(d->fishSituationBox->itemText(1), QStringLiteral("一般"));
+            QCOMPARE(d->nameLabel->buddy(), d->nameEdit);
             fill(d, {"江夏区", "黑龙潭水库", "中", "李四", "13800000000", "一般", "江夏区某路1号",
                      "江夏区水务局", "夜钓🎣 注意安全"});
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(!d->isVisible());
-        });
-        w->btn6Click();
+        }));
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column(kSpotColumns + "6"),
                  QStringLiteral("3|黑龙潭水库|中|武汉市江夏区水务局|江夏区某路1号|李四|13800000000|一般|"
                                 "夜钓🎣 注意安全|HLTSK|2015-7-9"));
-        QCOMPARE(gridRows(w.window.get()).last(), QStringLiteral("黑龙潭水库")); // the list ran again
+        QCOMPARE(gridRows(w).last(), QStringLiteral("黑龙潭水库")); // the list ran again
     }
 
     void addUnderATopLevelRegionKeepsTheManagingBodyAsTyped()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        focusRegion(w.window.get(), QStringLiteral("湖北省"));
+        QVERIFY(focusRegion(w, QStringLiteral("湖北省")));
         Clock::setFixedDate(QDate(2016, 12, 31));
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"湖北省", "Lake 1", "大", "", "", "优", "某地", "省渔政", ""});
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
-        });
-        w->btn6Click();
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+        }));
         QCOMPARE(fixture.column("select manage || '|' || jm || '|' || add_time from fish where id = 6"),
                  QStringLiteral("省渔政|Lake 1|2016-12-31"));
     }
@@ -149,47 +151,44 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        selectSpot(w.window.get(), QStringLiteral("洪湖"));
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("修改钓场"));
-            QCOMPARE(d->btn1->text(), QStringLiteral("修改"));
-            QVERIFY(!d->chk1->isVisible());
+            QCOMPARE(d->saveButton->text(), QStringLiteral("修改"));
+            QVERIFY(!d->keepAddingCheck->isVisible());
             QCOMPARE(inputTexts(d), (QStringList{"洪湖市", "洪湖", "大", "张三", "0716-1234567", "优",
                                                  "湖北省荆州市洪湖市洪湖", "荆州市洪湖市农业局", "第一大湖"}));
-            d->edt1->setText(QStringLiteral("洪湖湿地"));
-            d->cbb1->setEditText(QStringLiteral("沙市区"));
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            d->nameEdit->setText(QStringLiteral("洪湖湿地"));
+            d->regionBox->setEditText(QStringLiteral("沙市区"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(!d->isVisible());
-        });
-        w->btn1Click();
+        }));
         QCOMPARE(fixture.column(kSpotColumns + "4"),
                  QStringLiteral("9|洪湖湿地|大|荆州市洪湖市农业局|湖北省荆州市洪湖市洪湖|张三|0716-1234567|优|"
                                 "第一大湖|HHSD|2016-1-3"));
-        QCOMPARE(w->uniqry1.fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖湿地"));
+        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖湿地"));
     }
 
     void modifyOfASpotWhoseRegionIsGoneShowsEmptyInputs()
     {
         Fixture fixture(Fixture::smallDirectory() + QStringLiteral("DELETE FROM qy WHERE id = 7;"));
         MainWindowHarness w;
-        selectSpot(w.window.get(), QStringLiteral("孤湖"));
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(selectSpot(w, QStringLiteral("孤湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(inputTexts(d), QStringList(9, QString()));
-        });
-        w->btn1Click();
+        }));
     }
 
     void unknownRegionWritesNothing()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"火星", "某湖", "小", "", "", "优", "某地", "", ""});
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
-            QCOMPARE(d->focusWidget(), d->cbb1);
-        });
-        w->btn6Click();
+            QCOMPARE(d->focusWidget(), d->regionBox);
+        }));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
@@ -210,28 +209,30 @@ private slots:
         Fixture fixture(Fixture::smallDirectory() + kTriggers);
         MainWindowHarness w;
         const QString before = fixture.column("select group_concat(id || reservoir || manage) from fish");
-        selectSpot(w.window.get(), QStringLiteral("木兰湖"));
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
         const Inputs bad{"江夏区", "坏水", "中", "王五", "1", "差", "某地", "某局", "x"};
         QStringList kept;
-        whenDialogOpens<TForm3>([&](TForm3 *d) {
+        const auto command = [&] {
+            if (modify)
+                w.spots()->modifySpot();
+            else
+                w.spots()->addSpot();
+        };
+        QVERIFY(withDialog<SpotEditor>(command, [&](SpotEditor *d) {
             fill(d, bad);
-            d->chk1->setChecked(true);
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            d->keepAddingCheck->setChecked(true);
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
             kept = inputTexts(d);
-        });
-        if (modify)
-            w->btn1Click();
-        else
-            w->btn6Click();
-        QCOMPARE(kept, (QStringList{bad.region, bad.name, bad.scale, bad.contact, bad.phone, bad.fish,
-                                    bad.address, bad.manage, bad.remarks}));
+        }));
+        QCOMPARE(kept, (QStringList{bad.region, bad.name, bad.scale, bad.contact, bad.phone, bad.fishSituation,
+                                    bad.address, bad.managingBody, bad.remarks}));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Plain);
-        QCOMPARE(shown[0].caption, TenkaroApplication::title());
+        QCOMPARE(shown[0].caption, applicationTitle());
         QCOMPARE(shown[0].text, code);
-        QVERIFY(!w->connection()->inTransaction());
+        QVERIFY(!w.database->connection().inTransaction());
         QCOMPARE(fixture.column("select group_concat(id || reservoir || manage) from fish"), before);
     }
 
@@ -239,18 +240,17 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"黄陂区", "武湖", "大", "a", "b", "差", "c", "d", "e"});
-            d->chk1->setChecked(true);
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
+            d->keepAddingCheck->setChecked(true);
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(inputTexts(d), (QStringList{"黄陂区", "", "大", "", "", "差", "", "", ""}));
-            QCOMPARE(d->focusWidget(), d->cbb1);
-            d->edt1->setText(QStringLiteral("后湖"));
-            d->edt3->setText(QStringLiteral("某地"));
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
-        });
-        w->btn6Click();
+            QCOMPARE(d->focusWidget(), d->regionBox);
+            d->nameEdit->setText(QStringLiteral("后湖"));
+            d->addressEdit->setText(QStringLiteral("某地"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+        }));
         QCOMPARE(fixture.column("select reservoir || yq || scale from fish where id > 5"),
                  QStringLiteral("武湖差大|后湖差大"));
     }
@@ -260,37 +260,21 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         // A list whose re-run fails once a spot called "late" exists.
-        w->uniqry1.close();
-        w->uniqry1.setSql(QStringLiteral(
+        w.spotList().query().close();
+        w.spotList().query().setSql(QStringLiteral(
             "select * from fish where reservoir = 'late' and abs(id - id - 9223372036854775807 - 1) > 0 or 1"));
-        w->uniqry1.open();
-        whenDialogOpens<TForm3>([](TForm3 *d) {
+        w.spotList().query().open();
+        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"江夏区", "late", "小", "", "", "优", "某地", "", ""});
-            QTest::mouseClick(d->btn1, Qt::LeftButton);
-        });
-        w->btn6Click();
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(d->isVisible()); // the rest of the save did not run
+        }));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
         QVERIFY2(shown[0].text.contains(QStringLiteral("overflow")), qPrintable(shown[0].text));
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = 'late'"), QStringLiteral("1"));
-        QVERIFY(!w->connection()->inTransaction());
-    }
-
-    void applicationTitle_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("as built") << "tenkaro" << "tenkaro";
-        QTest::newRow("capital first letter kept") << "Tenkaro.exe" << "Tenkaro";
-        QTest::newRow("the rest in lower case") << "TENKARO.EXE" << "Tenkaro";
-        QTest::newRow("cut at the first dot") << "a.b.c" << "a";
-    }
-    void applicationTitle()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, title);
-        QCOMPARE(TenkaroApplication::titleFromFileName(file), title);
+        QVERIFY(!w.database->connection().inTransaction());
     }
 };
 

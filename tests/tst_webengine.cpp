@@ -1,12 +1,12 @@
 #include "support/testmain.h"
-#include "ui/main/webpane.h"
+#include "gui/main/webpane.h"
 
 #include <QSignalSpy>
 #include <QWebEngineView>
 
 // The real browser engine: each pane starts it on about:blank when first
 // shown, and a page that cannot load (there is no network here) breaks nothing.
-class TestWebEngine : public QObject {
+class TestWebEngine : public TenkaroTest {
     Q_OBJECT
 private slots:
     void initTestCase() { WebPane::setEngineEnabled(true); }
@@ -14,7 +14,7 @@ private slots:
 
     void startsBlankAndLoadsWhenAsked()
     {
-        WebPane pane(QStringLiteral("Chromium2"));
+        WebPane pane(QStringLiteral("baitGuideBrowser"));
         QVERIFY(!pane.view());
         pane.resize(400, 300);
         pane.show();

@@ -1,11 +1,11 @@
-#include "app/deployment.h"
-#include "app/inifile.h"
+#include "core/settings/deployment.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
-#include "text/webaddresses.h"
-#include "ui/main/webpane.h"
+#include "core/text/webaddresses.h"
+#include "gui/main/webpages.h"
+#include "gui/main/webpane.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +20,10 @@ namespace {
 const QString kMapTail =
     QStringLiteral("/@30.5184102,105.6167221,13z/data=!4m2!3m1!1s0x36ed89c48364536d:0x2a8b71897ede48ea");
 
-void writeFile(const QString &path, const QByteArray &content)
+[[nodiscard]] bool writeConfig(const QByteArray &content)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    QFile file(QDir::current().filePath("config.ini"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 void clickItem(QTreeWidget *list, int row)
@@ -33,20 +32,18 @@ void clickItem(QTreeWidget *list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-void chooseTab(TForm1 *w, int index)
+[[nodiscard]] bool chooseTab(const MainWindowHarness &w, int index)
 {
-    QTabBar *bar = w->pgc1->findChild<QTabBar *>();
+    QTabBar *bar = w->pages()->findChild<QTabBar *>();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(w->pgc1->currentIndex(), index);
+    return w->pages()->currentIndex() == index;
 }
 
 } // namespace
 
-class TestWebPages : public QObject {
+class TestWebPages : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void init() { MessageBox::takeShown(); }
-
     void addressBuilders_data()
     {
         QTest::addColumn<QString>("built");
@@ -79,107 +76,80 @@ private slots:
         QVERIFY(QLatin1String(Deployment::kMapPlacePrefix).endsWith(QLatin1String("/maps/place/")));
     }
 
-    void iniReader_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << QByteArray("[setting]\nplace=武汉\n") << "武汉";
-        QTest::newRow("names without regard to case") << QByteArray("[SETTING]\r\nPlace = 武汉 东湖 \r\n")
-                                                      << "武汉 东湖";
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[setting]\nplace=x\n") << "x";
-        QTest::newRow("one pair of quotes removed") << QByteArray("[setting]\nplace=\"'a b'\"\n") << "'a b'";
-        QTest::newRow("commas, backslashes and = kept")
-            << QByteArray("[setting]\nplace=a,b\\n\\c=d\n") << "a,b\\n\\c=d";
-        QTest::newRow("missing key") << QByteArray("[setting]\nplaces=x\n") << "";
-        QTest::newRow("key in another section") << QByteArray("[other]\nplace=x\n[setting]\n") << "";
-        QTest::newRow("cut at 2047") << "[setting]\nplace=" + QByteArray(3000, 'z') + "\n"
-                                     << QString(IniFile::kMaxValueLength, u'z');
-    }
-    void iniReader()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, value);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("config.ini");
-        writeFile(path, content);
-        QCOMPARE(IniFile::readString(path, "setting", "place"), value);
-        QCOMPARE(IniFile::readString(dir.filePath("absent.ini"), "setting", "place"), QString());
-    }
-
     void baitGuideListLoadsArticles()
     {
         Fixture fixture;
         MainWindowHarness w;
-        chooseTab(w.window.get(), 1);
+        QVERIFY(chooseTab(w, MainWindow::BaitGuideTab));
         QStringList items;
-        for (int i = 0; i < w->tv1->topLevelItemCount(); ++i)
-            items << w->tv1->topLevelItem(i)->text(0);
+        for (int i = 0; i < w->baitGuidePage()->list()->topLevelItemCount(); ++i)
+            items << w->baitGuidePage()->list()->topLevelItem(i)->text(0);
         QCOMPARE(items, (QStringList{"鲫鱼", "鲤鱼", "草鱼", "鲢鳙", "其它", "精品展示"}));
 
-        clickItem(w->tv1, 1);
-        QCOMPARE(w->Chromium2->lastRequested(), QUrl(QString::fromLatin1(Deployment::kBaitArticles[1])));
+        clickItem(w->baitGuidePage()->list(), 1);
+        QCOMPARE(w->baitGuidePage()->browser()->lastRequested(), QUrl(QString::fromLatin1(Deployment::kBaitArticles[1])));
         QCOMPARE(w->statusText(), QStringLiteral("当前查询：用饵之道——鲤鱼"));
-        clickItem(w->tv1, 1); // again: loads again
-        QCOMPARE(w->Chromium2->loadCount(), 2);
-        QCOMPARE(w->Chromium3->loadCount(), 0);
+        clickItem(w->baitGuidePage()->list(), 1); // again: loads again
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
+        QCOMPARE(w->videoPage()->browser()->loadCount(), 0);
 
         // Renamed in place: no page, but the new text reaches the status line.
-        w->tv1->setCurrentItem(w->tv1->topLevelItem(4));
-        QTest::keyClick(w->tv1, Qt::Key_F2);
-        auto *editor = w->tv1->viewport()->findChild<QLineEdit *>();
+        w->baitGuidePage()->list()->setCurrentItem(w->baitGuidePage()->list()->topLevelItem(4));
+        QTest::keyClick(w->baitGuidePage()->list(), Qt::Key_F2);
+        auto *editor = w->baitGuidePage()->list()->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         QCOMPARE(editor->selectedText(), QStringLiteral("其它"));
         typeText(editor, QStringLiteral("其它鱼"));
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the list takes the text in from its event loop
-        QCOMPARE(w->tv1->topLevelItem(4)->text(0), QStringLiteral("其它鱼"));
-        clickItem(w->tv1, 4);
-        QCOMPARE(w->Chromium2->loadCount(), 2);
+        QCOMPARE(w->baitGuidePage()->list()->topLevelItem(4)->text(0), QStringLiteral("其它鱼"));
+        clickItem(w->baitGuidePage()->list(), 4);
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
         QCOMPARE(w->statusText(), QStringLiteral("当前查询：用饵之道——其它鱼"));
 
         // Nothing selected: a click below the items does nothing.
-        w->tv1->clearSelection();
+        w->baitGuidePage()->list()->clearSelection();
         w->setStatusText("kept");
-        QTest::mouseClick(w->tv1->viewport(), Qt::LeftButton, {}, QPoint(10, w->tv1->viewport()->height() - 5));
+        QTest::mouseClick(w->baitGuidePage()->list()->viewport(), Qt::LeftButton, {}, QPoint(10, w->baitGuidePage()->list()->viewport()->height() - 5));
         QCOMPARE(w->statusText(), QStringLiteral("kept"));
-        QCOMPARE(w->Chromium2->loadCount(), 2);
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
     }
 
     void videoListLoadsThePlayer()
     {
         Fixture fixture;
         MainWindowHarness w;
-        chooseTab(w.window.get(), 2);
+        QVERIFY(chooseTab(w, MainWindow::VideoTab));
         w->setStatusText("kept");
-        clickItem(w->tv2, 1);
-        QCOMPARE(w->Chromium3->lastRequested(), QUrl(WebAddresses::videoPlayer("快乐垂钓")));
-        clickItem(w->tv2, 0);
-        QCOMPARE(w->Chromium3->lastRequested(), QUrl(WebAddresses::videoPlayer("四海钓鱼")));
-        QCOMPARE(w->Chromium3->loadCount(), 2);
+        clickItem(w->videoPage()->list(), 1);
+        QCOMPARE(w->videoPage()->browser()->lastRequested(), QUrl(WebAddresses::videoPlayer("快乐垂钓")));
+        clickItem(w->videoPage()->list(), 0);
+        QCOMPARE(w->videoPage()->browser()->lastRequested(), QUrl(WebAddresses::videoPlayer("四海钓鱼")));
+        QCOMPARE(w->videoPage()->browser()->loadCount(), 2);
         QCOMPARE(w->statusText(), QStringLiteral("kept"));
     }
 
     void mapLoadsOncePerRun()
     {
         Fixture fixture;
-        writeFile(QDir::current().filePath("config.ini"), "[setting]\nplace=武汉 东湖\n");
+        QVERIFY(writeConfig("[setting]\nplace=武汉 东湖\n"));
         MainWindowHarness w;
-        QCOMPARE(w->Chromium1->loadCount(), 0);
-        chooseTab(w.window.get(), 3);
-        QCOMPARE(w->Chromium1->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
-        writeFile(QDir::current().filePath("config.ini"), "[setting]\nplace=洪湖\n");
-        chooseTab(w.window.get(), 0);
-        chooseTab(w.window.get(), 3);
-        QCOMPARE(w->Chromium1->loadCount(), 1);
-        QCOMPARE(w->Chromium1->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
+        QCOMPARE(w->mapPage()->browser()->loadCount(), 0);
+        QVERIFY(chooseTab(w, MainWindow::MapTab));
+        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
+        QVERIFY(writeConfig("[setting]\nplace=洪湖\n"));
+        QVERIFY(chooseTab(w, MainWindow::SpotsTab));
+        QVERIFY(chooseTab(w, MainWindow::MapTab));
+        QCOMPARE(w->mapPage()->browser()->loadCount(), 1);
+        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
     }
 
     void mapWithoutSettingsOpensWithAnEmptyPlace()
     {
         Fixture fixture;
         MainWindowHarness w;
-        chooseTab(w.window.get(), 3);
-        QCOMPARE(w->Chromium1->lastRequested(), QUrl(WebAddresses::mapAddress(QString())));
+        QVERIFY(chooseTab(w, MainWindow::MapTab));
+        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress(QString())));
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
@@ -187,14 +157,14 @@ private slots:
     {
         Fixture fixture;
         MainWindowHarness w;
-        chooseTab(w.window.get(), 4);
-        chooseTab(w.window.get(), 1);
-        chooseTab(w.window.get(), 4);
-        QCOMPARE(w->Chromium4->loadCount(), 2);
-        QCOMPARE(w->Chromium4->lastRequested(), QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
-        QCOMPARE(w->Chromium1->loadCount(), 0);
+        QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
+        QVERIFY(chooseTab(w, MainWindow::BaitGuideTab));
+        QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
+        QCOMPARE(w->merchantsPage()->browser()->loadCount(), 2);
+        QCOMPARE(w->merchantsPage()->browser()->lastRequested(), QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
+        QCOMPARE(w->mapPage()->browser()->loadCount(), 0);
         // The notice lies behind the browser, which covers it.
-        QCOMPARE(w->lbl3->geometry(), w->Chromium4->geometry());
+        QCOMPARE(w->merchantsPage()->notice()->geometry(), w->merchantsPage()->browser()->geometry());
     }
 };
 

@@ -1,11 +1,12 @@
-#include "app/application.h"
 #include "app/startup.h"
+
+#include <QApplication>
 
 int main(int argc, char *argv[])
 {
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TenkaroApplication app(argc, argv);
+    QApplication app(argc, argv);
     Startup::installTranslations();
     Startup startup;
     startup.run();

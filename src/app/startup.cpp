@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/datamodule.h"
-#include "ui/dialogs/logo.h"
-#include "ui/main/main.h"
+#include "core/directory/directorydatabase.h"
+#include "gui/dialogs/logowindow.h"
+#include "gui/main/mainwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,9 +12,9 @@ Startup::Startup() = default;
 
 Startup::~Startup()
 {
-    // The window's queries go before the connection they run on.
+    // The window's lists go before the connection they run on.
     m_mainWindow.reset();
-    m_dataModule.reset();
+    m_database.reset();
     delete m_splash;
 }
 
@@ -39,20 +39,19 @@ void Startup::step(const char *name)
 
 void Startup::run()
 {
-    m_splash = new TForm2(nullptr);
-    m_splash->Tag = 0;
+    m_splash = new LogoWindow(LogoWindow::Mode::Splash);
     m_splash->show();
     // Paint it now: the event loop does not run until start-up is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_splash->repaint();
     step("splash shown");
 
-    m_mainWindow = std::make_unique<TForm1>();
+    m_mainWindow = std::make_unique<MainWindow>();
     step("main window created");
 
-    m_dataModule = std::make_unique<TDataModule1>();
-    m_mainWindow->setConnection(&m_dataModule->unicon1);
-    step("data module created");
+    m_database = std::make_unique<DirectoryDatabase>();
+    m_mainWindow->setConnection(&m_database->connection());
+    step("database created");
 
     m_splash->hide();
     delete m_splash;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "gui/dialogs/logowindow.h"
+
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-class TDataModule1;
-class TForm1;
-#include "ui/dialogs/logo.h"
+class DirectoryDatabase;
+class MainWindow;
 
 // The start-up order: the splash shows and paints first, then the main window
-// and the data module come into being, the splash goes, and the main window
-// shows. Nothing touches the database until the main window is shown.
+// and the directory's database come into being, the splash goes, and the main
+// window shows. Nothing touches the database until the main window is shown.
 class Startup {
 public:
     Startup();
@@ -23,19 +24,19 @@ public:
     // Runs every step up to the message loop.
     void run();
 
-    TForm1 *mainWindow() const { return m_mainWindow.get(); }
-    TDataModule1 *dataModule() const { return m_dataModule.get(); }
-    TForm2 *splash() const { return m_splash; }
+    MainWindow *mainWindow() const { return m_mainWindow.get(); }
+    DirectoryDatabase *database() const { return m_database.get(); }
+    LogoWindow *splash() const { return m_splash; }
 
     // Tests follow the steps through this: called with the step's name
-    // ("splash shown", "main window created", "data module created",
+    // ("splash shown", "main window created", "database created",
     // "splash destroyed", "main window shown") right after each step.
     std::function<void(const char *)> onStep;
 
 private:
     void step(const char *name);
 
-    QPointer<TForm2> m_splash;
-    std::unique_ptr<TDataModule1> m_dataModule;
-    std::unique_ptr<TForm1> m_mainWindow;
+    QPointer<LogoWindow> m_splash;
+    std::unique_ptr<DirectoryDatabase> m_database;
+    std::unique_ptr<MainWindow> m_mainWindow;
 };

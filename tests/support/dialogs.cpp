@@ -2,11 +2,15 @@
 
 #include <QMenu>
 
-void triggerMenuAction(QMenu *menu, QAction *action)
+bool triggerMenuAction(QMenu *menu, QAction *action)
 {
-    QVERIFY(menu->isVisible());
+    if (!menu->isVisible()) {
+        qWarning("triggerMenuAction: the menu is not showing");
+        return false;
+    }
     const QRect where = menu->actionGeometry(action);
     QTest::mouseClick(menu, Qt::LeftButton, {}, where.center());
+    return true;
 }
 
 void typeText(QWidget *widget, const QString &text)

@@ -1,7 +1,5 @@
 #include "support/fixture.h"
 
-#include "app/connection.h"
-#include "app/query.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,20 +39,12 @@ QString Fixture::sampleSql()
     return readFile(QStringLiteral(TENKARO_DATA_DIR "/sample.sql"));
 }
 
-void Fixture::configure(Connection &connection, const QString &path, const QString &key)
-{
-    connection.setProviderName(QStringLiteral("SQLite"));
-    connection.setDatabase(path);
-    connection.setSpecificOption(QStringLiteral("EncryptionKey"), key);
-    connection.setSpecificOption(QStringLiteral("ClientLibrary"), QStringLiteral("db.db"));
-}
-
 Fixture::Fixture(const QString &sql, bool withSchema, const QString &key)
     : m_previous(QDir::currentPath()), m_key(key)
 {
-    Connection connection;
-    configure(connection, databasePath(), key);
-    connection.setCreateDatabase(true);
+    ConnectionSettings settings = directoryConnectionSettings(databasePath(), key);
+    settings.createIfMissing = true;
+    Connection connection(settings);
     connection.open();
     if (withSchema)
         connection.executeScript(schemaSql());
@@ -76,15 +66,13 @@ QString Fixture::databasePath() const
 
 void Fixture::exec(const QString &sql) const
 {
-    Connection connection;
-    configure(connection, databasePath(), m_key);
+    Connection connection(directoryConnectionSettings(databasePath(), m_key));
     connection.executeScript(sql);
 }
 
 QString Fixture::column(const QString &sql) const
 {
-    Connection connection;
-    configure(connection, databasePath(), m_key);
+    Connection connection(directoryConnectionSettings(databasePath(), m_key));
     Query query;
     query.setConnection(&connection);
     query.setFetchAll(true);

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "app/connection.h"
-#include "app/query.h"
+#include "core/database/connection.h"
+#include "core/database/query.h"
+#include "core/directory/directorydatabase.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
+
+// The key the tests' files are written with: the program's default.
+inline const QString kTestKey = QStringLiteral("plov73");
 
 // A keyed database in a temporary folder, built with the shipped schema and
 // the given rows, and made the current folder, where the program looks for
@@ -14,8 +18,7 @@ class Fixture {
 public:
     // `sql` runs after the schema; `withSchema` false leaves the file empty
     // but for what `sql` creates.
-    explicit Fixture(const QString &sql = {}, bool withSchema = true,
-                     const QString &key = QStringLiteral("plov73"));
+    explicit Fixture(const QString &sql = {}, bool withSchema = true, const QString &key = kTestKey);
     ~Fixture();
 
     QString folder() const { return m_dir.path(); }
@@ -31,9 +34,6 @@ public:
     static QString smallDirectory();
     static QString schemaSql();
     static QString sampleSql();
-    // Points the connection at a keyed file with the program's settings.
-    static void configure(Connection &connection, const QString &path,
-                          const QString &key = QStringLiteral("plov73"));
 
 private:
     QTemporaryDir m_dir;
@@ -44,8 +44,8 @@ private:
 // A connection of its own to a fixture's file, with one query on it.
 struct Session {
     explicit Session(const Fixture &fixture)
+        : connection(directoryConnectionSettings(fixture.databasePath(), kTestKey))
     {
-        Fixture::configure(connection, fixture.databasePath());
         query.setConnection(&connection);
     }
 

@@ -1,15 +1,13 @@
 #include "support/harness.h"
 
-#include "ui/main/spotgrid.h"
-
 #include <QAbstractItemModel>
 #include <QTest>
-#include <QTreeView>
+#include <QToolButton>
 
 MainWindowHarness::MainWindowHarness()
-    : dataModule(std::make_unique<TDataModule1>()), window(std::make_unique<TForm1>())
+    : database(std::make_unique<DirectoryDatabase>()), window(std::make_unique<MainWindow>())
 {
-    window->setConnection(&dataModule->unicon1);
+    window->setConnection(&database->connection());
     window->show();
     // The first load runs from the event loop right after the window shows.
     QTest::qWait(0);
@@ -19,25 +17,38 @@ MainWindowHarness::MainWindowHarness()
 MainWindowHarness::~MainWindowHarness()
 {
     window.reset();
-    dataModule.reset();
+    database.reset();
 }
 
-void selectSpot(TForm1 *w, const QString &reservoir)
+QToolButton *MainWindowHarness::button(const char *name) const
 {
-    const QAbstractItemModel *model = w->dbgrdh1->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, reservoir, 1,
-                                               Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    w->dbgrdh1->setCurrentIndex(found.first());
+    return window->toolbar()->findChild<QToolButton *>(QLatin1String(name));
 }
 
-void focusRegion(TForm1 *w, const QString &name)
+namespace {
+QModelIndex findText(const QAbstractItemModel *model, const QString &text, Qt::MatchFlags flags)
 {
-    const QAbstractItemModel *model = w->cxDBTreeList1->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
-                                               Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY(!found.isEmpty());
-    w->cxDBTreeList1->setCurrentIndex(found.first());
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, flags);
+    if (found.isEmpty()) {
+        qWarning("\"%s\" is not shown", qPrintable(text));
+        return {};
+    }
+    return found.first();
+}
+} // namespace
+
+bool selectSpot(const MainWindowHarness &w, const QString &reservoir)
+{
+    const QModelIndex index = findText(w.grid()->model(), reservoir, Qt::MatchExactly);
+    w.grid()->setCurrentIndex(index);
+    return index.isValid();
+}
+
+bool focusRegion(const MainWindowHarness &w, const QString &name)
+{
+    const QModelIndex index = findText(w.tree()->model(), name, Qt::MatchExactly | Qt::MatchRecursive);
+    w.tree()->setCurrentIndex(index);
+    return index.isValid();
 }
 
 QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &parent)
@@ -48,9 +59,9 @@ QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &paren
     return texts;
 }
 
-QStringList gridRows(const TForm1 *window, const QList<int> &columns)
+QStringList gridRows(const MainWindowHarness &w, const QList<int> &columns)
 {
-    const QAbstractItemModel *model = window->dbgrdh1->model();
+    const QAbstractItemModel *model = w.grid()->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;

@@ -1,30 +1,41 @@
 #pragma once
 
-#include "app/datamodule.h"
-#include "ui/main/main.h"
+#include "core/directory/directorydatabase.h"
+#include "core/directory/spotlist.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/spotgrid.h"
+#include "gui/main/spotspage.h"
 
 #include <memory>
 
-// The main window on its data module, as start-up leaves them, shown and
-// with its first load done.
+class QAbstractItemModel;
+class QModelIndex;
+
+// The main window on the directory in the current folder, as start-up leaves
+// them, shown and with its first load done.
 struct MainWindowHarness {
     MainWindowHarness();
     ~MainWindowHarness();
 
-    TForm1 *operator->() const { return window.get(); }
+    MainWindow *operator->() const { return window.get(); }
+    SpotsPage *spots() const { return window->spotsPage(); }
+    RegionTree *tree() const { return spots()->regionTree(); }
+    SpotGrid *grid() const { return spots()->grid(); }
+    SpotList &spotList() const { return spots()->spotList(); }
+    // The toolbar button with that object name.
+    QToolButton *button(const char *name) const;
 
-    std::unique_ptr<TDataModule1> dataModule;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<DirectoryDatabase> database;
+    std::unique_ptr<MainWindow> window;
 };
 
 // Makes the grid row of the named spot current, or the named region node
-// (searched through the whole tree) the focused one.
-void selectSpot(TForm1 *window, const QString &reservoir);
-void focusRegion(TForm1 *window, const QString &name);
+// (searched through the whole tree) the focused one; false when not there.
+[[nodiscard]] bool selectSpot(const MainWindowHarness &w, const QString &reservoir);
+[[nodiscard]] bool focusRegion(const MainWindowHarness &w, const QString &name);
 
 // The texts of a model's rows under `parent`, one level deep.
-class QAbstractItemModel;
-class QModelIndex;
 QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &parent);
 // Every row of the grid as "cell|cell|...".
-QStringList gridRows(const TForm1 *window, const QList<int> &columns = {0});
+QStringList gridRows(const MainWindowHarness &w, const QList<int> &columns = {0});

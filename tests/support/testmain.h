@@ -1,23 +1,42 @@
 #pragma once
 
-#include "app/application.h"
-#include "ui/main/webpane.h"
-#include "ui/messagebox.h"
+#include "gui/main/webpane.h"
+#include "gui/messagebox.h"
 
+#include <QApplication>
 #include <QTest>
 
-// Like QTEST_MAIN, with the program's own application object, so that
-// exceptions escaping handlers reach the default error display as they do in
-// the program, and with message boxes recorded instead of shown.
+// The base of every test class. Before each test function the record of shown
+// message boxes is emptied; after it, an answer queued for a question that
+// never came fails that test, and the queue is emptied so that nothing leaks
+// into the next one. Test classes put their own per-function set-up in
+// initTest() and cleanupTest() rather than in init() and cleanup().
+class TenkaroTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void initTest() {}
+    virtual void cleanupTest() {}
+
+private slots:
+    void init();
+    void cleanup();
+};
+
+// Message boxes are recorded instead of shown; a question the test did not
+// answer fails the running test and is answered Cancel.
+void setUpTestMessageBoxes();
+
+// Like QTEST_MAIN, with message boxes recorded instead of shown and the
+// browser engine left unstarted.
 #define TENKARO_TEST_MAIN(TestClass)                                                       \
     int main(int argc, char *argv[])                                                       \
     {                                                                                      \
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                 \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
-        TenkaroApplication app(argc, argv);                                                \
+        QApplication app(argc, argv);                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
-        MessageBox::setTestMode(true);                                                     \
+        setUpTestMessageBoxes();                                                           \
         WebPane::setEngineEnabled(false);                                                  \
         TestClass tc;                                                                      \
         QTEST_SET_MAIN_SOURCE_PATH                                                         \

@@ -1,0 +1,72 @@
+// Builds a keyed directory database from SQL text: the schema first, then the
+// content, then the short codes of every water name. The database key is the
+// program's own setting (FIDB_KEY, or its default). An existing file is never
+// touched: the database is written beside it under a temporary name and moved
+// into place only when complete.
+
+#include "core/database/connection.h"
+#include "core/database/databaseerror.h"
+#include "core/directory/directorydatabase.h"
+#include "core/directory/directorystore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Cannot read %1").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+void build(const QString &target, const QStringList &sqlFiles)
+{
+    ConnectionSettings settings = directoryConnectionSettings(target);
+    settings.createIfMissing = true;
+    Connection connection(settings);
+    connection.open();
+
+    connection.startTransaction();
+    for (const QString &file : sqlFiles)
+        connection.executeScript(readText(file));
+    DirectoryStore(&connection).recomputeShortCodes();
+    connection.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    if (args.size() < 2) {
+        err << "usage: tenkaro-makedb OUTPUT.db SCHEMA.sql [CONTENT.sql ...]\n";
+        return 2;
+    }
+    const QString target = QFileInfo(args.takeFirst()).absoluteFilePath();
+    if (QFileInfo::exists(target)) {
+        err << target << " exists; it is left as it is.\n";
+        return 1;
+    }
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    try {
+        build(partial, args);
+    } catch (const DatabaseError &error) {
+        QFile::remove(partial);
+        err << error.message() << '\n';
+        return 1;
+    }
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        err << "Cannot write " << target << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "core/database/sqliteapi.h"
+
+#include "core/database/databaseerror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+std::unique_ptr<QLibrary> openLibrary(const QString &fileName)
+{
+    auto library = std::make_unique<QLibrary>(fileName);
+    // Deep binding keeps the engine's calls into itself inside its own file,
+    // even when another SQLite build is already loaded in the process.
+    library->setLoadHints(QLibrary::DeepBindHint);
+    if (!library->load())
+        return nullptr;
+    return library;
+}
+
+template <typename F>
+void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
+{
+    slot = reinterpret_cast<F>(library.resolve(name));
+    if (!slot && required)
+        throw DatabaseError(QStringLiteral("Client library %1 has no entry point %2")
+                                .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
+}
+
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void SqliteApi::setExecutableFolderForTesting(const QString &folder)
+{
+    folderOverride() = folder;
+}
+
+std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
+{
+    std::unique_ptr<QLibrary> library;
+    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : folderOverride();
+    const QString beside = QDir(folder).filePath(libraryName);
+    if (!folder.isEmpty() && QFileInfo::exists(beside))
+        library = openLibrary(beside);
+    if (!library)
+        library = openLibrary(libraryName);
+    if (!library)
+        throw DatabaseError(QStringLiteral("Cannot load client library: %1").arg(libraryName));
+
+    std::shared_ptr<SqliteApi> api(new SqliteApi);
+    QLibrary &lib = *library;
+    resolve(lib, api->key, "sqlite3_key", false);
+    resolve(lib, api->open_v2, "sqlite3_open_v2");
+    resolve(lib, api->close_v2, "sqlite3_close_v2");
+    resolve(lib, api->errmsg, "sqlite3_errmsg");
+    resolve(lib, api->errstr, "sqlite3_errstr");
+    resolve(lib, api->extended_result_codes, "sqlite3_extended_result_codes");
+    resolve(lib, api->busy_timeout, "sqlite3_busy_timeout");
+    resolve(lib, api->prepare_v2, "sqlite3_prepare_v2");
+    resolve(lib, api->finalize, "sqlite3_finalize");
+    resolve(lib, api->step, "sqlite3_step");
+    resolve(lib, api->bind_parameter_count, "sqlite3_bind_parameter_count");
+    resolve(lib, api->bind_parameter_name, "sqlite3_bind_parameter_name");
+    resolve(lib, api->bind_text, "sqlite3_bind_text");
+    resolve(lib, api->bind_null, "sqlite3_bind_null");
+    resolve(lib, api->column_count, "sqlite3_column_count");
+    resolve(lib, api->column_name, "sqlite3_column_name");
+    resolve(lib, api->column_text, "sqlite3_column_text");
+    resolve(lib, api->column_bytes, "sqlite3_column_bytes");
+    resolve(lib, api->changes, "sqlite3_changes");
+    resolve(lib, api->get_autocommit, "sqlite3_get_autocommit");
+    api->m_library = std::move(library);
+    return api;
+}

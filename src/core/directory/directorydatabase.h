@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/database/connection.h"
+#include "core/settings/settings.h"
+
+// The settings of a keyed connection to a directory file. The program, the
+// tool that writes directory files, the tests and the benchmarks all connect
+// through this one function.
+ConnectionSettings directoryConnectionSettings(const QString &databasePath,
+                                               const QString &key = Settings::databaseKey());
+
+// The directory the program works on: `fidb.db` in the folder that is current
+// when it is created, through the one long-lived connection. Creating it only
+// sets the connection up; the file is opened by the first statement that runs.
+class DirectoryDatabase {
+public:
+    static constexpr const char *kFileName = "fidb.db";
+
+    DirectoryDatabase();
+
+    Connection &connection() { return m_connection; }
+
+private:
+    Connection m_connection;
+};

@@ -1,0 +1,322 @@
+// The directory's SQL: every statement the program runs on the two tables
+// (`qy`, the regions; `fish`, the spots), inside the operation that runs it.
+// All values are bound as text, keys included.
+
+#include "core/database/connection.h"
+#include "core/database/sqltext.h"
+#include "core/directory/directorystore.h"
+#include "core/directory/regionlist.h"
+#include "core/directory/spotlist.h"
+#include "core/settings/clock.h"
+#include "core/text/pinyininitials.h"
+
+namespace {
+const QString kEveryRegion = QStringLiteral("select * from qy");
+} // namespace
+
+// ---- the spot list ---------------------------------------------------------
+
+const QString SpotList::kAddTimeColumn = QStringLiteral("add_time");
+
+SpotList::SpotList()
+{
+    m_query.setObjectName(QStringLiteral("spotList"));
+}
+
+void SpotList::openFirstList()
+{
+    m_query.close();
+    m_query.setSql(QStringLiteral(
+        "select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, fish.phone, "
+        "fish.yq, fish.add_time, fish.bz, fish.id from fish"));
+    m_query.open();
+}
+
+void SpotList::replaceStatement(const QString &sql)
+{
+    m_query.close();
+    m_query.clearSql();
+    m_query.setSql(sql);
+}
+
+void SpotList::listAll()
+{
+    m_query.close();
+    m_query.setFetchAll(true);
+    replaceStatement(QStringLiteral("select * from fish"));
+    m_query.open();
+}
+
+void SpotList::listByRegion(const QString &regionId)
+{
+    m_query.close();
+    m_query.setFetchAll(true);
+    replaceStatement(QStringLiteral("select * from fish where qyid = :qyid"));
+    m_query.setParam(QStringLiteral("qyid"), regionId);
+    m_query.open();
+}
+
+void SpotList::listByManagingBody(const QString &regionName)
+{
+    m_query.close();
+    m_query.setFetchAll(true);
+    replaceStatement(QStringLiteral("select * from fish where manage like :mg"));
+    m_query.setParam(QStringLiteral("mg"), QLatin1Char('%') + regionName + QLatin1Char('%'));
+    m_query.open();
+}
+
+void SpotList::search(const QString &text)
+{
+    replaceStatement(QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    m_query.setParam(QStringLiteral("res"), pattern);
+    m_query.setParam(QStringLiteral("jm"), pattern);
+    m_query.open();
+}
+
+bool SpotList::sortByAddTime(bool descending)
+{
+    const int position = m_query.fieldIndex(kAddTimeColumn) + 1;
+    if (position <= 0)
+        return false;
+    const QString sql = SqlText::withOrderByLine(m_query.sql(), position, descending);
+    m_query.close();
+    m_query.setSql(sql);
+    m_query.open();
+    return true;
+}
+
+void SpotList::reopenAtRow(int row)
+{
+    m_query.open();
+    while (m_query.recordCount() <= row && m_query.canFetchMore())
+        m_query.fetchMore();
+    m_query.setCurrentRow(row);
+}
+
+QString SpotList::currentSpotId() const
+{
+    return m_query.isActive() ? current(QStringLiteral("id")) : QString();
+}
+
+QString SpotList::currentName() const
+{
+    return m_query.isActive() ? current(QStringLiteral("reservoir")) : QString();
+}
+
+// ---- the region list -------------------------------------------------------
+
+RegionList::RegionList()
+{
+    m_query.setObjectName(QStringLiteral("regionList"));
+    m_query.setFetchAll(true);
+}
+
+void RegionList::load()
+{
+    m_query.setFetchAll(true);
+    m_query.close();
+    m_query.setSql(kEveryRegion);
+    m_query.open();
+}
+
+// ---- one-shot operations ---------------------------------------------------
+
+DirectoryStore::DirectoryStore(Connection *connection) : m_connection(connection)
+{
+    m_scratch.setObjectName(QStringLiteral("scratch"));
+    m_scratch.setConnection(connection);
+}
+
+void DirectoryStore::setConnection(Connection *connection)
+{
+    m_connection = connection;
+    m_scratch.setConnection(connection);
+}
+
+QStringList DirectoryStore::readFirstRow(const QString &sql, const QList<QPair<QString, QString>> &params,
+                                         const QStringList &columns)
+{
+    m_scratch.close();
+    m_scratch.setSql(sql);
+    for (const auto &[name, value] : params)
+        m_scratch.setParam(name, value);
+    m_scratch.open();
+    QStringList values;
+    for (const QString &column : columns)
+        values.append(m_scratch.fieldByName(column));
+    m_scratch.close();
+    return values;
+}
+
+void DirectoryStore::execute(const QString &sql, const QList<QPair<QString, QString>> &params)
+{
+    m_scratch.close();
+    m_scratch.setSql(sql);
+    for (const auto &[name, value] : params)
+        m_scratch.setParam(name, value);
+    m_scratch.execute();
+}
+
+template <typename Write>
+void DirectoryStore::inTransaction(Write write)
+{
+    try {
+        m_connection->startTransaction();
+        write();
+        m_connection->commit();
+    } catch (...) {
+        m_connection->rollbackQuietly();
+        throw;
+    }
+}
+
+SpotFields DirectoryStore::spotForEditing(const QString &spotId)
+{
+    const QStringList v = readFirstRow(
+        QStringLiteral("select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
+                       "fish.phone, fish.yq, fish.bz, fish.jm, qy.qy from qy inner join fish on "
+                       "qy.ID = fish.qyid where fish.ID = :ID"),
+        {{QStringLiteral("id"), spotId}},
+        {QStringLiteral("qy"), QStringLiteral("reservoir"), QStringLiteral("scale"),
+         QStringLiteral("connect"), QStringLiteral("phone"), QStringLiteral("yq"),
+         QStringLiteral("address"), QStringLiteral("manage"), QStringLiteral("bz")});
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+}
+
+void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName,
+                                const SpotFields &spot)
+{
+    const QDate today = Clock::today();
+    const QString added = QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day());
+    inTransaction([&] {
+        execute(QStringLiteral(
+                    "insert into fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, "
+                    "jm, add_time) values (:qyid, :reservoir, :scale, :manage, :address, :connect, "
+                    ":phone, :yq, :bz, :jm, :add_time)"),
+                {{QStringLiteral("qyid"), regionKey},
+                 {QStringLiteral("reservoir"), spot.name},
+                 {QStringLiteral("scale"), spot.scale},
+                 {QStringLiteral("manage"), parentRegionName + spot.managingBody},
+                 {QStringLiteral("address"), spot.address},
+                 {QStringLiteral("connect"), spot.contact},
+                 {QStringLiteral("phone"), spot.phone},
+                 {QStringLiteral("yq"), spot.fishSituation},
+                 {QStringLiteral("bz"), spot.remarks},
+                 {QStringLiteral("jm"), PinyinInitials(spot.name)},
+                 {QStringLiteral("add_time"), added}});
+    });
+}
+
+void DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
+{
+    inTransaction([&] {
+        execute(QStringLiteral(
+                    "update fish set qyid = :qyid, reservoir = :rs, scale = :scale, manage = :manage, "
+                    "address = :address, connect = :connect, phone = :phone, yq = :yq, bz = :bz, "
+                    "jm = :jm where ID = :ID"),
+                {{QStringLiteral("qyid"), regionKey},
+                 {QStringLiteral("rs"), spot.name},
+                 {QStringLiteral("scale"), spot.scale},
+                 {QStringLiteral("manage"), spot.managingBody},
+                 {QStringLiteral("address"), spot.address},
+                 {QStringLiteral("connect"), spot.contact},
+                 {QStringLiteral("phone"), spot.phone},
+                 {QStringLiteral("yq"), spot.fishSituation},
+                 {QStringLiteral("bz"), spot.remarks},
+                 {QStringLiteral("jm"), PinyinInitials(spot.name)},
+                 {QStringLiteral("id"), spotId}});
+    });
+}
+
+void DirectoryStore::deleteSpot(const QString &spotId)
+{
+    execute(QStringLiteral("delete from fish where ID = :ID "), {{QStringLiteral("ID"), spotId}});
+}
+
+void DirectoryStore::deleteSpotAtOnce(const QString &spotId)
+{
+    execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
+}
+
+void DirectoryStore::recomputeShortCodes()
+{
+    Query names;
+    names.setConnection(m_connection);
+    names.setFetchAll(true);
+    names.setSql(QStringLiteral("select id, reservoir from fish"));
+    names.open();
+    Query update;
+    update.setConnection(m_connection);
+    update.setSql(QStringLiteral("update fish set jm = :jm where id = :id"));
+    for (int r = 0; r < names.recordCount(); ++r) {
+        update.setParam(QStringLiteral("jm"), PinyinInitials(names.value(r, 1)));
+        update.setParam(QStringLiteral("id"), names.value(r, 0));
+        update.execute();
+    }
+}
+
+DirectoryStore::RegionKeys DirectoryStore::regionByName(const QString &name)
+{
+    const QStringList v = readFirstRow(QStringLiteral("select id,pid from qy where qy = :qy"),
+                                       {{QStringLiteral("qy"), name}},
+                                       {QStringLiteral("id"), QStringLiteral("pid")});
+    return {v[0], v[1]};
+}
+
+QString DirectoryStore::regionIdByName(const QString &name)
+{
+    return readFirstRow(QStringLiteral("select id from qy where qy = :qy"), {{QStringLiteral("qy"), name}},
+                        {QStringLiteral("id")})
+        .constFirst();
+}
+
+QString DirectoryStore::regionName(const QString &regionId)
+{
+    return readFirstRow(QStringLiteral("select qy from qy where id = :pid"),
+                        {{QStringLiteral("pid"), regionId}}, {QStringLiteral("qy")})
+        .constFirst();
+}
+
+QStringList DirectoryStore::regionNames()
+{
+    m_scratch.close();
+    m_scratch.setSql(kEveryRegion);
+    m_scratch.open();
+    m_scratch.fetchToEnd();
+    const int field = m_scratch.fieldIndex(QStringLiteral("qy"));
+    QStringList names;
+    names.reserve(m_scratch.recordCount());
+    for (int r = 0; r < m_scratch.recordCount(); ++r)
+        names.append(m_scratch.value(r, field));
+    m_scratch.close();
+    return names;
+}
+
+bool DirectoryStore::regionHasSpots(const QString &regionId)
+{
+    m_scratch.close();
+    m_scratch.setSql(QStringLiteral("select qyid from fish where qyid = :id"));
+    m_scratch.setParam(QStringLiteral("id"), regionId);
+    m_scratch.open();
+    const bool hasSpots = !m_scratch.isEmpty();
+    m_scratch.close();
+    return hasSpots;
+}
+
+void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
+{
+    execute(QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)"),
+            {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
+}
+
+void DirectoryStore::updateRegion(const QString &regionId, const QString &name, const QString &parentId)
+{
+    execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID"),
+            {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}});
+}
+
+void DirectoryStore::deleteRegion(const QString &regionId)
+{
+    execute(QStringLiteral("delete from qy where ID = :ID "), {{QStringLiteral("ID"), regionId}});
+}

@@ -1,0 +1,63 @@
+#include "core/directory/regionforest.h"
+
+#include <QHash>
+
+RegionForest RegionForest::build(const QList<QByteArray> &ids, const QList<QByteArray> &pids)
+{
+    const int n = int(ids.size());
+    RegionForest forest;
+    forest.parent.assign(std::size_t(n), kTop);
+    forest.children.assign(std::size_t(n), {});
+
+    QHash<QByteArray, int> rowById;
+    rowById.reserve(n);
+    for (int r = 0; r < n; ++r)
+        if (!rowById.contains(ids[r]))
+            rowById.insert(ids[r], r);
+    for (int r = 0; r < n; ++r) {
+        const auto it = rowById.constFind(pids[r]);
+        forest.parent[std::size_t(r)] = it == rowById.constEnd() ? kTop : *it;
+    }
+
+    // Break loops: walk each row's chain of parents; a chain that comes back
+    // to a row already on it never reaches the top.
+    std::vector<int> state(std::size_t(n), 0); // 0 unknown, 1 on the current walk, 2 reaches the top
+    for (int r = 0; r < n; ++r) {
+        std::vector<int> walk;
+        int cur = r;
+        while (cur != kTop && state[std::size_t(cur)] == 0) {
+            state[std::size_t(cur)] = 1;
+            walk.push_back(cur);
+            cur = forest.parent[std::size_t(cur)];
+        }
+        if (cur != kTop && state[std::size_t(cur)] == 1) {
+            // `cur` closes a loop; its first member in row order goes to the top.
+            int first = cur;
+            int x = forest.parent[std::size_t(cur)];
+            while (x != cur) {
+                first = std::min(first, x);
+                x = forest.parent[std::size_t(x)];
+            }
+            forest.parent[std::size_t(first)] = kTop;
+        }
+        for (int w : walk)
+            state[std::size_t(w)] = 2;
+    }
+
+    for (int r = 0; r < n; ++r) {
+        const int p = forest.parent[std::size_t(r)];
+        if (p == kTop)
+            forest.topLevel.push_back(r);
+        else
+            forest.children[std::size_t(p)].push_back(r);
+    }
+    return forest;
+}
+
+int RegionForest::level(int row) const
+{
+    int level = 0;
+    for (int p = parent[std::size_t(row)]; p != kTop; p = parent[std::size_t(p)])
+        ++level;
+    return level;
+}

@@ -1,0 +1,23 @@
+#include "core/settings/clock.h"
+
+namespace Clock {
+
+namespace {
+std::optional<QDate> &fixedDate()
+{
+    static std::optional<QDate> date;
+    return date;
+}
+} // namespace
+
+QDate today()
+{
+    return fixedDate() ? *fixedDate() : QDate::currentDate();
+}
+
+void setFixedDate(std::optional<QDate> date)
+{
+    fixedDate() = date;
+}
+
+} // namespace Clock

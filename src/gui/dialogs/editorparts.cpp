@@ -1,0 +1,76 @@
+#include "gui/dialogs/editorparts.h"
+
+#include "gui/designfont.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace EditorParts {
+
+void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, QSize size)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setFont(windowFont());
+    dialog->setFixedSize(size);
+}
+
+QGroupBox *groupBox(QWidget *parent, int height)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QStringLiteral("fieldsGroup"));
+    box->setFixedHeight(height);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    return c;
+}
+
+void chainTabOrder(const QList<QWidget *> &widgets)
+{
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+void refillRegionBox(QComboBox *box, const QStringList &names)
+{
+    const QString typed = box->currentText();
+    box->clear();
+    box->addItems(names);
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+}
+
+void clearLineEdits(QWidget *container)
+{
+    for (QLineEdit *edit : container->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        edit->clear();
+}
+
+} // namespace EditorParts

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Small pieces shared by the two editors.
+namespace EditorParts {
+
+// A modal editor's frame: object name, caption, font and the fixed size.
+void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, QSize size);
+// The group box that holds an editor's inputs.
+QGroupBox *groupBox(QWidget *parent, int height);
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text);
+QLineEdit *lineEdit(QWidget *parent, const QString &name);
+// An editable combo box with the given items and no item chosen.
+QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items);
+void chainTabOrder(const QList<QWidget *> &widgets);
+
+// Refills a region box with the given names; the text the box holds stays
+// as it is.
+void refillRegionBox(QComboBox *box, const QStringList &names);
+
+// Empties the edit boxes that sit directly in `container`.
+void clearLineEdits(QWidget *container);
+
+} // namespace EditorParts

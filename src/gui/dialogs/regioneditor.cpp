@@ -1,0 +1,98 @@
+#include "gui/dialogs/regioneditor.h"
+
+#include "core/directory/directorystore.h"
+#include "gui/commandguard.h"
+#include "gui/dialogs/editorparts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
+    : QDialog(parent), m_mode(mode), m_store(store)
+{
+    using namespace EditorParts;
+    const bool adding = mode == Mode::Add;
+    setUpEditor(this, QStringLiteral("regionEditor"),
+                adding ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161));
+
+    fieldsGroup = groupBox(this, 105);
+    auto *grid = new QGridLayout(fieldsGroup);
+    grid->setContentsMargins(20, 14, 20, 10);
+    parentLabel = label(fieldsGroup, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
+    parentBox = comboBox(fieldsGroup, QStringLiteral("parentBox"), {});
+    nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
+                      adding ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
+    nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
+    parentLabel->setBuddy(parentBox);
+    nameLabel->setBuddy(nameEdit);
+    grid->addWidget(parentLabel, 0, 0);
+    grid->addWidget(parentBox, 0, 1);
+    grid->addWidget(nameLabel, 1, 0);
+    grid->addWidget(nameEdit, 1, 1);
+    grid->setColumnStretch(1, 1);
+
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton *b : {okButton, cancelButton})
+        b->setAutoDefault(false);
+    connect(okButton, &QPushButton::clicked, this, &RegionEditor::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 10);
+    buttons->addStretch(1);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(fieldsGroup);
+    column->addStretch(1);
+    column->addLayout(buttons);
+    chainTabOrder({parentBox, nameEdit, okButton, cancelButton});
+}
+
+void RegionEditor::setParentText(const QString &parentName)
+{
+    parentBox->setEditText(parentName);
+}
+
+void RegionEditor::setRegion(const QString &regionId, const QString &parentName, const QString &name)
+{
+    m_regionId = regionId;
+    parentBox->setEditText(parentName);
+    nameEdit->setText(name);
+}
+
+void RegionEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    CommandGuard::run([this] {
+        EditorParts::refillRegionBox(parentBox, m_store.regionNames());
+        nameEdit->setFocus();
+        nameEdit->selectAll();
+    });
+}
+
+void RegionEditor::save()
+{
+    CommandGuard::run([this] {
+        // A parent name that matches no region leaves the parent key empty.
+        const QString parentId = m_store.regionIdByName(parentBox->currentText());
+        if (m_mode == Mode::Add)
+            m_store.insertRegion(nameEdit->text(), parentId);
+        else
+            m_store.updateRegion(m_regionId, nameEdit->text(), parentId);
+        if (m_afterSave)
+            m_afterSave();
+    });
+}

@@ -1,0 +1,225 @@
+#include "gui/dialogs/spoteditor.h"
+
+#include "core/database/databaseerror.h"
+#include "core/directory/directorystore.h"
+#include "gui/commandguard.h"
+#include "gui/dialogs/editorparts.h"
+#include "gui/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
+    : QDialog(parent), m_mode(mode), m_store(store)
+{
+    const bool adding = mode == Mode::Add;
+    EditorParts::setUpEditor(this, QStringLiteral("spotEditor"),
+                             adding ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307));
+    buildInputs();
+
+    keepAddingCheck = new QCheckBox(QStringLiteral("继续添加"), this);
+    keepAddingCheck->setObjectName(QStringLiteral("keepAddingCheck"));
+    keepAddingCheck->setChecked(false);
+    saveButton = new QPushButton(adding ? QStringLiteral("添加") : QStringLiteral("修改"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton *b : {saveButton, cancelButton})
+        b->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &SpotEditor::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 0, 16, 8);
+    buttons->addWidget(keepAddingCheck);
+    buttons->addStretch(1);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(fieldsGroup);
+    column->addStretch(1);
+    column->addLayout(buttons);
+
+    EditorParts::chainTabOrder({regionBox, nameEdit, scaleBox, contactEdit, phoneEdit, fishSituationBox,
+                                addressEdit, managingBodyEdit, remarksEdit, keepAddingCheck, saveButton,
+                                cancelButton});
+}
+
+void SpotEditor::buildInputs()
+{
+    using namespace EditorParts;
+    fieldsGroup = groupBox(this, 257);
+    auto *grid = new QGridLayout(fieldsGroup);
+    grid->setContentsMargins(16, 18, 16, 12);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(14);
+
+    QWidget *g = fieldsGroup;
+    regionLabel = label(g, QStringLiteral("regionLabel"), QStringLiteral("所属区域："));
+    regionBox = comboBox(g, QStringLiteral("regionBox"), {});
+    nameLabel = label(g, QStringLiteral("nameLabel"), QStringLiteral("水域名称："));
+    nameEdit = lineEdit(g, QStringLiteral("nameEdit"));
+    scaleLabel = label(g, QStringLiteral("scaleLabel"), QStringLiteral("钓场规模："));
+    scaleBox = comboBox(g, QStringLiteral("scaleBox"),
+                        {QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大")});
+    contactLabel = label(g, QStringLiteral("contactLabel"), QStringLiteral("联  系  人："));
+    contactEdit = lineEdit(g, QStringLiteral("contactEdit"));
+    phoneLabel = label(g, QStringLiteral("phoneLabel"), QStringLiteral("联系电话："));
+    phoneEdit = lineEdit(g, QStringLiteral("phoneEdit"));
+    fishSituationLabel = label(g, QStringLiteral("fishSituationLabel"), QStringLiteral("鱼情资源："));
+    fishSituationBox = comboBox(g, QStringLiteral("fishSituationBox"),
+                                {QStringLiteral("优"), QStringLiteral("一般"), QStringLiteral("差")});
+    addressLabel = label(g, QStringLiteral("addressLabel"), QStringLiteral("具体地址："));
+    addressEdit = lineEdit(g, QStringLiteral("addressEdit"));
+    managingBodyLabel = label(g, QStringLiteral("managingBodyLabel"), QStringLiteral("管理单位："));
+    managingBodyEdit = lineEdit(g, QStringLiteral("managingBodyEdit"));
+    remarksLabel = label(g, QStringLiteral("remarksLabel"), QStringLiteral("备        注："));
+    remarksEdit = lineEdit(g, QStringLiteral("remarksEdit"));
+
+    // Three short fields a row, then three full-width rows.
+    const QList<QPair<QLabel *, QWidget *>> shortRows[2] = {
+        {{regionLabel, regionBox}, {nameLabel, nameEdit}, {scaleLabel, scaleBox}},
+        {{contactLabel, contactEdit}, {phoneLabel, phoneEdit}, {fishSituationLabel, fishSituationBox}},
+    };
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            auto [label, input] = shortRows[r][c];
+            label->setBuddy(input);
+            grid->addWidget(label, r, c * 2);
+            grid->addWidget(input, r, c * 2 + 1);
+        }
+    }
+    const QPair<QLabel *, QLineEdit *> wideRows[3] = {
+        {addressLabel, addressEdit}, {managingBodyLabel, managingBodyEdit}, {remarksLabel, remarksEdit}};
+    for (int r = 0; r < 3; ++r) {
+        wideRows[r].first->setBuddy(wideRows[r].second);
+        grid->addWidget(wideRows[r].first, r + 2, 0);
+        grid->addWidget(wideRows[r].second, r + 2, 1, 1, 5);
+    }
+    for (int c : {1, 3, 5})
+        grid->setColumnStretch(c, 1);
+    scaleBox->setEditText(QStringLiteral("小"));
+    fishSituationBox->setEditText(QStringLiteral("优"));
+}
+
+void SpotEditor::setRegionText(const QString &region)
+{
+    regionBox->setEditText(region);
+}
+
+void SpotEditor::setSpot(const QString &spotId, const SpotFields &values)
+{
+    m_spotId = spotId;
+    regionBox->setEditText(values.region);
+    nameEdit->setText(values.name);
+    scaleBox->setEditText(values.scale);
+    contactEdit->setText(values.contact);
+    phoneEdit->setText(values.phone);
+    fishSituationBox->setEditText(values.fishSituation);
+    addressEdit->setText(values.address);
+    managingBodyEdit->setText(values.managingBody);
+    remarksEdit->setText(values.remarks);
+}
+
+SpotFields SpotEditor::values() const
+{
+    return {regionBox->currentText(),  nameEdit->text(),         scaleBox->currentText(),
+            contactEdit->text(),       phoneEdit->text(),        fishSituationBox->currentText(),
+            addressEdit->text(),       managingBodyEdit->text(), remarksEdit->text()};
+}
+
+void SpotEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        CommandGuard::run([this] { onShown(); });
+}
+
+void SpotEditor::onShown()
+{
+    keepAddingCheck->setVisible(m_mode == Mode::Add);
+    EditorParts::refillRegionBox(regionBox, m_store.regionNames());
+}
+
+bool SpotEditor::validate()
+{
+    struct Check {
+        QString text;
+        QWidget *input;
+        QString message;
+    };
+    const Check checks[] = {
+        {nameEdit->text(), nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
+        {scaleBox->currentText(), scaleBox, QStringLiteral("请选择钓场规模。")},
+        {fishSituationBox->currentText(), fishSituationBox, QStringLiteral("请选择鱼情资源做为下次出行参考。")},
+        {addressEdit->text(), addressEdit, QStringLiteral("未输入具体地址。")},
+    };
+    for (const Check &check : checks) {
+        if (check.text.isEmpty()) {
+            MessageBox::information(this, check.message);
+            check.input->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SpotEditor::save()
+{
+    CommandGuard::run([this] {
+        if (!validate())
+            return;
+        const DirectoryStore::RegionKeys region = m_store.regionByName(regionBox->currentText());
+        const QString parentName = m_store.regionName(region.parentId);
+
+        if (region.id.isEmpty()) {
+            MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
+        } else if (m_mode == Mode::Add) {
+            if (insert(region.id, parentName)) {
+                // Saved: a failure from here on is not a failed save.
+                if (m_afterSave)
+                    m_afterSave();
+                if (keepAddingCheck->isChecked())
+                    EditorParts::clearLineEdits(fieldsGroup);
+                else
+                    close();
+            }
+        } else if (update(region.id)) {
+            if (m_afterSave)
+                m_afterSave();
+            close();
+        }
+        regionBox->setFocus();
+    });
+}
+
+bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
+{
+    try {
+        m_store.insertSpot(regionKey, parentName, values());
+        return true;
+    } catch (const DatabaseError &) {
+        MessageBox::plain(this, QStringLiteral("错误代码: 0x030001"));
+        return false;
+    }
+}
+
+bool SpotEditor::update(const QString &regionKey)
+{
+    try {
+        m_store.updateSpot(m_spotId, regionKey, values());
+        return true;
+    } catch (const DatabaseError &) {
+        MessageBox::plain(this, QStringLiteral("错误代码: 0x030002"));
+        return false;
+    }
+}

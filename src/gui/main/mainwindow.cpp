@@ -1,0 +1,241 @@
+#include "gui/main/mainwindow.h"
+
+#include "core/settings/deployment.h"
+#include "core/settings/settings.h"
+#include "core/text/webaddresses.h"
+#include "gui/artwork.h"
+#include "gui/commandguard.h"
+#include "gui/designfont.h"
+#include "gui/dialogs/logowindow.h"
+#include "gui/main/spotspage.h"
+#include "gui/main/webpages.h"
+#include "gui/main/webpane.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &glyph,
+                           const QString &label, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(72, 71);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(66, 64));
+    button->setIcon(QIcon(Artwork::toolbarPicture(glyph, label, QSize(66, 64))));
+    button->setAccessibleName(label);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
+    resize(1026, 623);
+    setFont(windowFont());
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildToolbar();
+    buildPages();
+    column->addWidget(m_toolbar);
+    column->addWidget(m_pages, 1);
+    setCentralWidget(central);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusText = new QLabel(m_statusBar);
+    m_statusText->setObjectName(QStringLiteral("statusText"));
+    m_statusBar->addWidget(m_statusText, 1);
+    setStatusBar(m_statusBar);
+    connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar = new QWidget(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setFixedHeight(73);
+    auto *row = new QHBoxLayout(m_toolbar);
+    row->setContentsMargins(0, 1, 0, 1);
+    row->setSpacing(0);
+
+    struct Command {
+        const char *name;
+        const char *glyph;
+        QString label;
+        QString hint;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"addSpotButton", "add", QStringLiteral("添加"), QStringLiteral("添加新的钓场"), [this] { m_spotsPage->addSpot(); }},
+        {"modifySpotButton", "modify", QStringLiteral("修改"), QStringLiteral("修改所选钓场"),
+         [this] { m_spotsPage->modifySpot(); }},
+        {"deleteSpotButton", "delete", QStringLiteral("删除"), QStringLiteral("删除所选钓场"),
+         [this] { m_spotsPage->deleteSpot(); }},
+        {"firstSpotButton", "first", QStringLiteral("首条"), {}, [this] { m_spotsPage->showFirstSpot(); }},
+        {"lastSpotButton", "last", QStringLiteral("末条"), {}, [this] { m_spotsPage->showLastSpot(); }},
+        {"aboutButton", "about", QStringLiteral("关于"), {}, [this] { showAbout(); }},
+        {"exitButton", "exit", QStringLiteral("退出"), {}, [this] { close(); }},
+    };
+    for (const Command &c : commands) {
+        QToolButton *b = pictureButton(m_toolbar, QLatin1String(c.name), QLatin1String(c.glyph), c.label, c.hint);
+        connect(b, &QToolButton::clicked, this, c.run);
+        row->addWidget(b);
+    }
+
+    auto *search = new QWidget(m_toolbar);
+    auto *grid = new QGridLayout(search);
+    grid->setContentsMargins(14, 10, 6, 8);
+    grid->setHorizontalSpacing(4);
+    auto *searchLabel = new QLabel(QStringLiteral("查询："), search);
+    searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    m_searchEdit = new QLineEdit(search);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setFixedWidth(121);
+    searchLabel->setBuddy(m_searchEdit);
+    m_searchButton = new QPushButton(QStringLiteral("查询"), search);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setAutoDefault(false);
+    auto *searchHint = new QLabel(QStringLiteral("支持水域名称和拼音首母查询"), search);
+    searchHint->setObjectName(QStringLiteral("searchHint"));
+    grid->addWidget(searchLabel, 0, 0);
+    grid->addWidget(m_searchEdit, 0, 1);
+    grid->addWidget(m_searchButton, 0, 2);
+    grid->addWidget(searchHint, 1, 1, 1, 2);
+    row->addWidget(search);
+    connect(m_searchButton, &QPushButton::clicked, this, &MainWindow::searchSpots);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &MainWindow::searchSpots);
+
+    row->addStretch(1);
+    auto *scanCaption = new QLabel(m_toolbar);
+    scanCaption->setObjectName(QStringLiteral("scanCaption"));
+    scanCaption->setFixedSize(206, 71);
+    scanCaption->setPixmap(Artwork::scanCaption(scanCaption->size()));
+    auto *accountCode = new QLabel(m_toolbar);
+    accountCode->setObjectName(QStringLiteral("accountCode"));
+    accountCode->setFixedSize(73, 71);
+    accountCode->setPixmap(Artwork::accountCode(Deployment::kPublicAccountAddress, accountCode->size()));
+    accountCode->setAccessibleName(QStringLiteral("Brevisk公众号二维码"));
+    row->addWidget(scanCaption);
+    row->addWidget(accountCode);
+}
+
+void MainWindow::buildPages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_spotsPage = new SpotsPage;
+    m_pages->addTab(m_spotsPage, QStringLiteral("钓场资源"));
+    m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), WebAddresses::baitItems());
+    m_pages->addTab(m_baitGuidePage, QStringLiteral("用饵之道"));
+    m_videoPage = new ListedWebPage(QStringLiteral("video"), WebAddresses::videoItems());
+    m_pages->addTab(m_videoPage, QStringLiteral("垂钓视频"));
+    m_mapPage = new MapPage;
+    m_pages->addTab(m_mapPage, QStringLiteral("地图查询"));
+    m_merchantsPage = new MerchantsPage;
+    m_pages->addTab(m_merchantsPage, QStringLiteral("优质商家"));
+
+    connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, &MainWindow::openBaitArticle);
+    connect(m_videoPage, &ListedWebPage::titleClicked, this, &MainWindow::openVideoChannel);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+}
+
+void MainWindow::setConnection(Connection *connection)
+{
+    m_spotsPage->setConnection(connection);
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusText->text();
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    m_statusText->setText(text);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Runs once the window is up, from the event loop, so that a database
+    // error is shown over a window that is already there.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, &MainWindow::firstShow);
+}
+
+void MainWindow::firstShow()
+{
+    CommandGuard::run([this] {
+        {
+            const QSignalBlocker block(m_pages);
+            m_pages->setCurrentIndex(SpotsTab);
+        }
+        m_spotsPage->loadLists();
+    });
+}
+
+void MainWindow::searchSpots()
+{
+    m_spotsPage->searchSpots(m_searchEdit->text());
+}
+
+void MainWindow::showAbout()
+{
+    CommandGuard::run([this] {
+        LogoWindow about(LogoWindow::Mode::About, this);
+        about.exec();
+    });
+}
+
+void MainWindow::openBaitArticle(const QString &title)
+{
+    CommandGuard::run([&] {
+        const QString address = WebAddresses::baitArticle(title);
+        if (!address.isEmpty())
+            m_baitGuidePage->browser()->load(QUrl(address));
+        setStatusText(QStringLiteral("当前查询：") + m_pages->tabText(BaitGuideTab) + QStringLiteral("——")
+                      + title);
+    });
+}
+
+void MainWindow::openVideoChannel(const QString &title)
+{
+    CommandGuard::run([&] {
+        const QString address = WebAddresses::videoPlayer(title);
+        if (!address.isEmpty())
+            m_videoPage->browser()->load(QUrl(address));
+    });
+}
+
+void MainWindow::onPageChanged(int index)
+{
+    CommandGuard::run([&] {
+        const QString place = Settings::mapPlace();
+        if (index == MapTab)
+            m_mapPage->openOnce(place);
+        if (index == MerchantsTab)
+            m_merchantsPage->open();
+    });
+}

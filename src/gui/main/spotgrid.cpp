@@ -1,0 +1,165 @@
+#include "gui/main/spotgrid.h"
+
+#include "core/database/query.h"
+#include "gui/main/spotlistmodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
+
+namespace {
+QList<GridColumn> spotColumns()
+{
+    return {
+        {QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
+        {QStringLiteral("scale"), QStringLiteral("钓场规模"), 69, true},
+        {QStringLiteral("manage"), QStringLiteral("管理单位"), 205, true},
+        {QStringLiteral("address"), QStringLiteral("具体地址"), 187, true},
+        {QStringLiteral("connect"), QStringLiteral("联系人"), 88, true},
+        {QStringLiteral("phone"), QStringLiteral("联系电话"), 88, true},
+        {QStringLiteral("yq"), QStringLiteral("鱼情"), 71, true},
+        {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true},
+        {QStringLiteral("bz"), QStringLiteral("备注"), 200, false},
+    };
+}
+
+// Qt's header draws an ascending order as a marker pointing down; the grid's
+// marker points up for ascending and down for descending.
+class SortMarkerStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_IndicatorHeaderArrow) {
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                QStyleOptionHeader flipped(*header);
+                if (header->sortIndicator == QStyleOptionHeader::SortUp)
+                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
+                else if (header->sortIndicator == QStyleOptionHeader::SortDown)
+                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
+                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+} // namespace
+
+SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("spotGrid"));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setSortingEnabled(false);
+    // No indicator column; every row the same height so that only the visible
+    // rows are ever measured.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(true);
+    auto *markerStyle = new SortMarkerStyle;
+    markerStyle->setParent(horizontalHeader());
+    horizontalHeader()->setStyle(markerStyle);
+    horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
+}
+
+void SpotGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Rows are as high as one line of the grid's font.
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void SpotGrid::setQuery(Query *spots)
+{
+    m_query = spots;
+    m_model = new SpotListModel(spots, spotColumns(), this);
+    setModel(m_model);
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns.at(c).width);
+    horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
+
+    connect(m_query, &Query::currentRowChanged, this, &SpotGrid::followQuery);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncing || !current.isValid())
+                    return;
+                m_syncing = true;
+                m_query->setCurrentRow(current.row());
+                m_syncing = false;
+            });
+}
+
+void SpotGrid::followQuery(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex index = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                     | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void SpotGrid::setSortMarker(Qt::SortOrder order)
+{
+    m_sortMarker = order;
+    horizontalHeader()->setSortIndicator(kSortColumn, order);
+}
+
+void SpotGrid::onTitleClicked(int section)
+{
+    // The header has already moved or flipped its own marker; put back ours.
+    if (section != kSortColumn || !m_query) {
+        horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
+        return;
+    }
+    setSortMarker(m_sortMarker == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    emit addTimeSortRequested(m_sortMarker == Qt::DescendingOrder);
+}
+
+void SpotGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightPressed();
+}
+
+void SpotGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && released.isValid() && released == m_pressed)
+        emit cellClicked(released.column());
+}
+
+void SpotGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        emit deleteRowRequested();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,190 @@
+#include "gui/main/spotspage.h"
+
+#include "gui/commandguard.h"
+#include "gui/designfont.h"
+#include "gui/dialogs/spoteditor.h"
+#include "gui/main/gridfindbar.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/spotgrid.h"
+#include "gui/messagebox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+{
+    setObjectName(QStringLiteral("spotsPage"));
+    m_tree = new RegionTree(m_regionList, m_store);
+    connect(m_tree, &QTreeView::clicked, this, [this] { listSpotsOfRegion(); });
+
+    m_grid = new SpotGrid;
+    m_grid->setQuery(&m_spotList.query());
+    connect(m_grid, &SpotGrid::cellClicked, this, [this] { showSpotSummary(); });
+    connect(m_grid, &SpotGrid::rightPressed, this, &SpotsPage::showSpotMenu);
+    connect(m_grid, &SpotGrid::deleteRowRequested, this, &SpotsPage::deleteSpotWithoutAsking);
+    connect(m_grid, &SpotGrid::addTimeSortRequested, this, &SpotsPage::sortSpotsByAddTime);
+
+    auto *gridArea = new QWidget;
+    auto *gridColumn = new QVBoxLayout(gridArea);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(0);
+    m_findBar = new GridFindBar(m_grid, gridArea);
+    gridColumn->addWidget(m_grid, 1);
+    gridColumn->addWidget(m_findBar);
+
+    addWidget(m_tree);
+    addWidget(gridArea);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+    setChildrenCollapsible(false);
+    setSizes({177, 1000});
+    m_tree->setMinimumWidth(60);
+    buildMenu();
+}
+
+SpotsPage::~SpotsPage() = default;
+
+void SpotsPage::buildMenu()
+{
+    m_spotMenu = new QMenu(this);
+    m_spotMenu->setObjectName(QStringLiteral("spotMenu"));
+    m_addSpotAction = m_spotMenu->addAction(QStringLiteral("添加"), this, &SpotsPage::addSpot);
+    m_addSpotAction->setObjectName(QStringLiteral("addSpotAction"));
+    m_modifySpotAction = m_spotMenu->addAction(QStringLiteral("修改"), this, &SpotsPage::modifySpot);
+    m_modifySpotAction->setObjectName(QStringLiteral("modifySpotAction"));
+    m_copyAddressAction = m_spotMenu->addAction(QStringLiteral("复制"), this, &SpotsPage::copySpotAddress);
+    m_copyAddressAction->setObjectName(QStringLiteral("copyAddressAction"));
+    m_spotMenu->addSeparator();
+    m_deleteSpotAction = m_spotMenu->addAction(QStringLiteral("删除"), this, &SpotsPage::deleteSpot);
+    m_deleteSpotAction->setObjectName(QStringLiteral("deleteSpotAction"));
+}
+
+void SpotsPage::setConnection(Connection *connection)
+{
+    m_store.setConnection(connection);
+    m_spotList.setConnection(connection);
+    m_regionList.setConnection(connection);
+}
+
+void SpotsPage::loadLists()
+{
+    m_grid->setSortMarker(Qt::AscendingOrder);
+    m_grid->setFont(designFont(9));
+    m_spotList.openFirstList();
+    emit statusChanged(QStringLiteral("准备就绪。"));
+    m_regionList.load();
+    m_tree->expandAll();
+}
+
+void SpotsPage::addSpot()
+{
+    CommandGuard::run([this] {
+        SpotEditor editor(SpotEditor::Mode::Add, m_store, window());
+        editor.setRegionText(m_tree->focusedRegionText());
+        editor.setAfterSave([this] { m_spotList.refresh(); });
+        editor.exec();
+    });
+}
+
+void SpotsPage::modifySpot()
+{
+    CommandGuard::run([this] {
+        SpotEditor editor(SpotEditor::Mode::Modify, m_store, window());
+        const QString id = m_spotList.currentSpotId();
+        editor.setSpot(id, m_store.spotForEditing(id));
+        editor.setAfterSave([this] { m_spotList.refresh(); });
+        editor.exec();
+    });
+}
+
+void SpotsPage::deleteSpot()
+{
+    CommandGuard::run([this] {
+        const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
+                                     .arg(m_spotList.currentName());
+        if (MessageBox::confirm(window(), question) != MessageBox::Ok)
+            return;
+        m_store.deleteSpot(m_spotList.currentSpotId());
+        m_spotList.refresh();
+    });
+}
+
+void SpotsPage::deleteSpotWithoutAsking()
+{
+    CommandGuard::run([this] {
+        if (!m_spotList.isOpen() || m_spotList.isEmpty())
+            return;
+        const int row = m_spotList.currentRow();
+        m_store.deleteSpotAtOnce(m_spotList.current(QStringLiteral("id")));
+        // The list loses the row; the one that followed it becomes current.
+        m_spotList.reopenAtRow(row);
+    });
+}
+
+void SpotsPage::showFirstSpot()
+{
+    CommandGuard::run([this] { m_spotList.first(); });
+}
+
+void SpotsPage::showLastSpot()
+{
+    CommandGuard::run([this] { m_spotList.last(); });
+}
+
+void SpotsPage::searchSpots(const QString &text)
+{
+    CommandGuard::run([&] { m_spotList.search(text); });
+}
+
+void SpotsPage::listSpotsOfRegion()
+{
+    CommandGuard::run([this] {
+        if (!m_tree->hasFocusedRegion())
+            return;
+        const QString name = m_tree->focusedRegionText();
+        const int level = m_tree->focusedRegionLevel();
+        // A top-level region shows every spot; a region with regions under it
+        // shows the spots whose managing body names it; any other its own.
+        if (level == 0)
+            m_spotList.listAll();
+        else if (m_tree->focusedRegionHasChildren())
+            m_spotList.listByManagingBody(name);
+        else
+            m_spotList.listByRegion(m_regionList.currentId());
+        emit statusChanged(QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(name).arg(m_spotList.count()));
+    });
+}
+
+void SpotsPage::copySpotAddress()
+{
+    CommandGuard::run([this] {
+        // The whole address is copied, however long: cutting it would lose text.
+        QGuiApplication::clipboard()->setText(m_spotList.current(QStringLiteral("address")));
+    });
+}
+
+void SpotsPage::showSpotSummary()
+{
+    CommandGuard::run([this] {
+        if (m_spotList.isEmpty())
+            return;
+        emit statusChanged(m_spotList.current(QStringLiteral("reservoir")) + QLatin1Char(' ')
+                           + m_spotList.current(QStringLiteral("bz")));
+    });
+}
+
+void SpotsPage::showSpotMenu()
+{
+    if (!m_spotList.isOpen() || m_spotList.isEmpty())
+        return;
+    m_spotMenu->popup(QCursor::pos());
+}
+
+void SpotsPage::sortSpotsByAddTime(bool descending)
+{
+    CommandGuard::run([&] { m_spotList.sortByAddTime(descending); });
+}

@@ -1,0 +1,100 @@
+#include "core/settings/inifile.h"
+#include "core/settings/settings.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const QByteArray *value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+} // namespace
+
+class TestSettings : public TenkaroTest {
+    Q_OBJECT
+private slots:
+    void iniReader_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QByteArray("[setting]\nplace=武汉\n") << "武汉";
+        QTest::newRow("names without regard to case") << QByteArray("[SETTING]\r\nPlace = 武汉 东湖 \r\n")
+                                                      << "武汉 东湖";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[setting]\nplace=x\n") << "x";
+        QTest::newRow("one pair of quotes removed") << QByteArray("[setting]\nplace=\"'a b'\"\n") << "'a b'";
+        QTest::newRow("commas, backslashes and = kept")
+            << QByteArray("[setting]\nplace=a,b\\n\\c=d\n") << "a,b\\n\\c=d";
+        QTest::newRow("missing key") << QByteArray("[setting]\nplaces=x\n") << "";
+        QTest::newRow("key in another section") << QByteArray("[other]\nplace=x\n[setting]\n") << "";
+        QTest::newRow("cut at 2047") << "[setting]\nplace=" + QByteArray(3000, 'z') + "\n"
+                                     << QString(IniFile::kMaxValueLength, u'z');
+    }
+    void iniReader()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        QVERIFY(writeFile(path, content));
+        QCOMPARE(IniFile::readString(path, "setting", "place"), value);
+        QCOMPARE(IniFile::readString(dir.filePath("absent.ini"), "setting", "place"), QString());
+    }
+
+    void mapPlaceIsReadFromTheCurrentFolderEachTime()
+    {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(Settings::mapPlace(), QString());
+        QVERIFY(writeFile(dir.filePath("config.ini"), "[setting]\nplace=武汉\n"));
+        QCOMPARE(Settings::mapPlace(), QStringLiteral("武汉"));
+        QVERIFY(writeFile(dir.filePath("config.ini"), "[setting]\nplace=洪湖\n"));
+        QCOMPARE(Settings::mapPlace(), QStringLiteral("洪湖"));
+        QVERIFY(QDir::setCurrent(previous));
+    }
+
+    void databaseKeyComesFromTheEnvironment()
+    {
+        {
+            const ScopedEnvironment unset("FIDB_KEY", nullptr);
+            QCOMPARE(Settings::databaseKey(), QStringLiteral("plov73"));
+        }
+        const QByteArray other("另一把钥匙 key");
+        const ScopedEnvironment set("FIDB_KEY", &other);
+        QCOMPARE(Settings::databaseKey(), QString::fromUtf8(other));
+    }
+};
+
+TENKARO_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
