@@ -1,5 +1,3 @@
-#include "app/startup.h"
-#include "core/directory/directorydatabase.h"
 #include "core/settings/deployment.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/mainwindow.h"
@@ -8,7 +6,6 @@
 #include "support/testmain.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QLabel>
 
 // Catches what would go to the desktop's default handler.
@@ -34,70 +31,11 @@ void clickLabel(QLabel *label)
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
 }
 
-struct StepRecord {
-    QString step;
-    bool splashVisible;
-    bool mainWindowExists;
-    bool connected;
-};
-
 } // namespace
 
 class TestAbout : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void splashIsAPlainPicture()
-    {
-        LogoWindow splash(LogoWindow::Mode::Splash);
-        splash.show();
-        QCOMPARE(splash.size(), QSize(509, 332));
-        QCOMPARE(splash.windowTitle(), QStringLiteral("logo"));
-        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(splash.picture->geometry(), QRect(0, 0, 509, 332));
-        QVERIFY(!splash.picture->pixmap().isNull());
-        QVERIFY(overlayLabels(&splash).isEmpty());
-        QTest::mouseClick(splash.picture, Qt::LeftButton);
-        QVERIFY(splash.isVisible());
-    }
-
-    void startupOrder_data()
-    {
-        QTest::addColumn<bool>("withDatabase");
-        QTest::newRow("with a database") << true;
-        QTest::newRow("without a database") << false;
-    }
-    void startupOrder()
-    {
-        QFETCH(bool, withDatabase);
-        Fixture fixture(Fixture::smallDirectory());
-        if (!withDatabase)
-            QVERIFY(QFile::remove(fixture.databasePath()));
-        QList<StepRecord> steps;
-        Startup startup;
-        startup.onStep = [&](const char *name) {
-            steps.append({QString::fromLatin1(name), startup.splash() && startup.splash()->isVisible(),
-                          startup.mainWindow() != nullptr,
-                          startup.database() && startup.database()->connection().isConnected()});
-        };
-        startup.run();
-        QCOMPARE(steps.size(), 5);
-        const QStringList order{"splash shown", "main window created", "database created",
-                                "splash destroyed", "main window shown"};
-        for (int i = 0; i < steps.size(); ++i) {
-            QCOMPARE(steps[i].step, order[i]);
-            QCOMPARE(steps[i].splashVisible, i < 3);
-            QCOMPARE(steps[i].mainWindowExists, i > 0);
-            QVERIFY2(!steps[i].connected, "nothing touches the database before the main window shows");
-        }
-        QVERIFY(!startup.splash());
-        QVERIFY(startup.mainWindow()->isVisible());
-        QVERIFY(startup.mainWindow()->windowState() & Qt::WindowMaximized);
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
-        QCOMPARE(startup.database()->connection().isConnected(), withDatabase);
-        QCOMPARE(MessageBox::takeShown().size(), withDatabase ? 0 : 1);
-    }
-
     void aboutShowsNameNoticeAndLinks()
     {
         UrlCatcher catcher;

@@ -24,6 +24,40 @@ void clickTitle(SpotGrid *grid, int section)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Where the ink of the header's sort marker lies in `mine`, from 0 (top) to
+// 1 (bottom): the marker is what differs from `other`, the same header drawn
+// with the opposite order. A triangle pointing up has most of its ink low.
+double markerInkHeight(const QImage &mine, const QImage &other)
+{
+    int top = mine.height();
+    int bottom = -1;
+    double sumY = 0;
+    int inked = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+        for (int x = 0; x < mine.width(); ++x) {
+            const QRgb a = mine.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            if (a == b)
+                continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (qGray(a) < qGray(b)) {
+                sumY += y;
+                ++inked;
+            }
+        }
+    }
+    if (inked == 0 || bottom <= top)
+        return -1;
+    return (sumY / inked - top) / (bottom - top);
+}
+
+QImage headerDrawnWith(SpotGrid *grid, Qt::SortOrder order)
+{
+    grid->setSortMarker(order);
+    return grid->horizontalHeader()->grab().toImage();
+}
+
 QString manySpots(int count)
 {
     QString sql = QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1);");
@@ -146,6 +180,20 @@ private slots:
         QCOMPARE(w.spotList().query().sql(), before);
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), 7);
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void theDateMarkerPointsUpForAscending()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        w->resize(1600, 600); // the whole date title in view
+        QCoreApplication::processEvents();
+        const QImage ascending = headerDrawnWith(w.grid(), Qt::AscendingOrder);
+        const QImage descending = headerDrawnWith(w.grid(), Qt::DescendingOrder);
+        const double ascendingInk = markerInkHeight(ascending, descending);
+        const double descendingInk = markerInkHeight(descending, ascending);
+        QVERIFY2(ascendingInk > 0.5, qPrintable(QString::number(ascendingInk)));
+        QVERIFY2(descendingInk >= 0 && descendingInk < 0.5, qPrintable(QString::number(descendingInk)));
     }
 
     void sortingKeepsTheStatementsParameters()

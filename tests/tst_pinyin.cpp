@@ -72,6 +72,32 @@ private slots:
         QFETCH(char, letter);
         QCOMPARE(InitialForAreaPosition(code), letter);
     }
+
+    void everyLetterBoundary_data()
+    {
+        // The last character of each letter's run and the first of the next,
+        // in the order of code page 936 (its area-position code in brackets).
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QString>("letters");
+        const char *const boundaries[][3] = {
+            {"澳芭", "AB", "1636/1637"}, {"怖擦", "BC", "1832/1833"}, {"错搭", "CD", "2077/2078"},
+            {"堕蛾", "DE", "2273/2274"}, {"贰发", "EF", "2301/2302"}, {"咐噶", "FG", "2432/2433"},
+            {"过哈", "GH", "2593/2594"}, {"祸击", "HJ", "2786/2787"}, {"骏喀", "JK", "3105/3106"},
+            {"阔垃", "KL", "3211/3212"}, {"络妈", "LM", "3471/3472"}, {"穆拿", "MN", "3634/3635"},
+            {"哦欧", "NO", "3722/3723"}, {"沤啪", "OP", "3729/3730"}, {"瀑期", "PQ", "3857/3858"},
+            {"群然", "QR", "4026/4027"}, {"弱撒", "RS", "4085/4086"}, {"所塌", "ST", "4389/4390"},
+            {"唾挖", "TW", "4557/4558"}, {"误昔", "WX", "4683/4684"}, {"迅压", "XY", "4924/4925"},
+            {"孕匝", "YZ", "5248/5249"}, {"啊座", "AZ", "1601, 5589: the ends"},
+        };
+        for (const auto &b : boundaries)
+            QTest::newRow(b[2]) << QString::fromUtf8(b[0]) << QString::fromLatin1(b[1]);
+    }
+    void everyLetterBoundary()
+    {
+        QFETCH(QString, characters);
+        QFETCH(QString, letters);
+        QCOMPARE(PinyinInitials(characters), letters);
+    }
 };
 
 TENKARO_TEST_MAIN(TestPinyin)

@@ -107,9 +107,6 @@ private slots:
         MainWindowHarness w;
         w->setStatusText(QStringLiteral("unchanged"));
         QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
-        QTest::keyClick(w.grid(), Qt::Key_Delete);
-        QTest::keyClick(w.grid(), Qt::Key_Insert);
-        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
         QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column("select group_concat(reservoir) from fish"),
@@ -118,6 +115,31 @@ private slots:
         // The row after the deleted one is current now.
         QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
         QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+    }
+
+    void otherDeleteKeysDeleteNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Delete") << int(Qt::Key_Delete) << (Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Alt+Delete") << int(Qt::Key_Delete) << (Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Ctrl+Meta+Delete") << int(Qt::Key_Delete) << (Qt::ControlModifier | Qt::MetaModifier);
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    void otherDeleteKeysDeleteNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        QTest::keyClick(w.grid(), Qt::Key(key), modifiers);
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+        QCOMPARE(gridRows(w).size(), 5);
+        QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
     void copyPutsTheWholeAddressOnTheClipboard_data()

@@ -27,7 +27,6 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    const QString &databasePath() const { return m_settings.databasePath; }
 
     bool isConnected() const { return m_db != nullptr; }
     void open();

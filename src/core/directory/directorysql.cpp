@@ -184,48 +184,51 @@ SpotFields DirectoryStore::spotForEditing(const QString &spotId)
     return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
 }
 
+namespace {
+// The values a spot's row is written with; the two statements that write it
+// name the water's parameter differently.
+QList<QPair<QString, QString>> spotRowValues(const QString &regionKey, const QString &nameParameter,
+                                             const QString &managingBody, const SpotFields &spot)
+{
+    return {{QStringLiteral("qyid"), regionKey},
+            {nameParameter, spot.name},
+            {QStringLiteral("scale"), spot.scale},
+            {QStringLiteral("manage"), managingBody},
+            {QStringLiteral("address"), spot.address},
+            {QStringLiteral("connect"), spot.contact},
+            {QStringLiteral("phone"), spot.phone},
+            {QStringLiteral("yq"), spot.fishSituation},
+            {QStringLiteral("bz"), spot.remarks},
+            {QStringLiteral("jm"), PinyinInitials(spot.name)}};
+}
+} // namespace
+
 void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName,
                                 const SpotFields &spot)
 {
     const QDate today = Clock::today();
-    const QString added = QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day());
+    auto values = spotRowValues(regionKey, QStringLiteral("reservoir"), parentRegionName + spot.managingBody, spot);
+    values.append({QStringLiteral("add_time"),
+                   QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day())});
     inTransaction([&] {
         execute(QStringLiteral(
                     "insert into fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, "
                     "jm, add_time) values (:qyid, :reservoir, :scale, :manage, :address, :connect, "
                     ":phone, :yq, :bz, :jm, :add_time)"),
-                {{QStringLiteral("qyid"), regionKey},
-                 {QStringLiteral("reservoir"), spot.name},
-                 {QStringLiteral("scale"), spot.scale},
-                 {QStringLiteral("manage"), parentRegionName + spot.managingBody},
-                 {QStringLiteral("address"), spot.address},
-                 {QStringLiteral("connect"), spot.contact},
-                 {QStringLiteral("phone"), spot.phone},
-                 {QStringLiteral("yq"), spot.fishSituation},
-                 {QStringLiteral("bz"), spot.remarks},
-                 {QStringLiteral("jm"), PinyinInitials(spot.name)},
-                 {QStringLiteral("add_time"), added}});
+                values);
     });
 }
 
 void DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
 {
+    auto values = spotRowValues(regionKey, QStringLiteral("rs"), spot.managingBody, spot);
+    values.append({QStringLiteral("id"), spotId});
     inTransaction([&] {
         execute(QStringLiteral(
                     "update fish set qyid = :qyid, reservoir = :rs, scale = :scale, manage = :manage, "
                     "address = :address, connect = :connect, phone = :phone, yq = :yq, bz = :bz, "
                     "jm = :jm where ID = :ID"),
-                {{QStringLiteral("qyid"), regionKey},
-                 {QStringLiteral("rs"), spot.name},
-                 {QStringLiteral("scale"), spot.scale},
-                 {QStringLiteral("manage"), spot.managingBody},
-                 {QStringLiteral("address"), spot.address},
-                 {QStringLiteral("connect"), spot.contact},
-                 {QStringLiteral("phone"), spot.phone},
-                 {QStringLiteral("yq"), spot.fishSituation},
-                 {QStringLiteral("bz"), spot.remarks},
-                 {QStringLiteral("jm"), PinyinInitials(spot.name)},
-                 {QStringLiteral("id"), spotId}});
+                values);
     });
 }
 

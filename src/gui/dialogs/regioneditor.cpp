@@ -12,15 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_store(store)
+    : DirectoryEditor(mode, store, parent)
 {
     using namespace EditorParts;
-    const bool adding = mode == Mode::Add;
     setUpEditor(this, QStringLiteral("regionEditor"),
-                adding ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161));
+                adding() ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161));
 
     fieldsGroup = groupBox(this, 105);
     auto *grid = new QGridLayout(fieldsGroup);
@@ -28,7 +26,7 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     parentLabel = label(fieldsGroup, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
     parentBox = comboBox(fieldsGroup, QStringLiteral("parentBox"), {});
     nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
-                      adding ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
+                      adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
     nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
     parentLabel->setBuddy(parentBox);
     nameLabel->setBuddy(nameEdit);
@@ -38,12 +36,8 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     grid->addWidget(nameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
 
-    okButton = new QPushButton(QStringLiteral("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    for (QPushButton *b : {okButton, cancelButton})
-        b->setAutoDefault(false);
+    okButton = makeButton(QStringLiteral("确定"), QStringLiteral("okButton"));
+    cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
     connect(okButton, &QPushButton::clicked, this, &RegionEditor::save);
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
@@ -51,11 +45,7 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(fieldsGroup);
-    column->addStretch(1);
-    column->addLayout(buttons);
+    arrange(fieldsGroup, buttons);
     chainTabOrder({parentBox, nameEdit, okButton, cancelButton});
 }
 
@@ -77,7 +67,7 @@ void RegionEditor::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     CommandGuard::run([this] {
-        EditorParts::refillRegionBox(parentBox, m_store.regionNames());
+        EditorParts::refillRegionBox(parentBox, store().regionNames());
         nameEdit->setFocus();
         nameEdit->selectAll();
     });
@@ -87,12 +77,11 @@ void RegionEditor::save()
 {
     CommandGuard::run([this] {
         // A parent name that matches no region leaves the parent key empty.
-        const QString parentId = m_store.regionIdByName(parentBox->currentText());
-        if (m_mode == Mode::Add)
-            m_store.insertRegion(nameEdit->text(), parentId);
+        const QString parentId = store().regionIdByName(parentBox->currentText());
+        if (adding())
+            store().insertRegion(nameEdit->text(), parentId);
         else
-            m_store.updateRegion(m_regionId, nameEdit->text(), parentId);
-        if (m_afterSave)
-            m_afterSave();
+            store().updateRegion(m_regionId, nameEdit->text(), parentId);
+        runAfterSave();
     });
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDialog>
-#include <functional>
+#include "gui/dialogs/directoryeditor.h"
 
-class DirectoryStore;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -14,19 +12,15 @@ class QPushButton;
 // and moves one region. It stays open after saving, so that several regions
 // can be added in a row; after each save it calls the caller's after-save
 // step (which runs the region list again).
-class RegionEditor : public QDialog {
+class RegionEditor : public DirectoryEditor {
     Q_OBJECT
 public:
-    enum class Mode { Add, Modify };
-
     RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
 
-    Mode mode() const { return m_mode; }
     // Add mode: the parent box's starting text.
     void setParentText(const QString &parentName);
     // Modify mode: the region to change, its parent's name and its own.
     void setRegion(const QString &regionId, const QString &parentName, const QString &name);
-    void setAfterSave(std::function<void()> step) { m_afterSave = std::move(step); }
 
     QGroupBox *fieldsGroup = nullptr;
     QLabel *parentLabel = nullptr;
@@ -43,8 +37,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    Mode m_mode;
-    DirectoryStore &m_store;
     QString m_regionId;
-    std::function<void()> m_afterSave;
 };

@@ -15,25 +15,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_store(store)
+    : DirectoryEditor(mode, store, parent)
 {
-    const bool adding = mode == Mode::Add;
     EditorParts::setUpEditor(this, QStringLiteral("spotEditor"),
-                             adding ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307));
+                             adding() ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307));
     buildInputs();
 
     keepAddingCheck = new QCheckBox(QStringLiteral("继续添加"), this);
     keepAddingCheck->setObjectName(QStringLiteral("keepAddingCheck"));
     keepAddingCheck->setChecked(false);
-    saveButton = new QPushButton(adding ? QStringLiteral("添加") : QStringLiteral("修改"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    for (QPushButton *b : {saveButton, cancelButton})
-        b->setAutoDefault(false);
+    saveButton = makeButton(adding() ? QStringLiteral("添加") : QStringLiteral("修改"), QStringLiteral("saveButton"));
+    cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
     connect(saveButton, &QPushButton::clicked, this, &SpotEditor::save);
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -43,11 +37,7 @@ SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
     buttons->addWidget(cancelButton);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(fieldsGroup);
-    column->addStretch(1);
-    column->addLayout(buttons);
+    arrange(fieldsGroup, buttons);
 
     EditorParts::chainTabOrder({regionBox, nameEdit, scaleBox, contactEdit, phoneEdit, fishSituationBox,
                                 addressEdit, managingBodyEdit, remarksEdit, keepAddingCheck, saveButton,
@@ -146,8 +136,8 @@ void SpotEditor::showEvent(QShowEvent *event)
 
 void SpotEditor::onShown()
 {
-    keepAddingCheck->setVisible(m_mode == Mode::Add);
-    EditorParts::refillRegionBox(regionBox, m_store.regionNames());
+    keepAddingCheck->setVisible(adding());
+    EditorParts::refillRegionBox(regionBox, store().regionNames());
 }
 
 bool SpotEditor::validate()
@@ -178,24 +168,22 @@ void SpotEditor::save()
     CommandGuard::run([this] {
         if (!validate())
             return;
-        const DirectoryStore::RegionKeys region = m_store.regionByName(regionBox->currentText());
-        const QString parentName = m_store.regionName(region.parentId);
+        const DirectoryStore::RegionKeys region = store().regionByName(regionBox->currentText());
+        const QString parentName = store().regionName(region.parentId);
 
         if (region.id.isEmpty()) {
             MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
-        } else if (m_mode == Mode::Add) {
+        } else if (adding()) {
             if (insert(region.id, parentName)) {
                 // Saved: a failure from here on is not a failed save.
-                if (m_afterSave)
-                    m_afterSave();
+                runAfterSave();
                 if (keepAddingCheck->isChecked())
                     EditorParts::clearLineEdits(fieldsGroup);
                 else
                     close();
             }
         } else if (update(region.id)) {
-            if (m_afterSave)
-                m_afterSave();
+            runAfterSave();
             close();
         }
         regionBox->setFocus();
@@ -205,7 +193,7 @@ void SpotEditor::save()
 bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 {
     try {
-        m_store.insertSpot(regionKey, parentName, values());
+        store().insertSpot(regionKey, parentName, values());
         return true;
     } catch (const DatabaseError &) {
         MessageBox::plain(this, QStringLiteral("错误代码: 0x030001"));
@@ -216,7 +204,7 @@ bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 bool SpotEditor::update(const QString &regionKey)
 {
     try {
-        m_store.updateSpot(m_spotId, regionKey, values());
+        store().updateSpot(m_spotId, regionKey, values());
         return true;
     } catch (const DatabaseError &) {
         MessageBox::plain(this, QStringLiteral("错误代码: 0x030002"));

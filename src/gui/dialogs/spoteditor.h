@@ -1,11 +1,8 @@
 #pragma once
 
 #include "core/directory/spotfields.h"
+#include "gui/dialogs/directoryeditor.h"
 
-#include <QDialog>
-#include <functional>
-
-class DirectoryStore;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,22 +14,15 @@ class QPushButton;
 // spot. It saves through the store and then calls the caller's after-save
 // step (which runs the caller's list again); in add mode "继续添加" keeps it
 // open for the next spot.
-class SpotEditor : public QDialog {
+class SpotEditor : public DirectoryEditor {
     Q_OBJECT
 public:
-    enum class Mode { Add, Modify };
-
     SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
 
-    Mode mode() const { return m_mode; }
     // Add mode: the region box's starting text.
     void setRegionText(const QString &region);
     // Modify mode: the spot to change and its current values.
     void setSpot(const QString &spotId, const SpotFields &values);
-    // Runs after every successful save. A failure it throws is not a failed
-    // save: it reaches the default error display.
-    void setAfterSave(std::function<void()> step) { m_afterSave = std::move(step); }
-
     SpotFields values() const;
 
     QGroupBox *fieldsGroup = nullptr;
@@ -71,8 +61,5 @@ private:
     bool insert(const QString &regionKey, const QString &parentName);
     bool update(const QString &regionKey);
 
-    Mode m_mode;
-    DirectoryStore &m_store;
     QString m_spotId;
-    std::function<void()> m_afterSave;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class DirectoryStore;
+class QBoxLayout;
+class QPushButton;
+
+// What the spot and region editors share: the mode they were opened in, the
+// store they save through, the caller's step after each save, and a column
+// of their inputs above a row of buttons.
+class DirectoryEditor : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Add, Modify };
+
+    Mode mode() const { return m_mode; }
+    // Runs after every successful save (the caller re-runs its list). A
+    // failure it throws is not a failed save: it ends the save command and
+    // reaches the default error display.
+    void setAfterSave(std::function<void()> step) { m_afterSave = std::move(step); }
+
+protected:
+    DirectoryEditor(Mode mode, DirectoryStore &store, QWidget *parent);
+
+    bool adding() const { return m_mode == Mode::Add; }
+    DirectoryStore &store() const { return m_store; }
+    void runAfterSave();
+    // A button of the row under the inputs; Enter never presses it.
+    QPushButton *makeButton(const QString &text, const QString &name);
+    // Puts the inputs at the top and the row of buttons at the bottom.
+    void arrange(QWidget *inputs, QBoxLayout *buttons);
+
+private:
+    Mode m_mode;
+    DirectoryStore &m_store;
+    std::function<void()> m_afterSave;
+};
