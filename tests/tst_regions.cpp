@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("沙市区"));
     }
 
-    void addingUnderTheFocusedNodeTwice()
+    void addingUnderTheFocusedNodeOneAfterAnother()
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
@@ -219,13 +219,14 @@ private slots:
             typeText(dialog->nameEdit, QStringLiteral("纸坊街"));
             QTest::mouseClick(dialog->okButton, Qt::LeftButton);
             QVERIFY(dialog->isVisible()); // stays open after saving
+            dialog->nameEdit->setText(QStringLiteral("五里界"));
             QTest::mouseClick(dialog->okButton, Qt::LeftButton);
             QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
             QVERIFY(!dialog->isVisible());
         }));
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "武汉市", "江夏区"})),
-                 (QStringList{"纸坊街", "纸坊街"}));
-        QCOMPARE(fixture.column("select pid from qy where qy = '纸坊街'"), QStringLiteral("3|3"));
+                 (QStringList{"纸坊街", "五里界"}));
+        QCOMPARE(fixture.column("select pid from qy where qy in ('纸坊街', '五里界')"), QStringLiteral("3|3"));
         QVERIFY(w.tree()->isExpanded(node(w, {"湖北省", "武汉市", "江夏区"})));
         QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
     }

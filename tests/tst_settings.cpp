@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 [[nodiscard]] bool writeFile(const QString &path, const QByteArray &content)
@@ -84,15 +86,53 @@ private slots:
         QVERIFY(QDir::setCurrent(previous));
     }
 
-    void databaseKeyComesFromTheEnvironment()
+    void databaseKeyComesFromTheEnvironmentAndLeavesIt_data()
     {
-        {
-            const ScopedEnvironment unset("FIDB_KEY", nullptr);
-            QCOMPARE(Settings::databaseKey(), QStringLiteral("plov73"));
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("not set: the default") << false << QByteArray() << "plov73";
+        QTest::newRow("empty: the default, never no key") << true << QByteArray() << "plov73";
+        QTest::newRow("set") << true << QByteArray("另一把钥匙 key") << "另一把钥匙 key";
+    }
+    void databaseKeyComesFromTheEnvironmentAndLeavesIt()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, key);
+        const ScopedEnvironment environment("FIDB_KEY", set ? &value : nullptr);
+        Settings::forgetDatabaseKeyForTesting();
+        QCOMPARE(Settings::databaseKey(), key);
+        // Gone from the environment, so no process started later inherits it.
+        QVERIFY(!qEnvironmentVariableIsSet("FIDB_KEY"));
+        QCOMPARE(Settings::databaseKey(), key);
+        Settings::forgetDatabaseKeyForTesting();
+    }
+
+    void settingsFileThatIsNoPlainFileIsIgnored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a link to an endless device") << "zero";
+        QTest::newRow("more than a megabyte") << "large";
+        QTest::newRow("a folder") << "folder";
+    }
+    void settingsFileThatIsNoPlainFileIsIgnored()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        if (kind == "fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "large") {
+            QVERIFY(writeFile(path, "[setting]\nplace=武汉\n" + QByteArray(IniFile::kMaxFileSize, '#')));
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir("config.ini"));
         }
-        const QByteArray other("另一把钥匙 key");
-        const ScopedEnvironment set("FIDB_KEY", &other);
-        QCOMPARE(Settings::databaseKey(), QString::fromUtf8(other));
+        // Would block (pipe), fill the memory (device) or read it all (large).
+        QCOMPARE(IniFile::readString(path, "setting", "place", "fallback"), QStringLiteral("fallback"));
     }
 };
 

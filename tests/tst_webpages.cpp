@@ -59,9 +59,12 @@ private slots:
             << player + "%25E5%25BF%25AB%25E4%25B9%2590%25E5%259E%2582%25E9%2592%2593&p2p=2&p2purl=" + stream
                    + "111s26fm&h=undefined";
         QTest::newRow("unknown channel") << WebAddresses::videoPlayer("钓鱼") << QString();
-        QTest::newRow("map, place with a blank and Chinese, as written")
+        QTest::newRow("map, place with a blank and Chinese, encoded")
             << WebAddresses::mapAddress("Wuhan 东湖 %20")
-            << QLatin1String(Deployment::kMapPlacePrefix) + "Wuhan 东湖 %20" + kMapTail;
+            << QLatin1String(Deployment::kMapPlacePrefix) + "Wuhan%20%E4%B8%9C%E6%B9%96%20%2520" + kMapTail;
+        QTest::newRow("map, ?, # and ../ stay inside the place")
+            << WebAddresses::mapAddress("a?b=1#c/../../x")
+            << QLatin1String(Deployment::kMapPlacePrefix) + "a%3Fb%3D1%23c%2F..%2F..%2Fx" + kMapTail;
         QTest::newRow("map, empty place")
             << WebAddresses::mapAddress("") << QLatin1String(Deployment::kMapPlacePrefix) + kMapTail;
         QTest::newRow("bait article 6") << WebAddresses::baitArticle("精品展示")

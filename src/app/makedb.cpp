@@ -1,6 +1,6 @@
 // Builds a keyed directory database from SQL text: the schema first, then the
 // content, then the short codes of every water name. The database key is the
-// program's own setting (FIDB_KEY, or its default). An existing file is never
+// program's own setting (FIDB_KEY, or its default when unset or empty). An existing file is never
 // touched: the database is written beside it under a temporary name and moved
 // into place only when complete.
 
@@ -8,6 +8,7 @@
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/directorystore.h"
+#include "core/settings/settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +43,7 @@ void build(const QString &target, const QStringList &sqlFiles)
 
 int main(int argc, char *argv[])
 {
+    Settings::databaseKey(); // read once, and out of the environment
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);

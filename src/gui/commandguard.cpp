@@ -23,6 +23,8 @@ bool run(const std::function<void()> &command) noexcept
     try {
         command();
         return true;
+    } catch (const StatementCancelled &) {
+        // The user stopped it; what was shown before is still there.
     } catch (const DatabaseError &error) {
         showError(error.message());
     } catch (const std::exception &error) {

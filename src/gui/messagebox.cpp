@@ -59,6 +59,7 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &c
 
     QMessageBox box(parent);
     box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
     case Information:

@@ -1,9 +1,66 @@
 #include "core/database/connection.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/likepattern.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// How many engine steps pass between two calls of the progress observer.
+constexpr int kProgressSteps = 4000;
+
+// The LIKE function's way back into the engine. Every connection of the
+// program loads the same engine, so one set of entry points serves them all.
+struct LikeEntryPoints {
+    const unsigned char *(*valueText)(sqlite3_value *) = nullptr;
+    int (*valueBytes)(sqlite3_value *) = nullptr;
+    int (*valueType)(sqlite3_value *) = nullptr;
+    void (*resultInt)(sqlite3_context *, int) = nullptr;
+    void (*resultNull)(sqlite3_context *) = nullptr;
+};
+LikeEntryPoints g_like;
+
+void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (g_like.valueType(argv[0]) == SQLITE_NULL || g_like.valueType(argv[1]) == SQLITE_NULL) {
+        g_like.resultNull(context);
+        return;
+    }
+    // LIKE b is like(b, a): the pattern comes first.
+    const auto *pattern = reinterpret_cast<const char *>(g_like.valueText(argv[0]));
+    const std::string_view patternText(pattern ? pattern : "", std::size_t(g_like.valueBytes(argv[0])));
+    const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
+    const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
+    g_like.resultInt(context, LikePattern::matches(patternText, valueText) ? 1 : 0);
+}
+
+bool startsAsPlainSqliteFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    return file.read(16) == kHeader;
+}
+
+} // namespace
+
+Connection::Work::Work(Connection &connection) : m_connection(connection)
+{
+    if (connection.m_observing)
+        throw DatabaseError(QStringLiteral("The database is busy with another statement."));
+    if (connection.m_workDepth++ == 0)
+        connection.m_workClock.start();
+}
+
+Connection::Work::~Work()
+{
+    if (--m_connection.m_workDepth == 0 && m_connection.m_observer)
+        m_connection.m_observer->finished();
+}
 
 Connection::Connection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
 
@@ -29,6 +86,7 @@ void Connection::open()
     if (!m_settings.createIfMissing && !QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("Database \"%1\" does not exist.")
                                 .arg(QDir::toNativeSeparators(path)));
+    refuseUnencryptedFile(path);
 
     int flags = SQLITE_OPEN_READWRITE;
     if (m_settings.createIfMissing)
@@ -53,6 +111,7 @@ void Connection::open()
         }
         // A lock held by another process fails at once rather than waiting.
         m_api->busy_timeout(m_db, 0);
+        installHandlers();
         // The first read of the schema is where a wrong key or a file that is
         // no database shows.
         runWithoutRows("SELECT count(*) FROM sqlite_master");
@@ -61,6 +120,42 @@ void Connection::open()
         close();
         throw;
     }
+}
+
+void Connection::refuseUnencryptedFile(const QString &path) const
+{
+    // Without a key the engine would read and write the file in the clear.
+    if (m_settings.key.isEmpty())
+        throw DatabaseError(QStringLiteral("No database key is set: a database is never opened without encryption."));
+    if (QFileInfo::exists(path) && startsAsPlainSqliteFile(path))
+        throw DatabaseError(QStringLiteral("Database \"%1\" is not encrypted. An unencrypted database is "
+                                           "neither read nor written.")
+                                .arg(QDir::toNativeSeparators(path)));
+}
+
+void Connection::installHandlers()
+{
+    g_like = {m_api->value_text, m_api->value_bytes, m_api->value_type, m_api->result_int, m_api->result_null};
+    const int likeFlags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
+    if (m_api->create_function(m_db, "like", 2, likeFlags, nullptr, likeFunction, nullptr, nullptr) != SQLITE_OK)
+        throwEngineError();
+    m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
+}
+
+int Connection::onProgress(void *self)
+{
+    auto *connection = static_cast<Connection *>(self);
+    if (!connection->m_observer || connection->m_workDepth == 0 || connection->m_observing)
+        return 0;
+    connection->m_observing = true;
+    bool stop = false;
+    try {
+        stop = connection->m_observer->stillRunning(connection->m_workClock.elapsed());
+    } catch (...) {
+        // Nothing may unwind through the engine.
+    }
+    connection->m_observing = false;
+    return stop ? 1 : 0;
 }
 
 void Connection::close()
@@ -120,11 +215,19 @@ bool Connection::inTransaction() const
 void Connection::executeScript(const QString &sql)
 {
     open();
+    const Work work(*this);
     runWithoutRows(sql.toUtf8());
 }
 
 void Connection::throwEngineError() const
 {
+    throwError(m_api->errcode(m_db));
+}
+
+void Connection::throwError(int rc) const
+{
+    if ((rc & 0xff) == SQLITE_INTERRUPT)
+        throw StatementCancelled();
     throw DatabaseError(QString::fromUtf8(m_api->errmsg(m_db)));
 }
 
@@ -142,9 +245,11 @@ void Connection::runWithoutRows(const QByteArray &utf8)
         while ((rc = m_api->step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const DatabaseError error(QString::fromUtf8(m_api->errmsg(m_db)));
+            const QString message = QString::fromUtf8(m_api->errmsg(m_db));
             m_api->finalize(stmt);
-            throw error;
+            if ((rc & 0xff) == SQLITE_INTERRUPT)
+                throw StatementCancelled();
+            throw DatabaseError(message);
         }
         m_api->finalize(stmt);
     }

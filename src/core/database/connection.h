@@ -2,6 +2,7 @@
 
 #include "core/database/sqliteapi.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -28,6 +29,36 @@ public:
     Connection &operator=(const Connection &) = delete;
 
 
+    // Marks the time a statement runs on the connection: from the outermost
+    // scope's start, a running statement tells the progress observer how long
+    // it has been going. A statement started while the observer itself runs
+    // (from an event it lets through) is refused.
+    class Work {
+    public:
+        explicit Work(Connection &connection);
+        ~Work();
+        Work(const Work &) = delete;
+        Work &operator=(const Work &) = delete;
+
+    private:
+        Connection &m_connection;
+    };
+    bool isBusy() const { return m_workDepth > 0; }
+
+    // Watches statements that run long. The window implements it to show
+    // that work goes on and to let the user stop it.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // Called every few thousand steps of a running statement with the
+        // time the work has taken so far; true stops the statement, which
+        // then fails with StatementCancelled. It must not run statements.
+        virtual bool stillRunning(qint64 elapsedMs) = 0;
+        // Called when the work has ended, however it ended.
+        virtual void finished() noexcept = 0;
+    };
+    void setObserver(Observer *observer) { m_observer = observer; }
+
     bool isConnected() const { return m_db != nullptr; }
     void open();
     void close();
@@ -47,13 +78,22 @@ public:
     // Runs SQL text that may hold several statements and returns no rows.
     void executeScript(const QString &sql);
 
-    // Throws the engine's current error message.
+    // Throws the engine's current error message; StatementCancelled when the
+    // statement was stopped.
     [[noreturn]] void throwEngineError() const;
+    [[noreturn]] void throwError(int resultCode) const;
 
 private:
     void runWithoutRows(const QByteArray &utf8);
+    void refuseUnencryptedFile(const QString &path) const;
+    void installHandlers();
+    static int onProgress(void *self);
 
     ConnectionSettings m_settings;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3 *m_db = nullptr;
+    Observer *m_observer = nullptr;
+    int m_workDepth = 0;
+    bool m_observing = false;
+    QElapsedTimer m_workClock;
 };

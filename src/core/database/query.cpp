@@ -7,7 +7,21 @@
 #include <algorithm>
 #include <vector>
 
-Query::Query(QObject *parent) : QObject(parent) {}
+Query::Query(QObject *parent) : QObject(parent)
+{
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(kReleaseAfterMs);
+    connect(&m_releaseTimer, &QTimer::timeout, this, [this] {
+        if (!m_stmt)
+            return;
+        if (m_connection && m_connection->isBusy()) {
+            m_releaseTimer.start(); // the connection is in use; try again later
+            return;
+        }
+        finishStatement();
+        m_released = true;
+    });
+}
 
 Query::~Query()
 {
@@ -44,9 +58,9 @@ QString Query::param(const QString &name) const
     return m_params.value(name.toLower());
 }
 
-void Query::throwEngineError()
+void Query::throwStepError(int rc)
 {
-    throw DatabaseError(QString::fromUtf8(m_api->errmsg(m_connection->handle())));
+    m_connection->throwError(rc);
 }
 
 sqlite3_stmt *Query::prepareAndBind()
@@ -58,7 +72,7 @@ sqlite3_stmt *Query::prepareAndBind()
     const QByteArray text = m_sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (m_api->prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throwEngineError();
+        m_connection->throwEngineError();
     if (!stmt)
         throw DatabaseError(QStringLiteral("Query has no statement"));
     const int count = m_api->bind_parameter_count(stmt);
@@ -75,7 +89,7 @@ sqlite3_stmt *Query::prepareAndBind()
         }
         if (rc != SQLITE_OK) {
             m_api->finalize(stmt);
-            throwEngineError();
+            m_connection->throwEngineError();
         }
     }
     return stmt;
@@ -83,32 +97,64 @@ sqlite3_stmt *Query::prepareAndBind()
 
 void Query::open()
 {
-    close();
-    emit aboutToReset();
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Query has no connection"));
+    const Connection::Work work(*m_connection);
+    sqlite3_stmt *stmt = prepareAndBind();
+    RowStore rows;
+    QStringList names;
+    bool done = false;
     try {
-        m_stmt = prepareAndBind();
-        const int columns = m_api->column_count(m_stmt);
-        m_rows.reset(columns);
+        const int columns = m_api->column_count(stmt);
+        rows.reset(columns);
         for (int c = 0; c < columns; ++c)
-            m_fieldNames.append(QString::fromUtf8(m_api->column_name(m_stmt, c)));
-        m_active = true;
-        readRows(m_fetchAll ? -1 : kFetchBlock);
+            names.append(QString::fromUtf8(m_api->column_name(stmt, c)));
+        done = readRows(stmt, rows, m_fetchAll ? -1 : kFetchBlock);
     } catch (...) {
-        finishStatement();
-        m_active = false;
-        m_fieldNames.clear();
-        m_rows.reset(0);
-        emit resetDone();
-        emit currentRowChanged(m_current);
+        m_api->finalize(stmt);
         throw;
     }
+    // Only now, with the new rows in hand, does the old list go.
+    emit aboutToReset();
+    finishStatement();
+    if (done)
+        m_api->finalize(stmt);
+    else
+        m_stmt = stmt;
+    m_released = false;
+    m_active = true;
+    m_fieldNames = names;
+    m_rows = std::move(rows);
     m_current = m_rows.rowCount() > 0 ? 0 : -1;
     emit resetDone();
     emit currentRowChanged(m_current);
+    releaseStatementWhenIdle();
+}
+
+void Query::openStatement(const QString &sql, const QHash<QString, QString> &params, bool fetchAll)
+{
+    const QString oldSql = m_sql;
+    const QHash<QString, QString> oldParams = m_params;
+    const bool oldFetchAll = m_fetchAll;
+    try {
+        setSql(sql);
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            setParam(it.key(), it.value());
+        m_fetchAll = fetchAll;
+        open();
+    } catch (...) {
+        m_sql = oldSql;
+        m_paramNames = SqlText::parameterNames(oldSql);
+        m_params = oldParams;
+        m_fetchAll = oldFetchAll;
+        throw;
+    }
 }
 
 void Query::close()
 {
+    m_releaseTimer.stop();
+    m_released = false;
     if (!m_active && !m_stmt)
         return;
     emit aboutToReset();
@@ -124,15 +170,16 @@ void Query::close()
 int Query::execute()
 {
     close();
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Query has no connection"));
+    const Connection::Work work(*m_connection);
     sqlite3_stmt *stmt = prepareAndBind();
     int rc;
     while ((rc = m_api->step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const DatabaseError error(
-            QString::fromUtf8(m_api->errmsg(m_connection->handle())));
         m_api->finalize(stmt);
-        throw error;
+        throwStepError(rc);
     }
     m_api->finalize(stmt);
     return m_api->changes(m_connection->handle());
@@ -164,45 +211,93 @@ void Query::refresh()
     }
 }
 
+bool Query::canFetchMore() const
+{
+    // Rows cannot be read while another statement is running on the
+    // connection (as when a view asks from inside a long statement's notice).
+    return (m_stmt || m_released) && !(m_connection && m_connection->isBusy());
+}
+
 void Query::fetchMore()
 {
-    if (!m_stmt)
+    if (!canFetchMore())
         return;
-    readRows(m_fetchAll ? -1 : kFetchBlock);
-    emit rowsFetched(m_rows.rowCount());
+    readMore(m_fetchAll ? -1 : kFetchBlock);
 }
 
 void Query::fetchToEnd()
 {
-    if (!m_stmt)
+    if (!canFetchMore())
         return;
-    readRows(-1);
-    emit rowsFetched(m_rows.rowCount());
+    readMore(-1);
 }
 
-void Query::readRows(int limit)
+void Query::readMore(int limit)
 {
-    const int columns = m_rows.columnCount();
+    const Connection::Work work(*m_connection);
+    resumeReleasedStatement();
+    if (m_stmt) {
+        bool done = false;
+        try {
+            done = readRows(m_stmt, m_rows, limit);
+        } catch (...) {
+            finishStatement();
+            emit rowsFetched(m_rows.rowCount());
+            throw;
+        }
+        if (done)
+            finishStatement();
+    }
+    emit rowsFetched(m_rows.rowCount());
+    releaseStatementWhenIdle();
+}
+
+void Query::resumeReleasedStatement()
+{
+    if (!m_released)
+        return;
+    m_released = false;
+    // The same statement again, past the rows already read. Rows written
+    // since by others may shift what follows, as in any list read in parts.
+    sqlite3_stmt *stmt = prepareAndBind();
+    for (int skipped = 0; skipped < m_rows.rowCount(); ++skipped) {
+        const int rc = m_api->step(stmt);
+        if (rc == SQLITE_ROW)
+            continue;
+        m_api->finalize(stmt);
+        if (rc == SQLITE_DONE)
+            return; // fewer rows than before: nothing more to read
+        throwStepError(rc);
+    }
+    m_stmt = stmt;
+}
+
+void Query::releaseStatementWhenIdle()
+{
+    if (m_stmt)
+        m_releaseTimer.start();
+    else
+        m_releaseTimer.stop();
+}
+
+bool Query::readRows(sqlite3_stmt *stmt, RowStore &rows, int limit)
+{
+    const int columns = rows.columnCount();
     std::vector<const char *> cells(std::size_t(columns > 0 ? columns : 1));
     std::vector<int> sizes(cells.size());
     for (int n = 0; limit < 0 || n < limit; ++n) {
-        const int rc = m_api->step(m_stmt);
-        if (rc == SQLITE_DONE) {
-            finishStatement();
-            return;
-        }
-        if (rc != SQLITE_ROW) {
-            const DatabaseError error(
-                QString::fromUtf8(m_api->errmsg(m_connection->handle())));
-            finishStatement();
-            throw error;
-        }
+        const int rc = m_api->step(stmt);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            throwStepError(rc);
         for (int c = 0; c < columns; ++c) {
-            cells[std::size_t(c)] = reinterpret_cast<const char *>(m_api->column_text(m_stmt, c));
-            sizes[std::size_t(c)] = m_api->column_bytes(m_stmt, c);
+            cells[std::size_t(c)] = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
+            sizes[std::size_t(c)] = m_api->column_bytes(stmt, c);
         }
-        m_rows.appendRow(cells.data(), sizes.data());
+        rows.appendRow(cells.data(), sizes.data());
     }
+    return false;
 }
 
 void Query::finishStatement()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 class Connection;
@@ -13,14 +14,24 @@ class SqliteApi;
 struct sqlite3_stmt;
 
 // A statement with named parameters over a connection, and the rows it
-// returned. Every parameter is bound as
-// text; names of parameters and columns are compared without regard to case;
-// every value reads back as text, NULL as the empty text. Rows come from the
-// open statement in blocks of 30 until fetch-all is switched on.
+// returned. Every parameter is bound as text; names of parameters and columns
+// are compared without regard to case; every value reads back as text, NULL
+// as the empty text. Rows come from the statement in blocks of 30 until
+// fetch-all is switched on.
+//
+// Opening is all or nothing: a statement that fails (or is cancelled) leaves
+// the rows, the statement text and the parameters that were there before.
+//
+// A partly read list does not keep its statement, and with it a read
+// transaction that would lock every other writer out of the file, while the
+// program waits for the user: once no rows have been asked for during
+// kReleaseAfterMs the statement is put away, and the next block runs it again
+// and steps past the rows already read.
 class Query : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFetchBlock = 30;
+    static constexpr int kReleaseAfterMs = 200;
 
     explicit Query(QObject *parent = nullptr);
     ~Query() override;
@@ -43,6 +54,9 @@ public:
     // Runs the statement and reads its first block of rows (all rows with
     // fetch-all); the first row becomes current.
     void open();
+    // Replaces the statement, its parameters and the fetch-all setting and
+    // opens it; when that fails, all of them are as they were.
+    void openStatement(const QString &sql, const QHash<QString, QString> &params, bool fetchAll);
     void close();
     bool isActive() const { return m_active; }
     // Runs a statement that changes data; returns the number of rows changed.
@@ -54,10 +68,13 @@ public:
     // Rows read so far.
     int recordCount() const { return m_rows.rowCount(); }
     bool isEmpty() const { return m_rows.rowCount() == 0; }
-    bool canFetchMore() const { return m_stmt != nullptr; }
+    // False while the connection is running another statement.
+    bool canFetchMore() const;
     // Reads the next block (or everything, with fetch-all).
     void fetchMore();
     void fetchToEnd();
+    // Whether the statement of a partly read list is held open right now.
+    bool holdsStatement() const { return m_stmt != nullptr; }
 
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
@@ -68,6 +85,10 @@ public:
     QStringList fieldNames() const { return m_fieldNames; }
     int fieldIndex(const QString &name) const;
     QString value(int row, int field) const { return m_rows.text(row, field); }
+    QString valuePrefix(int row, int field, qsizetype maxUnits, bool *cut = nullptr) const
+    {
+        return m_rows.textPrefix(row, field, maxUnits, cut);
+    }
     // The named column of the current row; empty text when there is no row.
     // Throws DatabaseError when the result has no such column.
     QString fieldByName(const QString &name) const;
@@ -81,9 +102,14 @@ signals:
 
 private:
     sqlite3_stmt *prepareAndBind();
-    void readRows(int limit);
+    // Reads up to `limit` rows (all with -1) into `rows`; true when the
+    // statement has no more. The statement is left to the caller.
+    bool readRows(sqlite3_stmt *stmt, RowStore &rows, int limit);
+    void readMore(int limit);
+    void resumeReleasedStatement();
+    void releaseStatementWhenIdle();
     void finishStatement();
-    [[noreturn]] void throwEngineError();
+    [[noreturn]] void throwStepError(int rc);
 
     Connection *m_connection = nullptr;
     std::shared_ptr<const SqliteApi> m_api;
@@ -93,6 +119,9 @@ private:
     bool m_fetchAll = false;
     bool m_active = false;
     sqlite3_stmt *m_stmt = nullptr;
+    // A partly read list whose statement was put away.
+    bool m_released = false;
+    QTimer m_releaseTimer;
     QStringList m_fieldNames;
     RowStore m_rows;
     int m_current = -1;

@@ -59,3 +59,23 @@ std::size_t RowStore::bytesUsed() const
         bytes += s;
     return bytes;
 }
+
+QString RowStore::textPrefix(int row, int column, qsizetype maxUnits, bool *cut) const
+{
+    const QByteArrayView bytes = utf8(row, column);
+    // A UTF-8 sequence of n bytes is never more than n UTF-16 units, and at
+    // most 4 bytes give one character: 4 * maxUnits bytes hold at least
+    // maxUnits units of whole characters.
+    const qsizetype taken = std::min<qsizetype>(bytes.size(), maxUnits * 4);
+    QString text = QString::fromUtf8(bytes.first(taken));
+    const bool longer = text.size() > maxUnits || taken < bytes.size();
+    if (text.size() > maxUnits) {
+        qsizetype end = maxUnits;
+        if (end > 0 && text.at(end - 1).isHighSurrogate())
+            --end;
+        text.truncate(end);
+    }
+    if (cut)
+        *cut = longer;
+    return text;
+}

@@ -20,6 +20,10 @@ public:
 
     QByteArrayView utf8(int row, int column) const;
     QString text(int row, int column) const { return QString::fromUtf8(utf8(row, column)); }
+    // At most `maxUnits` UTF-16 units of a cell, decoding no more of it than
+    // that needs; `cut` says whether anything was left out. Never splits a
+    // surrogate pair.
+    QString textPrefix(int row, int column, qsizetype maxUnits, bool *cut = nullptr) const;
 
     std::size_t bytesUsed() const;
 

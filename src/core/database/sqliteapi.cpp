@@ -11,9 +11,12 @@ namespace {
 std::unique_ptr<QLibrary> openLibrary(const QString &fileName)
 {
     auto library = std::make_unique<QLibrary>(fileName);
+#ifndef TENKARO_NO_DEEP_BIND
     // Deep binding keeps the engine's calls into itself inside its own file,
-    // even when another SQLite build is already loaded in the process.
+    // even when another SQLite build is already loaded in the process. (The
+    // sanitizer build leaves it out: AddressSanitizer cannot run with it.)
     library->setLoadHints(QLibrary::DeepBindHint);
+#endif
     if (!library->load())
         return nullptr;
     return library;
@@ -60,6 +63,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->open_v2, "sqlite3_open_v2");
     resolve(lib, api->close_v2, "sqlite3_close_v2");
     resolve(lib, api->errmsg, "sqlite3_errmsg");
+    resolve(lib, api->errcode, "sqlite3_errcode");
     resolve(lib, api->errstr, "sqlite3_errstr");
     resolve(lib, api->extended_result_codes, "sqlite3_extended_result_codes");
     resolve(lib, api->busy_timeout, "sqlite3_busy_timeout");
@@ -76,6 +80,14 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->column_bytes, "sqlite3_column_bytes");
     resolve(lib, api->changes, "sqlite3_changes");
     resolve(lib, api->get_autocommit, "sqlite3_get_autocommit");
+    resolve(lib, api->progress_handler, "sqlite3_progress_handler");
+    resolve(lib, api->create_function, "sqlite3_create_function");
+    resolve(lib, api->value_text, "sqlite3_value_text");
+    resolve(lib, api->value_bytes, "sqlite3_value_bytes");
+    resolve(lib, api->value_type, "sqlite3_value_type");
+    resolve(lib, api->result_int, "sqlite3_result_int");
+    resolve(lib, api->result_null, "sqlite3_result_null");
+    resolve(lib, api->result_error, "sqlite3_result_error");
     api->m_library = std::move(library);
     return api;
 }

@@ -28,6 +28,7 @@ public:
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*close_v2)(sqlite3 *) = nullptr;
     const char *(*errmsg)(sqlite3 *) = nullptr;
+    int (*errcode)(sqlite3 *) = nullptr;
     const char *(*errstr)(int) = nullptr;
     int (*extended_result_codes)(sqlite3 *, int) = nullptr;
     int (*busy_timeout)(sqlite3 *, int) = nullptr;
@@ -44,6 +45,16 @@ public:
     int (*column_bytes)(sqlite3_stmt *, int) = nullptr;
     int (*changes)(sqlite3 *) = nullptr;
     int (*get_autocommit)(sqlite3 *) = nullptr;
+    void (*progress_handler)(sqlite3 *, int, int (*)(void *), void *) = nullptr;
+    int (*create_function)(sqlite3 *, const char *, int, int, void *,
+                           void (*)(sqlite3_context *, int, sqlite3_value **),
+                           void (*)(sqlite3_context *, int, sqlite3_value **), void (*)(sqlite3_context *)) = nullptr;
+    const unsigned char *(*value_text)(sqlite3_value *) = nullptr;
+    int (*value_bytes)(sqlite3_value *) = nullptr;
+    int (*value_type)(sqlite3_value *) = nullptr;
+    void (*result_int)(sqlite3_context *, int) = nullptr;
+    void (*result_null)(sqlite3_context *) = nullptr;
+    void (*result_error)(sqlite3_context *, const char *, int) = nullptr;
 
 private:
     SqliteApi() = default;

@@ -23,55 +23,40 @@ SpotList::SpotList()
     m_query.setObjectName(QStringLiteral("spotList"));
 }
 
+// Each view of the directory replaces the list's statement; a statement that
+// fails or is cancelled leaves the list that was shown before.
+
 void SpotList::openFirstList()
 {
-    m_query.close();
-    m_query.setSql(QStringLiteral(
-        "select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, fish.phone, "
-        "fish.yq, fish.add_time, fish.bz, fish.id from fish"));
-    m_query.open();
-}
-
-void SpotList::replaceStatement(const QString &sql)
-{
-    m_query.close();
-    m_query.clearSql();
-    m_query.setSql(sql);
+    m_query.openStatement(
+        QStringLiteral("select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
+                       "fish.phone, fish.yq, fish.add_time, fish.bz, fish.id from fish"),
+        {}, m_query.fetchAll());
 }
 
 void SpotList::listAll()
 {
-    m_query.close();
-    m_query.setFetchAll(true);
-    replaceStatement(QStringLiteral("select * from fish"));
-    m_query.open();
+    m_query.openStatement(QStringLiteral("select * from fish"), {}, true);
 }
 
 void SpotList::listByRegion(const QString &regionId)
 {
-    m_query.close();
-    m_query.setFetchAll(true);
-    replaceStatement(QStringLiteral("select * from fish where qyid = :qyid"));
-    m_query.setParam(QStringLiteral("qyid"), regionId);
-    m_query.open();
+    m_query.openStatement(QStringLiteral("select * from fish where qyid = :qyid"),
+                          {{QStringLiteral("qyid"), regionId}}, true);
 }
 
 void SpotList::listByManagingBody(const QString &regionName)
 {
-    m_query.close();
-    m_query.setFetchAll(true);
-    replaceStatement(QStringLiteral("select * from fish where manage like :mg"));
-    m_query.setParam(QStringLiteral("mg"), QLatin1Char('%') + regionName + QLatin1Char('%'));
-    m_query.open();
+    m_query.openStatement(QStringLiteral("select * from fish where manage like :mg"),
+                          {{QStringLiteral("mg"), QLatin1Char('%') + regionName + QLatin1Char('%')}}, true);
 }
 
 void SpotList::search(const QString &text)
 {
-    replaceStatement(QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    m_query.setParam(QStringLiteral("res"), pattern);
-    m_query.setParam(QStringLiteral("jm"), pattern);
-    m_query.open();
+    m_query.openStatement(QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"),
+                          {{QStringLiteral("res"), pattern}, {QStringLiteral("jm"), pattern}},
+                          m_query.fetchAll());
 }
 
 bool SpotList::sortByAddTime(bool descending)
@@ -79,10 +64,8 @@ bool SpotList::sortByAddTime(bool descending)
     const int position = m_query.fieldIndex(kAddTimeColumn) + 1;
     if (position <= 0)
         return false;
-    const QString sql = SqlText::withOrderByLine(m_query.sql(), position, descending);
-    m_query.close();
-    m_query.setSql(sql);
-    m_query.open();
+    m_query.openStatement(SqlText::withOrderByLine(m_query.sql(), position, descending), {},
+                          m_query.fetchAll());
     return true;
 }
 
@@ -149,13 +132,13 @@ QStringList DirectoryStore::readFirstRow(const QString &sql, const QList<QPair<Q
     return values;
 }
 
-void DirectoryStore::execute(const QString &sql, const QList<QPair<QString, QString>> &params)
+int DirectoryStore::execute(const QString &sql, const QList<QPair<QString, QString>> &params)
 {
     m_scratch.close();
     m_scratch.setSql(sql);
     for (const auto &[name, value] : params)
         m_scratch.setParam(name, value);
-    m_scratch.execute();
+    return m_scratch.execute();
 }
 
 template <typename Write>
@@ -171,17 +154,17 @@ void DirectoryStore::inTransaction(Write write)
     }
 }
 
-SpotFields DirectoryStore::spotForEditing(const QString &spotId)
+DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
 {
     const QStringList v = readFirstRow(
         QStringLiteral("select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
-                       "fish.phone, fish.yq, fish.bz, fish.jm, qy.qy from qy inner join fish on "
+                       "fish.phone, fish.yq, fish.bz, fish.jm, qy.qy, fish.qyid from qy inner join fish on "
                        "qy.ID = fish.qyid where fish.ID = :ID"),
         {{QStringLiteral("id"), spotId}},
         {QStringLiteral("qy"), QStringLiteral("reservoir"), QStringLiteral("scale"),
          QStringLiteral("connect"), QStringLiteral("phone"), QStringLiteral("yq"),
-         QStringLiteral("address"), QStringLiteral("manage"), QStringLiteral("bz")});
-    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+         QStringLiteral("address"), QStringLiteral("manage"), QStringLiteral("bz"), QStringLiteral("qyid")});
+    return {{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}, v[9]};
 }
 
 namespace {
@@ -219,27 +202,29 @@ void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentR
     });
 }
 
-void DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
+bool DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
 {
     auto values = spotRowValues(regionKey, QStringLiteral("rs"), spot.managingBody, spot);
     values.append({QStringLiteral("id"), spotId});
+    int changed = 0;
     inTransaction([&] {
-        execute(QStringLiteral(
+        changed = execute(QStringLiteral(
                     "update fish set qyid = :qyid, reservoir = :rs, scale = :scale, manage = :manage, "
                     "address = :address, connect = :connect, phone = :phone, yq = :yq, bz = :bz, "
                     "jm = :jm where ID = :ID"),
                 values);
     });
+    return changed > 0;
 }
 
-void DirectoryStore::deleteSpot(const QString &spotId)
+bool DirectoryStore::deleteSpot(const QString &spotId)
 {
-    execute(QStringLiteral("delete from fish where ID = :ID "), {{QStringLiteral("ID"), spotId}});
+    return 0 < execute(QStringLiteral("delete from fish where ID = :ID "), {{QStringLiteral("ID"), spotId}});
 }
 
-void DirectoryStore::deleteSpotAtOnce(const QString &spotId)
+bool DirectoryStore::deleteSpotAtOnce(const QString &spotId)
 {
-    execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
+    return 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
 }
 
 void DirectoryStore::recomputeShortCodes()
@@ -283,17 +268,27 @@ QString DirectoryStore::regionName(const QString &regionId)
 
 QStringList DirectoryStore::regionNames()
 {
+    QStringList names;
+    for (const RegionRow &row : regionRows())
+        names.append(row.name);
+    return names;
+}
+
+QList<RegionRow> DirectoryStore::regionRows()
+{
     m_scratch.close();
     m_scratch.setSql(kEveryRegion);
     m_scratch.open();
     m_scratch.fetchToEnd();
-    const int field = m_scratch.fieldIndex(QStringLiteral("qy"));
-    QStringList names;
-    names.reserve(m_scratch.recordCount());
+    const int id = m_scratch.fieldIndex(QStringLiteral("id"));
+    const int parentId = m_scratch.fieldIndex(QStringLiteral("pid"));
+    const int name = m_scratch.fieldIndex(QStringLiteral("qy"));
+    QList<RegionRow> rows;
+    rows.reserve(m_scratch.recordCount());
     for (int r = 0; r < m_scratch.recordCount(); ++r)
-        names.append(m_scratch.value(r, field));
+        rows.append({m_scratch.value(r, id), m_scratch.value(r, parentId), m_scratch.value(r, name)});
     m_scratch.close();
-    return names;
+    return rows;
 }
 
 bool DirectoryStore::regionHasSpots(const QString &regionId)
@@ -313,13 +308,13 @@ void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
             {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
 }
 
-void DirectoryStore::updateRegion(const QString &regionId, const QString &name, const QString &parentId)
+bool DirectoryStore::updateRegion(const QString &regionId, const QString &name, const QString &parentId)
 {
-    execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID"),
+    return 0 < execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID"),
             {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}});
 }
 
-void DirectoryStore::deleteRegion(const QString &regionId)
+bool DirectoryStore::deleteRegion(const QString &regionId)
 {
-    execute(QStringLiteral("delete from qy where ID = :ID "), {{QStringLiteral("ID"), regionId}});
+    return 0 < execute(QStringLiteral("delete from qy where ID = :ID "), {{QStringLiteral("ID"), regionId}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/query.h"
+#include "core/directory/regionrules.h"
 #include "core/directory/spotfields.h"
 
 class Connection;
@@ -14,19 +15,25 @@ public:
     void setConnection(Connection *connection);
 
     // ---- spots
-    // The editable fields of a spot, its region given by name; all empty when
-    // the spot or its region is gone.
-    SpotFields spotForEditing(const QString &spotId);
+    // The editable fields of a spot, its region given by name, and the key of
+    // that region; all empty when the spot or its region is gone.
+    struct StoredSpot {
+        SpotFields fields;
+        QString regionKey;
+    };
+    StoredSpot spotForEditing(const QString &spotId);
     // Adds a spot under `regionKey` inside a transaction. The managing body is
     // stored behind the name of the region's parent, the short code is worked
     // out from the name, and today's date is the date it was added.
     void insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot);
-    // Rewrites a spot inside a transaction; the managing body is stored as typed.
-    void updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot);
+    // Rewrites a spot inside a transaction; the managing body is stored as
+    // typed. False when no such spot is left (someone else deleted it).
+    [[nodiscard]] bool updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot);
     // The delete that follows the user's confirmation, and the one that runs
-    // at once from the grid's Ctrl+Delete; both remove the same row.
-    void deleteSpot(const QString &spotId);
-    void deleteSpotAtOnce(const QString &spotId);
+    // at once from the grid's Ctrl+Delete; both remove the same row, and say
+    // false when it was already gone.
+    [[nodiscard]] bool deleteSpot(const QString &spotId);
+    [[nodiscard]] bool deleteSpotAtOnce(const QString &spotId);
     // Writes the short code of every spot again; used when a directory file
     // is built from SQL text.
     void recomputeShortCodes();
@@ -42,17 +49,21 @@ public:
     QString regionName(const QString &regionId);
     // Every region's name, in row order.
     QStringList regionNames();
+    // Every region, in row order.
+    QList<RegionRow> regionRows();
     bool regionHasSpots(const QString &regionId);
     void insertRegion(const QString &name, const QString &parentId);
-    void updateRegion(const QString &regionId, const QString &name, const QString &parentId);
-    void deleteRegion(const QString &regionId);
+    // False when the region is no longer there.
+    [[nodiscard]] bool updateRegion(const QString &regionId, const QString &name, const QString &parentId);
+    [[nodiscard]] bool deleteRegion(const QString &regionId);
 
 private:
     // Runs `sql` with the named values and returns the named columns of its
     // first row (empty texts when it has none).
     QStringList readFirstRow(const QString &sql, const QList<QPair<QString, QString>> &params,
                              const QStringList &columns);
-    void execute(const QString &sql, const QList<QPair<QString, QString>> &params);
+    // Returns the number of rows changed.
+    int execute(const QString &sql, const QList<QPair<QString, QString>> &params);
     template <typename Write>
     void inTransaction(Write write);
 

@@ -51,13 +51,25 @@ RegionForest RegionForest::build(const QList<QByteArray> &ids, const QList<QByte
         else
             forest.children[std::size_t(p)].push_back(r);
     }
+
+    // Depths without recursion, so that a chain of any length costs no stack:
+    // walk up to the first row whose depth is known, then fill in the walk.
+    constexpr int kUnknown = -1;
+    forest.depth.assign(std::size_t(n), kUnknown);
+    std::vector<int> walk;
+    for (int r = 0; r < n; ++r) {
+        walk.clear();
+        int cur = r;
+        while (cur != kTop && forest.depth[std::size_t(cur)] == kUnknown) {
+            walk.push_back(cur);
+            cur = forest.parent[std::size_t(cur)];
+        }
+        int d = cur == kTop ? -1 : forest.depth[std::size_t(cur)];
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it)
+            forest.depth[std::size_t(*it)] = ++d;
+        forest.maxDepth = std::max(forest.maxDepth, d);
+    }
     return forest;
 }
 
-int RegionForest::level(int row) const
-{
-    int level = 0;
-    for (int p = parent[std::size_t(row)]; p != kTop; p = parent[std::size_t(p)])
-        ++level;
-    return level;
-}
+

@@ -16,8 +16,10 @@ struct RegionForest {
     std::vector<int> parent;                // per row: parent row, or kTop
     std::vector<std::vector<int>> children; // per row: child rows in row order
     std::vector<int> topLevel;              // top-level rows in row order
+    std::vector<int> depth;                 // per row: 0 at the top level
+    int maxDepth = -1;                      // -1 when there are no rows
 
     static RegionForest build(const QList<QByteArray> &ids, const QList<QByteArray> &pids);
 
-    int level(int row) const;
+    int level(int row) const { return depth[std::size_t(row)]; }
 };

@@ -52,7 +52,5 @@ public:
     static const QString kAddTimeColumn;
 
 private:
-    void replaceStatement(const QString &sql);
-
     Query m_query;
 };

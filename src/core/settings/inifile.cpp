@@ -1,6 +1,7 @@
 #include "core/settings/inifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace IniFile {
@@ -8,11 +9,25 @@ namespace IniFile {
 QString readString(const QString &path, const QString &section, const QString &key,
                    const QString &fallback)
 {
+    // QFileInfo follows links: a link to a pipe or a device is no regular file.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileSize)
+        return fallback;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fallback;
+    // Read no more than the limit even if the file grew since it was looked at.
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (content.size() > kMaxFileSize)
+        return fallback;
+    return valueFromText(content, section, key, fallback);
+}
+
+QString valueFromText(const QByteArray &content, const QString &section, const QString &key,
+                      const QString &fallback)
+{
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(file.readAll());
+    const QString text = decode(content);
 
     bool inSection = false;
     const QStringList lines = text.split(u'\n');

@@ -5,14 +5,35 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace Settings {
+
+namespace {
+std::optional<QString> &keptKey()
+{
+    static std::optional<QString> key;
+    return key;
+}
+} // namespace
 
 QString databaseKey()
 {
-    static const QString kDefaultKey = QStringLiteral("plov73");
-    if (qEnvironmentVariableIsSet("FIDB_KEY"))
-        return qEnvironmentVariable("FIDB_KEY");
-    return kDefaultKey;
+    std::optional<QString> &kept = keptKey();
+    if (!kept) {
+        static const QString kDefaultKey = QStringLiteral("plov73");
+        const QString fromEnvironment = qEnvironmentVariable("FIDB_KEY");
+        // Out of the environment at once: every process started from here
+        // on (the browser's helpers among them) would inherit it.
+        qunsetenv("FIDB_KEY");
+        kept = fromEnvironment.isEmpty() ? kDefaultKey : fromEnvironment;
+    }
+    return *kept;
+}
+
+void forgetDatabaseKeyForTesting()
+{
+    keptKey().reset();
 }
 
 QString mapPlace()

@@ -18,7 +18,10 @@ QString playerAddress(const QString &channelTitle, const QString &streamPath)
 
 QString mapAddress(const QString &place)
 {
-    return QLatin1String(Deployment::kMapPlacePrefix) + place + QLatin1String("/@30.5184102,")
+    // One path segment, whatever the place holds: "/", "?", "#" and "%" in
+    // it are escaped, so the map host and path around it never change.
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(place));
+    return QLatin1String(Deployment::kMapPlacePrefix) + segment + QLatin1String("/@30.5184102,")
         + QLatin1String("105.6167221,13z/data=!4m2!3m1!1s0x36ed89c48364536d:0x2a8b71897ede48ea");
 }
 

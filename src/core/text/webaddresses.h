@@ -10,7 +10,8 @@ namespace WebAddresses {
 // title as UTF-8 percent-escapes escaped once more.
 QString playerAddress(const QString &channelTitle, const QString &streamPath);
 
-// The map opened at `place`, which goes into the address exactly as written.
+// The map opened at `place`, which goes into the address as one
+// percent-encoded path segment.
 QString mapAddress(const QString &place);
 
 // The items of the bait-guide and video lists, in order.

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace EditorParts {
 
 void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, QSize size)
@@ -33,10 +35,20 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
     return l;
 }
 
+namespace {
+// A line edit holds 32,767 characters unless told otherwise, and would cut a
+// longer stored value when it is saved back.
+void takeAnyLength(QLineEdit *edit)
+{
+    edit->setMaxLength(std::numeric_limits<int>::max());
+}
+} // namespace
+
 QLineEdit *lineEdit(QWidget *parent, const QString &name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
+    takeAnyLength(e);
     return e;
 }
 
@@ -45,6 +57,7 @@ QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &ite
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
+    takeAnyLength(c->lineEdit());
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     c->setCurrentIndex(-1);

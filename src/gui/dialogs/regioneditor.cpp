@@ -3,6 +3,8 @@
 #include "core/directory/directorystore.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -78,10 +80,26 @@ void RegionEditor::save()
     CommandGuard::run([this] {
         // A parent name that matches no region leaves the parent key empty.
         const QString parentId = store().regionIdByName(parentBox->currentText());
-        if (adding())
-            store().insertRegion(nameEdit->text(), parentId);
-        else
-            store().updateRegion(m_regionId, nameEdit->text(), parentId);
+        const QString name = nameEdit->text();
+        switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
+        case RegionChangeProblem::None:
+            break;
+        case RegionChangeProblem::NameTakenBySibling:
+            MessageBox::information(this, QStringLiteral("所属区域下已有名为“%1”的区域，请换一个名称。")
+                                              .arg(ShownText::bounded(name)));
+            nameEdit->setFocus();
+            return;
+        case RegionChangeProblem::ParentInsideRegion:
+            MessageBox::information(this, QStringLiteral("不能把区域放到它自己或它的下级区域之下，请重新选择所属区域。"));
+            parentBox->setFocus();
+            return;
+        }
+        if (adding()) {
+            store().insertRegion(name, parentId);
+        } else if (!store().updateRegion(m_regionId, name, parentId)) {
+            MessageBox::information(this, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
+            return;
+        }
         runAfterSave();
     });
 }

@@ -7,6 +7,7 @@
 #include "gui/messagebox.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -106,9 +107,12 @@ void SpotEditor::setRegionText(const QString &region)
     regionBox->setEditText(region);
 }
 
-void SpotEditor::setSpot(const QString &spotId, const SpotFields &values)
+void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored)
 {
+    const SpotFields &values = stored.fields;
     m_spotId = spotId;
+    m_spotRegionName = values.region;
+    m_spotRegionKey = stored.regionKey;
     regionBox->setEditText(values.region);
     nameEdit->setText(values.name);
     scaleBox->setEditText(values.scale);
@@ -168,13 +172,20 @@ void SpotEditor::save()
     CommandGuard::run([this] {
         if (!validate())
             return;
-        const DirectoryStore::RegionKeys region = store().regionByName(regionBox->currentText());
-        const QString parentName = store().regionName(region.parentId);
+        QString regionKey;
+        QString parentName;
+        if (!adding() && !m_spotRegionKey.isEmpty() && regionBox->currentText() == m_spotRegionName) {
+            regionKey = m_spotRegionKey;
+        } else {
+            const DirectoryStore::RegionKeys region = store().regionByName(regionBox->currentText());
+            regionKey = region.id;
+            parentName = store().regionName(region.parentId);
+        }
 
-        if (region.id.isEmpty()) {
+        if (regionKey.isEmpty()) {
             MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
         } else if (adding()) {
-            if (insert(region.id, parentName)) {
+            if (insert(regionKey, parentName)) {
                 // Saved: a failure from here on is not a failed save.
                 runAfterSave();
                 if (keepAddingCheck->isChecked())
@@ -182,7 +193,7 @@ void SpotEditor::save()
                 else
                     close();
             }
-        } else if (update(region.id)) {
+        } else if (update(regionKey)) {
             runAfterSave();
             close();
         }
@@ -195,7 +206,8 @@ bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
     try {
         store().insertSpot(regionKey, parentName, values());
         return true;
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
+        qWarning().noquote() << "Adding a spot failed:" << error.message();
         MessageBox::plain(this, QStringLiteral("错误代码: 0x030001"));
         return false;
     }
@@ -203,11 +215,16 @@ bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 
 bool SpotEditor::update(const QString &regionKey)
 {
+    bool updated = false;
     try {
-        store().updateSpot(m_spotId, regionKey, values());
-        return true;
-    } catch (const DatabaseError &) {
+        updated = store().updateSpot(m_spotId, regionKey, values());
+    } catch (const DatabaseError &error) {
+        qWarning().noquote() << "Changing a spot failed:" << error.message();
         MessageBox::plain(this, QStringLiteral("错误代码: 0x030002"));
         return false;
     }
+    // The inputs stay, so that nothing typed is lost.
+    if (!updated)
+        MessageBox::information(this, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
+    return updated;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/directory/spotfields.h"
+#include "core/directory/directorystore.h"
 #include "gui/dialogs/directoryeditor.h"
 
 class QCheckBox;
@@ -21,8 +21,10 @@ public:
 
     // Add mode: the region box's starting text.
     void setRegionText(const QString &region);
-    // Modify mode: the spot to change and its current values.
-    void setSpot(const QString &spotId, const SpotFields &values);
+    // Modify mode: the spot to change and what is stored for it. While the
+    // region box shows the spot's own region, the spot keeps its region key
+    // (region names need not be unique).
+    void setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored);
     SpotFields values() const;
 
     QGroupBox *fieldsGroup = nullptr;
@@ -62,4 +64,6 @@ private:
     bool update(const QString &regionKey);
 
     QString m_spotId;
+    QString m_spotRegionName;
+    QString m_spotRegionKey;
 };

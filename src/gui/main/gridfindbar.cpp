@@ -2,6 +2,7 @@
 
 #include "core/database/query.h"
 #include "gui/commandguard.h"
+#include "gui/showntext.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 
@@ -29,6 +30,7 @@ GridFindBar::GridFindBar(SpotGrid *grid, QWidget *parent) : QWidget(parent), m_g
     m_close = new QToolButton(this);
     m_close->setText(QStringLiteral("关闭"));
     m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
     row->addWidget(label);
     row->addWidget(m_edit, 1);
     row->addWidget(m_previous);
@@ -75,7 +77,7 @@ bool GridFindBar::rowMatches(int row, const QString &text) const
 {
     const SpotListModel *model = m_grid->spotModel();
     for (int c = 0; c < model->columnCount(); ++c)
-        if (model->index(row, c).data().toString().contains(text, Qt::CaseInsensitive))
+        if (model->index(row, c).data(SpotListModel::FullTextRole).toString().contains(text, Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -125,6 +127,6 @@ bool GridFindBar::findRow(bool forward)
             if (found(row))
                 return true;
     }
-    m_message->setText(QStringLiteral("未找到“%1”").arg(text));
+    m_message->setText(QStringLiteral("未找到“%1”").arg(ShownText::bounded(text)));
     return false;
 }

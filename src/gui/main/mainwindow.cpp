@@ -3,8 +3,11 @@
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
+#include "core/database/connection.h"
 #include "gui/artwork.h"
+#include "gui/busynotice.h"
 #include "gui/commandguard.h"
+#include "gui/showntext.h"
 #include "gui/designfont.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/spotspage.h"
@@ -64,12 +67,19 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_statusBar->setSizeGripEnabled(true);
     m_statusText = new QLabel(m_statusBar);
     m_statusText->setObjectName(QStringLiteral("statusText"));
+    m_statusText->setTextFormat(Qt::PlainText);
     m_statusBar->addWidget(m_statusText, 1);
     setStatusBar(m_statusBar);
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
+    m_busyNotice = new BusyNotice(this, [this] { return statusText(); },
+                                  [this](const QString &text) { setStatusText(text); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    if (m_connection)
+        m_connection->setObserver(nullptr);
+}
 
 void MainWindow::buildToolbar()
 {
@@ -163,7 +173,12 @@ void MainWindow::buildPages()
 
 void MainWindow::setConnection(Connection *connection)
 {
+    if (m_connection)
+        m_connection->setObserver(nullptr);
+    m_connection = connection;
     m_spotsPage->setConnection(connection);
+    if (connection)
+        connection->setObserver(m_busyNotice);
 }
 
 QString MainWindow::statusText() const
@@ -173,7 +188,7 @@ QString MainWindow::statusText() const
 
 void MainWindow::setStatusText(const QString &text)
 {
-    m_statusText->setText(text);
+    m_statusText->setText(ShownText::bounded(text));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class BusyNotice;
 class Connection;
 class ListedWebPage;
 class MapPage;
@@ -25,7 +26,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Binds the directory's lists and store to the connection.
+    // Binds the directory's lists and store to the connection, and shows
+    // its long statements with a notice that can stop them.
     void setConnection(Connection *connection);
 
     QString statusText() const;
@@ -68,4 +70,6 @@ private:
     MerchantsPage *m_merchantsPage = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
+    BusyNotice *m_busyNotice = nullptr;
+    Connection *m_connection = nullptr;
 };

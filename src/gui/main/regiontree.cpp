@@ -6,10 +6,12 @@
 #include "gui/dialogs/regioneditor.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/messagebox.h"
+#include "gui/showntext.h"
 
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 RegionTree::RegionTree(RegionList &regions, DirectoryStore &store, QWidget *parent)
@@ -25,7 +27,7 @@ RegionTree::RegionTree(RegionList &regions, DirectoryStore &store, QWidget *pare
     setModel(m_model);
     header()->setDefaultAlignment(Qt::AlignCenter);
     header()->setStretchLastSection(true);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &QTreeView::expandAll);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RegionTree::openTree);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_following || !current.isValid())
             return;
@@ -35,6 +37,14 @@ RegionTree::RegionTree(RegionList &regions, DirectoryStore &store, QWidget *pare
     });
     connect(&regions.query(), &Query::currentRowChanged, this, &RegionTree::followRegionList);
     buildMenu();
+}
+
+void RegionTree::openTree()
+{
+    if (m_model->maxLevel() < kOpenLevels)
+        expandAll();
+    else
+        expandToDepth(kOpenLevels - 1); // lays out level by level, without recursion
 }
 
 void RegionTree::buildMenu()
@@ -59,12 +69,12 @@ bool RegionTree::hasFocusedRegion() const
 
 QString RegionTree::focusedRegionText() const
 {
-    return currentIndex().data().toString();
+    return currentIndex().data(RegionTreeModel::FullTextRole).toString();
 }
 
 QString RegionTree::focusedRegionParentText() const
 {
-    return currentIndex().parent().data().toString();
+    return currentIndex().parent().data(RegionTreeModel::FullTextRole).toString();
 }
 
 int RegionTree::focusedRegionLevel() const
@@ -85,7 +95,9 @@ void RegionTree::followRegionList(int row)
     const QModelIndex index = m_model->indexForQueryRow(row);
     if (index.isValid()) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        // Scrolling to a node opens all its ancestors.
+        if (m_model->level(index) <= kOpenLevels)
+            scrollTo(index);
     } else {
         selectionModel()->clearCurrentIndex();
     }
@@ -98,6 +110,19 @@ void RegionTree::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton)
         showMenu();
     QTreeView::mousePressEvent(event);
+}
+
+void RegionTree::keyPressEvent(QKeyEvent *event)
+{
+    // "*" opens everything under the focused node; only as deep as the view
+    // can lay out.
+    if (event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
+        const int depthLeft = kOpenLevels - 1 - m_model->level(currentIndex());
+        if (depthLeft >= 0)
+            expandRecursively(currentIndex(), depthLeft);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void RegionTree::showMenu()
@@ -150,13 +175,14 @@ void RegionTree::deleteRegion()
     CommandGuard::run([this] {
         if (!hasFocusedRegion())
             return;
-        const QString name = focusedRegionText();
+        const QString name = ShownText::bounded(focusedRegionText());
         if (MessageBox::confirm(window(), QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
             != MessageBox::Ok)
             return;
         const QString id = m_regions.currentId();
         if (!m_store.regionHasSpots(id)) {
-            m_store.deleteRegion(id);
+            if (!m_store.deleteRegion(id))
+                MessageBox::information(window(), QStringLiteral("该区域已不存在，可能已被他人删除。"));
             m_regions.refresh();
         } else {
             MessageBox::information(window(), QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name));

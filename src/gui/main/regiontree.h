@@ -14,6 +14,12 @@ class RegionTreeModel;
 class RegionTree : public QTreeView {
     Q_OBJECT
 public:
+    // The view lays out open nodes recursively, one level of the stack per
+    // level of the tree, so a region chain of tens of thousands of levels
+    // would overflow the stack. Levels deeper than this stay closed; each
+    // opens on its own arrow, one level at a time.
+    static constexpr int kOpenLevels = 256;
+
     RegionTree(RegionList &regions, DirectoryStore &store, QWidget *parent = nullptr);
 
     RegionTreeModel *regionModel() const { return m_model; }
@@ -39,8 +45,10 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void openTree();
     void buildMenu();
     void showMenu();
     void followRegionList(int row);

@@ -1,6 +1,7 @@
 #include "gui/main/regiontreemodel.h"
 
 #include "core/database/query.h"
+#include "gui/showntext.h"
 
 RegionTreeModel::RegionTreeModel(Query *regions, QObject *parent)
     : QAbstractItemModel(parent), m_query(regions)
@@ -86,9 +87,14 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || m_textField < 0)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == FullTextRole)
         return m_query->value(queryRow(index), m_textField);
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    bool cut = false;
+    const QString shown = ShownText::withEllipsis(
+        m_query->valuePrefix(queryRow(index), m_textField, ShownText::kLimit, &cut), cut);
+    return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
 }
 
 QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

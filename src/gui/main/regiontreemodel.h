@@ -12,6 +12,9 @@ class Query;
 class RegionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
+    // A region's whole name; DisplayRole gives a bounded prefix of it.
+    static constexpr int FullTextRole = Qt::UserRole;
+
     explicit RegionTreeModel(Query *regions, QObject *parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -26,6 +29,8 @@ public:
     QModelIndex indexForQueryRow(int queryRow) const;
     static int queryRow(const QModelIndex &index);
     int level(const QModelIndex &index) const;
+    // The depth of the deepest node, 0 for a flat list, -1 for no nodes.
+    int maxLevel() const { return m_forest.maxDepth; }
 
 private:
     void rebuild();

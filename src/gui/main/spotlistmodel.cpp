@@ -2,6 +2,7 @@
 
 #include "core/database/query.h"
 #include "gui/commandguard.h"
+#include "gui/showntext.h"
 
 SpotListModel::SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_query(spots), m_columns(std::move(columns))
@@ -51,12 +52,17 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != FullTextRole)
         return {};
     const int field = m_fieldOf.value(index.column(), -1);
     if (field < 0)
         return QString();
-    return m_query->value(index.row(), field);
+    if (role == FullTextRole)
+        return m_query->value(index.row(), field);
+    bool cut = false;
+    const QString shown = ShownText::withEllipsis(
+        m_query->valuePrefix(index.row(), field, ShownText::kLimit, &cut), cut);
+    return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
 }
 
 QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -20,6 +20,9 @@ struct GridColumn {
 class SpotListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // A cell's whole value; DisplayRole gives a bounded prefix of it.
+    static constexpr int FullTextRole = Qt::UserRole;
+
     SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;

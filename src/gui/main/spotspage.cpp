@@ -7,6 +7,7 @@
 #include "gui/main/regiontree.h"
 #include "gui/main/spotgrid.h"
 #include "gui/messagebox.h"
+#include "gui/showntext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,6 +15,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QVBoxLayout>
+
+namespace {
+const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被他人删除。");
+} // namespace
 
 SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 {
@@ -105,10 +110,11 @@ void SpotsPage::deleteSpot()
 {
     CommandGuard::run([this] {
         const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
-                                     .arg(m_spotList.currentName());
+                                     .arg(ShownText::bounded(m_spotList.currentName()));
         if (MessageBox::confirm(window(), question) != MessageBox::Ok)
             return;
-        m_store.deleteSpot(m_spotList.currentSpotId());
+        if (!m_store.deleteSpot(m_spotList.currentSpotId()))
+            MessageBox::information(window(), kSpotGone);
         m_spotList.refresh();
     });
 }
@@ -119,7 +125,8 @@ void SpotsPage::deleteSpotWithoutAsking()
         if (!m_spotList.isOpen() || m_spotList.isEmpty())
             return;
         const int row = m_spotList.currentRow();
-        m_store.deleteSpotAtOnce(m_spotList.current(QStringLiteral("id")));
+        if (!m_store.deleteSpotAtOnce(m_spotList.current(QStringLiteral("id"))))
+            MessageBox::information(window(), kSpotGone);
         // The list loses the row; the one that followed it becomes current.
         m_spotList.reopenAtRow(row);
     });

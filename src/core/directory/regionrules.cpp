@@ -1,0 +1,41 @@
+#include "core/directory/regionrules.h"
+
+#include "core/directory/regionforest.h"
+
+namespace {
+int rowOf(const QList<RegionRow> &regions, const QString &id)
+{
+    if (id.isEmpty())
+        return RegionForest::kTop;
+    for (int r = 0; r < regions.size(); ++r)
+        if (regions[r].id == id)
+            return r;
+    return RegionForest::kTop;
+}
+} // namespace
+
+RegionChangeProblem checkRegionChange(const QList<RegionRow> &regions, const QString &regionId,
+                                      const QString &parentId, const QString &name)
+{
+    QList<QByteArray> ids;
+    QList<QByteArray> parentIds;
+    for (const RegionRow &r : regions) {
+        ids.append(r.id.toUtf8());
+        parentIds.append(r.parentId.toUtf8());
+    }
+    const RegionForest forest = RegionForest::build(ids, parentIds);
+    const int self = regionId.isEmpty() ? RegionForest::kTop : rowOf(regions, regionId);
+    const int parent = rowOf(regions, parentId);
+
+    if (self != RegionForest::kTop) {
+        for (int p = parent; p != RegionForest::kTop; p = forest.parent[std::size_t(p)])
+            if (p == self)
+                return RegionChangeProblem::ParentInsideRegion;
+    }
+    const std::vector<int> &siblings =
+        parent == RegionForest::kTop ? forest.topLevel : forest.children[std::size_t(parent)];
+    for (int s : siblings)
+        if (s != self && regions[s].name == name)
+            return RegionChangeProblem::NameTakenBySibling;
+    return RegionChangeProblem::None;
+}

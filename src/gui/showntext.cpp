@@ -1,0 +1,28 @@
+#include "gui/showntext.h"
+
+namespace ShownText {
+
+QString withEllipsis(const QString &prefix, bool cut)
+{
+    return cut ? prefix + QChar(0x2026) : prefix;
+}
+
+QString bounded(const QString &text)
+{
+    if (text.size() <= kLimit)
+        return text;
+    qsizetype end = kLimit;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return withEllipsis(text.left(end), true);
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + bounded(text).toHtmlEscaped()
+        + QStringLiteral("</p>");
+}
+
+} // namespace ShownText
