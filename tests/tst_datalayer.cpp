@@ -1,5 +1,6 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/likepattern.h"
 #include "core/database/query.h"
 #include "core/database/sqltext.h"
 #include "core/settings/settings.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 namespace {
@@ -32,6 +35,47 @@ QString numberedRows(int count)
     return sql;
 }
 
+// The engine without encryption, as a test's own tool.
+struct PlainEngine {
+    std::shared_ptr<const SqliteApi> api = SqliteApi::load(QStringLiteral(TENKARO_PLAIN_SQLITE));
+    sqlite3 *db = nullptr;
+
+    explicit PlainEngine(const QString &path = QStringLiteral(":memory:"))
+    {
+        api->open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    ~PlainEngine() { api->close_v2(db); }
+
+    bool run(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (api->prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        const int rc = api->step(stmt);
+        api->finalize(stmt);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    // `text LIKE pattern` as the engine itself answers it.
+    bool like(const QByteArray &text, const QByteArray &pattern)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        api->prepare_v2(db, "SELECT ?1 LIKE ?2", -1, &stmt, nullptr);
+        api->bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        api->bind_text(stmt, 2, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+        api->step(stmt);
+        const bool result = QByteArray(reinterpret_cast<const char *>(api->column_text(stmt, 0))) == "1";
+        api->finalize(stmt);
+        return result;
+    }
+};
+
+bool writePlainDatabase(const QString &path)
+{
+    PlainEngine engine(path);
+    return engine.run("CREATE TABLE qy (id INTEGER PRIMARY KEY, qy TEXT, pid TEXT)");
+}
+
 enum class Situation {
     DatabaseAbsent,
     ClientLibraryAbsent,
@@ -39,6 +83,8 @@ enum class Situation {
     WrongKey,
     NotADatabase,
     LockedByAnotherConnection,
+    PlainSqliteFile,
+    NoKey,
 };
 
 } // namespace
@@ -64,6 +110,9 @@ private slots:
         QTest::newRow("file that is no database") << Situation::NotADatabase << QStringLiteral("not a database");
         QTest::newRow("locked by another connection")
             << Situation::LockedByAnotherConnection << QStringLiteral("database is locked");
+        QTest::newRow("a plain SQLite file: never read or written in the clear")
+            << Situation::PlainSqliteFile << QStringLiteral("is not encrypted");
+        QTest::newRow("no key at all") << Situation::NoKey << QStringLiteral("No database key is set");
     }
     void failures()
     {
@@ -98,12 +147,22 @@ private slots:
             holder = std::make_unique<Connection>(directoryConnectionSettings(path, kTestKey));
             holder->executeScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE qy SET qy = qy;"));
             break;
+        case Situation::PlainSqliteFile:
+            QVERIFY(QFile::remove(path));
+            QVERIFY(writePlainDatabase(path));
+            break;
+        case Situation::NoKey:
+            key.clear();
+            break;
         }
+        const qint64 plainDatabaseSize = QFileInfo(path).size();
         Connection connection(directoryConnectionSettings(path, key));
         const QString message = errorOf([&] { connection.open(); });
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY(!connection.isConnected());
-        QVERIFY2(!message.contains(key), "the key must never be part of a message");
+        QVERIFY2(key.isEmpty() || !message.contains(key), "the key must never be part of a message");
+        if (situation == Situation::PlainSqliteFile)
+            QCOMPARE(QFileInfo(path).size(), plainDatabaseSize); // not touched
         if (situation == Situation::DatabaseAbsent) {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
             QVERIFY(!QFile::exists(path));
@@ -311,6 +370,123 @@ private slots:
         connection.rollback();
         QVERIFY(!connection.inTransaction());
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("0"));
+    }
+
+    void likeAnswersAsTheEngineDoes()
+    {
+        // Every pattern and text over a small alphabet that holds the
+        // wildcards, both cases of a letter and characters of several lengths.
+        PlainEngine engine;
+        const QStringList alphabet{"a", "A", "b", "%", "_", "水", "é", "🎣"};
+        auto randomText = [&](QRandomGenerator &random, int maxLength) {
+            QString text;
+            const int length = random.bounded(maxLength + 1);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random.bounded(alphabet.size())];
+            return text.toUtf8();
+        };
+        QRandomGenerator random(20261214);
+        for (int n = 0; n < 20000; ++n) {
+            const QByteArray pattern = randomText(random, 5);
+            const QByteArray text = randomText(random, 6);
+            const bool expected = engine.like(text, pattern);
+            if (LikePattern::matches(pattern.toStdString(), text.toStdString()) != expected)
+                QFAIL(qPrintable(QStringLiteral("'%1' LIKE '%2' should be %3")
+                                     .arg(QString::fromUtf8(text), QString::fromUtf8(pattern))
+                                     .arg(expected)));
+        }
+    }
+
+    void likeInStatementsIsTheQuickOne()
+    {
+        // The engine's own LIKE needs minutes for this; the connection's
+        // answers at once, with the same result.
+        Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES ('%1');").arg(QString(200, u'a')));
+        Session session(fixture);
+        Query &query = session.query;
+        query.setSql(QStringLiteral("select count(*) from fish where reservoir like :p"));
+        query.setParam(QStringLiteral("p"), QStringLiteral("a%a%a%a%a%a%a%a%b"));
+        query.open();
+        QCOMPARE(query.value(0, 0), QStringLiteral("0"));
+        query.setParam(QStringLiteral("p"), QStringLiteral("A%a%a%a%a%a%a%a%_"));
+        query.open();
+        QCOMPARE(query.value(0, 0), QStringLiteral("1"));
+        query.setSql(QStringLiteral("select null like 'a', 'a' like null"));
+        query.open();
+        QCOMPARE(query.value(0, 0), QString());
+        QCOMPARE(query.value(0, 1), QString());
+    }
+
+    void aFailedOpenLeavesTheListAsItWas()
+    {
+        Fixture fixture(numberedRows(40));
+        Session session(fixture);
+        Query &list = session.query;
+        list.openStatement(QStringLiteral("select * from qy where id > :low"), {{QStringLiteral("low"), QStringLiteral("5")}},
+                           false);
+        list.setCurrentRow(7);
+        QSignalSpy resets(&list, &Query::aboutToReset);
+        QVERIFY(!errorOf([&] {
+                     list.openStatement(QStringLiteral("select * from nowhere where x = :x"),
+                                        {{QStringLiteral("x"), QStringLiteral("1")}}, true);
+                 }).isEmpty());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(list.sql(), QStringLiteral("select * from qy where id > :low"));
+        QCOMPARE(list.param(QStringLiteral("low")), QStringLiteral("5"));
+        QVERIFY(!list.fetchAll());
+        QCOMPARE(list.recordCount(), 30);
+        QCOMPARE(list.currentRow(), 7);
+        list.fetchToEnd(); // the old statement still reads on
+        QCOMPARE(list.recordCount(), 35);
+    }
+
+    void aStoppedStatementIsCancelledAndLeavesTheList()
+    {
+        struct Stopper : Connection::Observer {
+            int finishedCount = 0;
+            bool stillRunning(qint64) override { return true; }
+            void finished() noexcept override { ++finishedCount; }
+        } stopper;
+        Fixture fixture(numberedRows(3));
+        Session session(fixture);
+        Query &list = session.query;
+        list.setSql(QStringLiteral("select * from qy"));
+        list.open();
+        session.connection.setObserver(&stopper);
+        bool cancelled = false;
+        try {
+            list.openStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                                              " SELECT count(*) FROM c"),
+                               {}, false);
+        } catch (const StatementCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(list.recordCount(), 3);
+        QCOMPARE(list.sql(), QStringLiteral("select * from qy"));
+        QVERIFY(stopper.finishedCount >= 1);
+        session.connection.setObserver(nullptr);
+    }
+
+    void anIdleHalfReadListLetsOthersWrite()
+    {
+        Fixture fixture(numberedRows(100));
+        Session session(fixture);
+        Query &list = session.query;
+        list.setSql(QStringLiteral("select * from qy"));
+        list.open();
+        QVERIFY(list.holdsStatement());
+        QTRY_VERIFY_WITH_TIMEOUT(!list.holdsStatement(), 5 * Query::kReleaseAfterMs);
+        // Another process's connection, which does not wait for locks.
+        fixture.exec(QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (101, 'r101', -1)"));
+        QCOMPARE(list.recordCount(), 30);
+        QVERIFY(list.canFetchMore());
+        list.fetchMore(); // runs again, past the rows already read
+        QCOMPARE(list.recordCount(), 60);
+        QCOMPARE(list.value(30, 1), QStringLiteral("r31"));
+        list.fetchToEnd();
+        QCOMPARE(list.recordCount(), 101);
+        QVERIFY(!list.canFetchMore());
     }
 };
 

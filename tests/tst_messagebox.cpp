@@ -89,6 +89,8 @@ private slots:
             [&](QMessageBox *box) {
                 QCOMPARE(box->windowTitle(), caption);
                 QCOMPARE(int(box->icon()), icon);
+                QCOMPARE(box->textFormat(), Qt::PlainText);
+                QCOMPARE(box->text(), QStringLiteral("<b>不是标记</b>"));
                 QCOMPARE(box->standardButtons(), QMessageBox::Ok);
                 QTest::keyClick(box, Qt::Key_Escape);
             }));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace {
@@ -218,6 +219,8 @@ private slots:
             else
                 w.spots()->addSpot();
         };
+        // The engine's reason goes to the log; the user sees the code.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed: .*refused")));
         QVERIFY(withDialog<SpotEditor>(command, [&](SpotEditor *d) {
             fill(d, bad);
             d->keepAddingCheck->setChecked(true);

@@ -27,10 +27,12 @@ private slots:
 void setUpTestMessageBoxes();
 
 // Like QTEST_MAIN, with message boxes recorded instead of shown and the
-// browser engine left unstarted.
-#define TENKARO_TEST_MAIN(TestClass)                                                       \
+// browser engine left unstarted; the second form runs `setup` first.
+#define TENKARO_TEST_MAIN(TestClass) TENKARO_TEST_MAIN_WITH_SETUP(TestClass, (void)0)
+#define TENKARO_TEST_MAIN_WITH_SETUP(TestClass, setup)                                     \
     int main(int argc, char *argv[])                                                       \
     {                                                                                      \
+        setup;                                                                             \
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                 \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \

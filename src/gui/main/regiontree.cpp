@@ -95,9 +95,7 @@ void RegionTree::followRegionList(int row)
     const QModelIndex index = m_model->indexForQueryRow(row);
     if (index.isValid()) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        // Scrolling to a node opens all its ancestors.
-        if (m_model->level(index) <= kOpenLevels)
-            scrollTo(index);
+        scrollTo(index);
     } else {
         selectionModel()->clearCurrentIndex();
     }
@@ -110,6 +108,16 @@ void RegionTree::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton)
         showMenu();
     QTreeView::mousePressEvent(event);
+}
+
+void RegionTree::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_model->level(index) > kOpenLevels) {
+        for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+            if (!isExpanded(above))
+                return;
+    }
+    QTreeView::scrollTo(index, hint);
 }
 
 void RegionTree::keyPressEvent(QKeyEvent *event)

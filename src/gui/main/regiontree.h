@@ -23,11 +23,18 @@ public:
     RegionTree(RegionList &regions, DirectoryStore &store, QWidget *parent = nullptr);
 
     RegionTreeModel *regionModel() const { return m_model; }
+
+    // Scrolling to a node opens all of its ancestors, however many; a node
+    // below a closed one deeper than kOpenLevels is left where it is.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QMenu *menu() const { return m_menu; }
     QAction *addRegionAction() const { return m_addRegion; }
     QAction *modifyRegionAction() const { return m_modifyRegion; }
     QAction *refreshRegionsAction() const { return m_refreshRegions; }
     QAction *deleteRegionAction() const { return m_deleteRegion; }
+
+    // Opens every node, as deep as the view can lay out.
+    void openTree();
 
     // The focused node's text and its parent's text (empty for none).
     bool hasFocusedRegion() const;
@@ -48,7 +55,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void openTree();
     void buildMenu();
     void showMenu();
     void followRegionList(int row);

@@ -92,8 +92,8 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     bool cut = false;
-    const QString shown = ShownText::withEllipsis(
-        m_query->valuePrefix(queryRow(index), m_textField, ShownText::kLimit, &cut), cut);
+    const QString prefix = m_query->valuePrefix(queryRow(index), m_textField, ShownText::kLimit, &cut);
+    const QString shown = ShownText::withEllipsis(prefix, cut);
     return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
 }
 

@@ -60,8 +60,8 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
     if (role == FullTextRole)
         return m_query->value(index.row(), field);
     bool cut = false;
-    const QString shown = ShownText::withEllipsis(
-        m_query->valuePrefix(index.row(), field, ShownText::kLimit, &cut), cut);
+    const QString prefix = m_query->valuePrefix(index.row(), field, ShownText::kLimit, &cut);
+    const QString shown = ShownText::withEllipsis(prefix, cut);
     return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
 }
 

@@ -82,7 +82,7 @@ void SpotsPage::loadLists()
     m_spotList.openFirstList();
     emit statusChanged(QStringLiteral("准备就绪。"));
     m_regionList.load();
-    m_tree->expandAll();
+    m_tree->openTree();
 }
 
 void SpotsPage::addSpot()
