@@ -2,7 +2,10 @@
 BUILD_DIR ?= build
 RUN_DIR ?= run
 
-.PHONY: all deps build run test bench clean
+ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+
+.PHONY: all deps build run test test-asan fuzz bench clean
 
 all: build
 
@@ -19,8 +22,25 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
+# Every test but the real browser's under AddressSanitizer and UBSan.
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENKARO_SANITIZE=ON
+	cmake --build $(ASAN_DIR)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -E tst_webengine
+
+# Each fuzz target for 30 seconds (clang's libFuzzer).
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENKARO_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target fuzz_targets
+	BUILD_DIR=$(FUZZ_DIR) bash scripts/fuzz.sh
+
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

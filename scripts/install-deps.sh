@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and its tests need.
+# Installs the Debian packages the build, the program and its tests need;
+# `install-deps.sh fuzz` adds what the fuzz targets need (clang, libFuzzer).
 # Only what is missing is installed; safe to run on every build.
 set -euo pipefail
 
@@ -13,6 +14,9 @@ PACKAGES=(
   xvfb xauth
   libbenchmark-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
