@@ -7,6 +7,8 @@
 #include "core/database/query.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/regionforest.h"
+#include "core/directory/regionlist.h"
+#include "core/directory/directorystore.h"
 #include "core/directory/spotlist.h"
 #include "core/text/pinyininitials.h"
 #include "gui/main/mainwindow.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -119,6 +122,80 @@ void BM_RefreshKeepsRowNearEnd(benchmark::State &state)
     state.counters["rows"] = list.count();
 }
 BENCHMARK(BM_RefreshKeepsRowNearEnd)->Unit(benchmark::kMillisecond);
+
+// A partly read list whose statement was put away while the user was idle:
+// the next block runs the statement again and steps past the rows read.
+void BM_NextBlockAfterIdle(benchmark::State &state)
+{
+    SpotList list;
+    list.setConnection(&directory().connection);
+    list.openFirstList();
+    const int rowsRead = std::min(int(state.range(0)), spotCount() - Query::kFetchBlock);
+    while (list.count() < rowsRead)
+        list.query().fetchMore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What the idle timer does: the statement goes, the rows stay.
+        list.query().openStatement(list.query().sql(), {}, false);
+        while (list.count() < rowsRead)
+            list.query().fetchMore();
+        QTest::qWait(Query::kReleaseAfterMs + 50);
+        state.ResumeTiming();
+        list.query().fetchMore();
+    }
+    state.counters["rows before"] = rowsRead;
+}
+BENCHMARK(BM_NextBlockAfterIdle)->Arg(1000)->Arg(100000)->Arg(900000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Every spot read at once with the long-statement notice watching (it shows
+// only after a second; here it only counts the time).
+void BM_FetchAllSpotsWatched(benchmark::State &state)
+{
+    struct Watcher : Connection::Observer {
+        qint64 calls = 0;
+        bool stillRunning(qint64) override { return ++calls < 0; }
+        void finished() noexcept override {}
+    } watcher;
+    directory().connection.setObserver(&watcher);
+    SpotList list;
+    list.setConnection(&directory().connection);
+    for (auto _ : state) {
+        list.listAll();
+        benchmark::DoNotOptimize(list.count());
+    }
+    directory().connection.setObserver(nullptr);
+    state.counters["observer calls"] = double(watcher.calls) / double(state.iterations());
+}
+BENCHMARK(BM_FetchAllSpotsWatched)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The region tree view over a chain of regions, each under the last:
+// built, opened as deep as it can be laid out, and drawn.
+void BM_RegionChainInTheTree(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.db"));
+    ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
+    settings.createIfMissing = true;
+    Connection connection(settings);
+    QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
+    schema.open(QIODevice::ReadOnly);
+    connection.executeScript(QString::fromUtf8(schema.readAll()));
+    connection.executeScript(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
+        " INSERT INTO qy (id, qy, pid) SELECT x, 'r' || x, x - 1 FROM c;").arg(state.range(0)));
+    for (auto _ : state) {
+        RegionList regions;
+        DirectoryStore store(&connection);
+        regions.setConnection(&connection);
+        RegionTree tree(regions, store);
+        tree.resize(300, 600);
+        tree.show();
+        regions.load();
+        tree.grab();
+        benchmark::DoNotOptimize(tree.model()->rowCount());
+    }
+}
+BENCHMARK(BM_RegionChainInTheTree)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The main window on the whole directory, shown and with its first load done.
 struct ShownMainWindow {

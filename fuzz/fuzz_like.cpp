@@ -2,6 +2,7 @@
 // agrees with a plain memoised one, run on the same code points.
 #include "core/database/likepattern.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and its tests need;
-# `install-deps.sh fuzz` adds what the fuzz targets need (clang, libFuzzer).
+# `install-deps.sh fuzz` adds what the fuzz targets need (clang, libFuzzer),
+# `install-deps.sh package` what building and checking the Debian package needs.
 # Only what is missing is installed; safe to run on every build.
 set -euo pipefail
 
@@ -10,13 +11,14 @@ PACKAGES=(
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
   libqrencode-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth
   libbenchmark-dev
 )
-if [ "${1:-}" = fuzz ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
+  package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -293,7 +293,7 @@ private slots:
         Query query;
         query.setSql(QStringLiteral("select * from fish where qyid = :qyid"));
         query.setParam(QStringLiteral("qyid"), QStringLiteral("3"));
-        query.setSql(SqlText::withOrderByLine(query.sql(), 8, true));
+        query.setSql(SqlText::withOrderByLine(query.sql(), QStringLiteral("8 DESC")));
         QCOMPARE(query.param(QStringLiteral("qyid")), QStringLiteral("3"));
         query.setSql(QStringLiteral("select * from fish"));
         QVERIFY(query.parameterNames().isEmpty());
@@ -303,27 +303,23 @@ private slots:
     void orderByLine_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("position");
-        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("ordering");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("added as a new last line") << QStringLiteral("select a from t") << 8 << false
-                                                  << QStringLiteral("select a from t\nORDER BY 8");
-        QTest::newRow("descending") << QStringLiteral("select a from t") << 8 << true
-                                    << QStringLiteral("select a from t\nORDER BY 8 DESC");
+        QTest::newRow("added as a new last line") << "select a from t" << "8" << "select a from t\nORDER BY 8";
         QTest::newRow("replaces an ordering line, any case")
-            << QStringLiteral("select a from t\norder by 8 DESC") << 8 << false
-            << QStringLiteral("select a from t\nORDER BY 8");
+            << "select a from t\norder by 8 DESC" << "a IS NULL, a" << "select a from t\nORDER BY a IS NULL, a";
         QTest::newRow("only a line that begins with it")
-            << QStringLiteral("select a from t where b = 'ORDER BY'") << 12 << true
-            << QStringLiteral("select a from t where b = 'ORDER BY'\nORDER BY 12 DESC");
+            << "select a from t where b = 'ORDER BY'" << "12 DESC"
+            << "select a from t where b = 'ORDER BY'\nORDER BY 12 DESC";
+        QTest::newRow("a trailing line break stays last")
+            << "select a from t\n" << "8" << "select a from t\nORDER BY 8\n";
     }
     void orderByLine()
     {
         QFETCH(QString, sql);
-        QFETCH(int, position);
-        QFETCH(bool, descending);
+        QFETCH(QString, ordering);
         QFETCH(QString, expected);
-        QCOMPARE(SqlText::withOrderByLine(sql, position, descending), expected);
+        QCOMPARE(SqlText::withOrderByLine(sql, ordering), expected);
     }
 
     void parameterNamesSkipQuotesAndComments()

@@ -157,21 +157,42 @@ private slots:
         QVERIFY(w.grid()->verticalHeader()->isHidden());
     }
 
-    void sortingByTheDateTitleFlipsTheOrdering()
+    void sortingByTheDateTitleOrdersByDate_data()
     {
-        Fixture fixture(Fixture::smallDirectory());
+        QTest::addColumn<QString>("extraRows");
+        QTest::addColumn<QStringList>("latestFirst");
+        QTest::addColumn<QStringList>("earliestFirst");
+        QTest::newRow("dates, not their text")
+            << QString() << QStringList{"2016-1-3", "2015-12-6", "2015-10-1", "2015-9-1", "2015-7-9"}
+            << QStringList{"2015-7-9", "2015-9-1", "2015-10-1", "2015-12-6", "2016-1-3"};
+        QTest::newRow("what is no date goes last both ways, in stored order")
+            << "INSERT INTO fish (id, reservoir, add_time) VALUES (6, 'a', 'abc'), (7, 'b', '2015-13-1'),"
+               " (8, 'c', NULL), (9, 'd', '2015-02-03'), (10, 'e', ''), (11, 'f', '2015-1-1x');"
+            << QStringList{"2016-1-3", "2015-12-6", "2015-10-1", "2015-9-1", "2015-7-9", "2015-02-03",
+                           "abc", "2015-13-1", "", "", "2015-1-1x"}
+            << QStringList{"2015-02-03", "2015-7-9", "2015-9-1", "2015-10-1", "2015-12-6", "2016-1-3",
+                           "abc", "2015-13-1", "", "", "2015-1-1x"};
+    }
+    void sortingByTheDateTitleOrdersByDate()
+    {
+        QFETCH(QString, extraRows);
+        QFETCH(QStringList, latestFirst);
+        QFETCH(QStringList, earliestFirst);
+        Fixture fixture(Fixture::smallDirectory() + extraRows);
         MainWindowHarness w;
+        const QString statement = w.spotList().query().sql();
         clickTitle(w.grid(), 7);
-        QVERIFY(w.spotList().query().sql().endsWith(QStringLiteral("from fish\nORDER BY 8 DESC")));
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-        // The stored text is what sorts.
-        QCOMPARE(gridRows(w, {7}),
-                 (QStringList{"2016-1-3", "2015-9-1", "2015-7-9", "2015-12-6", "2015-10-1"}));
+        QCOMPARE(gridRows(w, {7}), latestFirst);
+        // One ordering line after the statement, the stored text unchanged.
+        const QString sorted = w.spotList().query().sql();
+        QVERIFY(sorted.startsWith(statement + QStringLiteral("\nORDER BY ")));
+        QCOMPARE(sorted.count(QStringLiteral("ORDER BY")), 1);
 
         clickTitle(w.grid(), 7);
-        QVERIFY(w.spotList().query().sql().endsWith(QStringLiteral("from fish\nORDER BY 8")));
-        QCOMPARE(gridRows(w, {7}),
-                 (QStringList{"2015-10-1", "2015-12-6", "2015-7-9", "2015-9-1", "2016-1-3"}));
+        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(gridRows(w, {7}), earliestFirst);
+        QCOMPARE(w.spotList().query().sql().count(QStringLiteral("ORDER BY")), 1);
 
         // Other titles do not sort and leave the marker where it is.
         const QString before = w.spotList().query().sql();
@@ -205,8 +226,9 @@ private slots:
         w.spotList().query().setParam(QStringLiteral("qyid"), QStringLiteral("3"));
         w.spotList().query().open();
         clickTitle(w.grid(), 7);
-        QCOMPARE(w.spotList().query().sql(), QStringLiteral("select * from fish where qyid = :qyid\nORDER BY 12 DESC"));
-        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
+        QVERIFY(w.spotList().query().sql().startsWith(QStringLiteral("select * from fish where qyid = :qyid\nORDER BY ")));
+        QCOMPARE(w.spotList().query().param(QStringLiteral("qyid")), QStringLiteral("3"));
+        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "汤逊湖"}));
     }
 
     void firstAndLastMoveTheCurrentRow()

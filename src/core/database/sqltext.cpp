@@ -54,13 +54,11 @@ QStringList parameterNames(const QString &sql)
     return names;
 }
 
-QString withOrderByLine(const QString &sql, int position, bool descending)
+QString withOrderByLine(const QString &sql, const QString &ordering)
 {
     static const QRegularExpression orderBy(QStringLiteral("^\\s*ORDER BY"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QString line = QStringLiteral("ORDER BY %1").arg(position);
-    if (descending)
-        line += QLatin1String(" DESC");
+    const QString line = QStringLiteral("ORDER BY ") + ordering;
 
     QStringList lines = sql.split(u'\n');
     // A trailing line break leaves an empty last line; the ordering goes before it.

@@ -9,9 +9,9 @@ namespace SqlText {
 // lower case; text inside quotes and comments is skipped.
 QStringList parameterNames(const QString &sql);
 
-// The statement with its ordering line set: "ORDER BY <position>", with " DESC"
-// when descending. A line that begins with "ORDER BY" (any case, leading blanks
-// allowed) is replaced; otherwise the line is added at the end.
-QString withOrderByLine(const QString &sql, int position, bool descending);
+// The statement with its ordering line set to "ORDER BY <ordering>". A line
+// that begins with "ORDER BY" (any case, leading blanks allowed) is replaced;
+// otherwise the line is added at the end.
+QString withOrderByLine(const QString &sql, const QString &ordering);
 
 } // namespace SqlText

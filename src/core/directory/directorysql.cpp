@@ -59,13 +59,37 @@ void SpotList::search(const QString &text)
                           m_query.fetchAll());
 }
 
+namespace {
+// The date a spot was added, stored as "yyyy-m-d" text, as the number
+// yyyymmdd; NULL for text that is no such date. Months and days may have one
+// digit or two.
+QString addedDateKey()
+{
+    const QString t = QStringLiteral("add_time");
+    const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
+    const QString dash = QStringLiteral("instr(%1, '-')").arg(rest);
+    const QString year = QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(t);
+    const QString month = QStringLiteral("CAST(substr(%1, 1, %2 - 1) AS INTEGER)").arg(rest, dash);
+    const QString day = QStringLiteral("CAST(substr(%1, %2 + 1) AS INTEGER)").arg(rest, dash);
+    QStringList shapes;
+    for (const char *m : {"[0-9]", "[0-9][0-9]"})
+        for (const char *d : {"[0-9]", "[0-9][0-9]"})
+            shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, QLatin1String(m), QLatin1String(d));
+    return QStringLiteral("(CASE WHEN (%1) AND %2 BETWEEN 1 AND 12 AND %3 BETWEEN 1 AND 31 THEN %4 * 10000 + %2 * 100 + %3 END)")
+        .arg(shapes.join(QStringLiteral(" OR ")), month, day, year);
+}
+} // namespace
+
 bool SpotList::sortByAddTime(bool descending)
 {
-    const int position = m_query.fieldIndex(kAddTimeColumn) + 1;
-    if (position <= 0)
+    if (m_query.fieldIndex(kAddTimeColumn) < 0)
         return false;
-    m_query.openStatement(SqlText::withOrderByLine(m_query.sql(), position, descending), {},
-                          m_query.fetchAll());
+    // Dates first, earliest or latest first; text that is no date after
+    // them, in both directions; equal keys in the order the rows are stored.
+    static const QString key = addedDateKey();
+    const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
+                                 .arg(key, descending ? QStringLiteral(" DESC") : QString());
+    m_query.openStatement(SqlText::withOrderByLine(m_query.sql(), ordering), {}, m_query.fetchAll());
     return true;
 }
 
