@@ -5,7 +5,7 @@ RUN_DIR ?= run
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps build run test test-asan fuzz bench clean
+.PHONY: all deps build run test test-asan fuzz package package-test bench clean
 
 all: build
 
@@ -38,6 +38,16 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENKARO_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_targets
 	BUILD_DIR=$(FUZZ_DIR) bash scripts/fuzz.sh
+
+# The Debian package, build/tenkaro_<version>_amd64.deb.
+package: build
+	bash scripts/install-deps.sh package
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the package into a scratch root and checks it (layout, first start,
+# menu entry, metadata, lintian).
+package-test: package
+	BUILD_DIR=$(BUILD_DIR) bash scripts/package-test.sh
 
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-webengine-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
   libqrencode-dev

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Checks the Debian package: its layout when unpacked into a scratch root, the
+# launcher's first start in an empty home, the menu entry and the AppStream
+# metadata, and lintian.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$here/${BUILD_DIR:-build}" && pwd)"
+deb=$(ls -t "$build"/tenkaro_*_amd64.deb | head -n1)
+root=$(mktemp -d)
+home=$(mktemp -d)
+trap 'rm -rf "$root" "$home"' EXIT
+fail() { echo "package-test: $*" >&2; exit 1; }
+
+echo "Checking $deb"
+dpkg-deb --info "$deb" | grep -q "Depends:.*libsqlcipher0" || fail "no dependency on libsqlcipher0"
+dpkg-deb --info "$deb" | grep -q "Depends:.*fonts-noto-color-emoji" || fail "no dependency on the emoji font"
+dpkg-deb --info "$deb" | grep -q "Depends:.*libqt6webenginewidgets6" || fail "dependencies not computed from the binaries"
+dpkg -x "$deb" "$root"
+
+for f in usr/bin/tenkaro usr/lib/tenkaro/tenkaro usr/lib/tenkaro/tenkaro-makedb \
+         usr/share/tenkaro/schema.sql usr/share/tenkaro/sample.sql usr/share/tenkaro/config.ini \
+         usr/share/applications/tenkaro.desktop usr/share/icons/hicolor/scalable/apps/tenkaro.svg \
+         usr/share/metainfo/io.github.brevisk.tenkaro.metainfo.xml usr/share/doc/tenkaro/copyright; do
+  [ -e "$root/$f" ] || fail "missing /$f"
+done
+[ -L "$root/usr/lib/tenkaro/db.db" ] || fail "db.db is not a link"
+target=$(realpath -m -s "/usr/lib/tenkaro/$(readlink "$root/usr/lib/tenkaro/db.db")")
+[ -e "$target" ] || fail "db.db points to $target, which this system lacks"
+case "$target" in */libsqlcipher.so.*) ;; *) fail "db.db points to $target" ;; esac
+# In the scratch root the dependency stands in as a link to this system's copy.
+mkdir -p "$root$(dirname "$target")"
+ln -s "$target" "$root$target"
+
+"$root/usr/bin/tenkaro" --help | grep -q "Usage: tenkaro" || fail "--help"
+"$root/usr/bin/tenkaro" --version | grep -qx "tenkaro [0-9.]*" || fail "--version"
+
+# The first start in an empty home: the data folder is made and holds the
+# sample directory, readable with the key. The program itself runs offscreen
+# for a few seconds.
+data="$home/.local/share/tenkaro"
+set +e
+env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+  timeout 8 "$root/usr/bin/tenkaro" > "$home/start.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 124 ] || { cat "$home/start.log"; fail "the program ended by itself ($status)"; }
+[ -f "$data/fidb.db" ] || fail "no $data/fidb.db after the first start"
+[ -f "$data/config.ini" ] || fail "no config.ini after the first start"
+count=$(printf "PRAGMA key = 'plov73';\nSELECT count(*) FROM fish;\n" | sqlcipher "$data/fidb.db" | tail -n1)
+[ "$count" -gt 0 ] || fail "the sample directory has no spots ($count)"
+head -c 16 "$data/fidb.db" | grep -q "SQLite format 3" && fail "the sample directory is not encrypted"
+# A second start keeps the user's files.
+echo "[setting]" > "$data/config.ini"
+env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
+[ "$(cat "$data/config.ini")" = "[setting]" ] || fail "the launcher replaced config.ini"
+# TENKARO_DATA wins over the default folder.
+elsewhere="$home/elsewhere"
+env -i PATH=/usr/bin:/bin HOME="$home" TENKARO_DATA="$elsewhere" QT_QPA_PLATFORM=offscreen \
+  timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
+[ -f "$elsewhere/fidb.db" ] || fail "TENKARO_DATA was not used"
+
+desktop-file-validate "$root/usr/share/applications/tenkaro.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.brevisk.tenkaro.metainfo.xml" || fail "metainfo"
+lintian --fail-on error --suppress-tags dir-or-file-in-opt "$deb" || fail "lintian reports errors"
+echo "package-test: the package is sound"
