@@ -5,7 +5,7 @@ RUN_DIR ?= run
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps build run test test-asan fuzz package package-test bench clean
+.PHONY: all deps build run test test-asan fuzz package package-test screenshots bench clean
 
 all: build
 
@@ -48,6 +48,10 @@ package: build
 # menu entry, metadata, lintian).
 package-test: package
 	BUILD_DIR=$(BUILD_DIR) bash scripts/package-test.sh
+
+# The README's pictures, docs/*.png, from the real windows under Xvfb.
+screenshots: build
+	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshots.sh
 
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh

@@ -36,6 +36,18 @@ int spotCount()
 
 const QString kBenchKey = QStringLiteral("plov73");
 
+// Writes a keyed directory file: the shipped schema, then `rows`.
+void writeDirectory(const QString &path, const QString &rows)
+{
+    ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
+    settings.createIfMissing = true;
+    Connection writer(settings);
+    QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
+    schema.open(QIODevice::ReadOnly);
+    writer.executeScript(QString::fromUtf8(schema.readAll()));
+    writer.executeScript(rows);
+}
+
 struct Directory {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("fidb.db"));
@@ -43,13 +55,7 @@ struct Directory {
 
     Directory()
     {
-        ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
-        settings.createIfMissing = true;
-        Connection writer(settings);
-        QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
-        schema.open(QIODevice::ReadOnly);
-        writer.executeScript(QString::fromUtf8(schema.readAll()));
-        writer.executeScript(QStringLiteral(
+        writeDirectory(path, QStringLiteral(
             "BEGIN;"
             "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 3000)"
             " INSERT INTO qy (id, qy, pid) SELECT x, '区域' || x, CASE WHEN x <= 30 THEN -1 ELSE x / 30 END FROM r;"
@@ -59,7 +65,6 @@ struct Directory {
             " '', '', '优', '水面开阔，鲫鱼、鳊鱼资源丰富。', 'HLTSK' || x, '2015-' || (x % 12 + 1) || '-' || (x % 28 + 1)"
             " FROM s;"
             "COMMIT;").arg(spotCount()));
-        writer.close();
         connection.open();
     }
 };
@@ -174,15 +179,10 @@ void BM_RegionChainInTheTree(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chain.db"));
-    ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
-    settings.createIfMissing = true;
-    Connection connection(settings);
-    QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
-    schema.open(QIODevice::ReadOnly);
-    connection.executeScript(QString::fromUtf8(schema.readAll()));
-    connection.executeScript(QStringLiteral(
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
-        " INSERT INTO qy (id, qy, pid) SELECT x, 'r' || x, x - 1 FROM c;").arg(state.range(0)));
+    writeDirectory(path, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
+                                        " INSERT INTO qy (id, qy, pid) SELECT x, 'r' || x, x - 1 FROM c;")
+                             .arg(state.range(0)));
+    Connection connection(directoryConnectionSettings(path, kBenchKey));
     for (auto _ : state) {
         RegionList regions;
         DirectoryStore store(&connection);

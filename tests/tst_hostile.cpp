@@ -338,6 +338,25 @@ private slots:
         QCOMPARE(gridRows(w), before);
     }
 
+    void theNoticeLeavesTheStatusLineAsTheWorkLeftIt()
+    {
+        QString status = QStringLiteral("当前共收录湖北省 5 处垂钓水域。 ");
+        QWidget window;
+        BusyNotice notice(&window, [&] { return status; }, [&](const QString &text) { status = text; });
+        QVERIFY(!notice.stillRunning(BusyNotice::kDelayMs - 1)); // a moment: nothing shows
+        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!notice.stillRunning(BusyNotice::kDelayMs + 1));
+        QCOMPARE(status, BusyNotice::statusNotice());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QVERIFY(window.findChild<QDialog *>(QStringLiteral("busyNotice"))->isVisible());
+        notice.finished();
+        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        notice.finished(); // again: nothing more to undo
+        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
+    }
+
     void theMapPlaceStaysOnePathSegment()
     {
         const QUrl url(WebAddresses::mapAddress(QStringLiteral("洪湖?q=1#top/../../evil")));
