@@ -11,6 +11,7 @@
 #include "core/directory/directorystore.h"
 #include "core/directory/spotlist.h"
 #include "core/text/pinyininitials.h"
+#include "core/transfer/spotexport.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/spotgrid.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,6 +198,47 @@ void BM_RegionChainInTheTree(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RegionChainInTheTree)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The peak memory of the process since the last reset (Linux).
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Every spot written out, as the grid's 导出 does; memory is the peak the
+// process reached during the export, above what it held before.
+void BM_ExportAllSpots(benchmark::State &state)
+{
+    const bool xlsx = state.range(0) == 1;
+    SpotList list;
+    list.setConnection(&directory().connection);
+    list.openFirstList();
+    const QString path = directory().dir.filePath(xlsx ? QStringLiteral("all.xlsx") : QStringLiteral("all.csv"));
+    int rows = 0;
+    long grownKiB = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = peakKiB();
+        rows = SpotExport::write(list.query(), path, QStringLiteral("钓场资源"));
+        grownKiB = std::max(grownKiB, peakKiB() - before);
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak MiB above start"] = double(grownKiB) / 1024.0;
+    state.counters["file MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    QFile::remove(path);
+}
+BENCHMARK(BM_ExportAllSpots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main window on the whole directory, shown and with its first load done.
 struct ShownMainWindow {

@@ -185,7 +185,7 @@ private slots:
         QStringList items;
         for (QAction *a : w.spots()->spotMenu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除"}));
+        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…"}));
         QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "core/settings/settings.h"
 
@@ -8,6 +9,15 @@ int main(int argc, char *argv[])
     // Takes the key out of the environment before anything else can start
     // a process that would inherit it.
     Settings::databaseKey();
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandLine::wantsNoWindow(arguments)) {
+        QCoreApplication app(argc, argv);
+        return CommandLine::run(arguments);
+    }
+
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

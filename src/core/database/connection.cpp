@@ -219,6 +219,23 @@ void Connection::executeScript(const QString &sql)
     runWithoutRows(sql.toUtf8());
 }
 
+void Connection::copyInto(Connection &target)
+{
+    open();
+    target.open();
+    const Work work(*this);
+    sqlite3_backup *backup = m_api->backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        target.throwEngineError();
+    int rc;
+    // A step at a time, so that a long copy can be watched and stopped.
+    while ((rc = m_api->backup_step(backup, 256)) == SQLITE_OK) {
+    }
+    m_api->backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        target.throwError(rc);
+}
+
 void Connection::throwEngineError() const
 {
     throwError(m_api->errcode(m_db));

@@ -75,6 +75,10 @@ public:
     void rollbackQuietly() noexcept;
     bool inTransaction() const;
 
+    // Copies the whole database, as it is at one moment, into `target` (an
+    // open connection to another file) with the engine's online back-up.
+    void copyInto(Connection &target);
+
     // Runs SQL text that may hold several statements and returns no rows.
     void executeScript(const QString &sql);
 

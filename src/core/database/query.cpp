@@ -300,6 +300,42 @@ bool Query::readRows(sqlite3_stmt *stmt, RowStore &rows, int limit)
     return false;
 }
 
+void Query::visitEachRow(const RowVisitor &visit)
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Query has no connection"));
+    const Connection::Work work(*m_connection);
+    sqlite3_stmt *stmt = prepareAndBind();
+    const int columns = m_api->column_count(stmt);
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(m_api->column_name(stmt, c)));
+    QList<QByteArrayView> cells(columns);
+    for (;;) {
+        const int rc = m_api->step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            m_api->finalize(stmt);
+            throwStepError(rc);
+        }
+        for (int c = 0; c < columns; ++c) {
+            const auto *text = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
+            cells[c] = QByteArrayView(text ? text : "", text ? m_api->column_bytes(stmt, c) : 0);
+        }
+        bool goOn = false;
+        try {
+            goOn = visit(names, cells);
+        } catch (...) {
+            m_api->finalize(stmt);
+            throw;
+        }
+        if (!goOn)
+            break;
+    }
+    m_api->finalize(stmt);
+}
+
 void Query::finishStatement()
 {
     if (m_stmt) {

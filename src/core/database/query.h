@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -89,6 +90,15 @@ public:
     {
         return m_rows.textPrefix(row, field, maxUnits, cut);
     }
+    // The parameter values, keyed by lower-case name.
+    QHash<QString, QString> params() const { return m_params; }
+    // Runs the current statement once more from its start and hands each row
+    // to `visit` as it is stepped, keeping none (to write a whole list out in
+    // bounded memory): first the column names, then each row's cells as
+    // UTF-8, NULL as empty. `visit` returns false to stop.
+    using RowVisitor = std::function<bool(const QStringList &names, const QList<QByteArrayView> &cells)>;
+    void visitEachRow(const RowVisitor &visit);
+
     // The named column of the current row; empty text when there is no row.
     // Throws DatabaseError when the result has no such column.
     QString fieldByName(const QString &name) const;

@@ -88,6 +88,9 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->result_int, "sqlite3_result_int");
     resolve(lib, api->result_null, "sqlite3_result_null");
     resolve(lib, api->result_error, "sqlite3_result_error");
+    resolve(lib, api->backup_init, "sqlite3_backup_init");
+    resolve(lib, api->backup_step, "sqlite3_backup_step");
+    resolve(lib, api->backup_finish, "sqlite3_backup_finish");
     api->m_library = std::move(library);
     return api;
 }

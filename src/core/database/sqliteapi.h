@@ -55,6 +55,9 @@ public:
     void (*result_int)(sqlite3_context *, int) = nullptr;
     void (*result_null)(sqlite3_context *) = nullptr;
     void (*result_error)(sqlite3_context *, const char *, int) = nullptr;
+    sqlite3_backup *(*backup_init)(sqlite3 *, const char *, sqlite3 *, const char *) = nullptr;
+    int (*backup_step)(sqlite3_backup *, int) = nullptr;
+    int (*backup_finish)(sqlite3_backup *) = nullptr;
 
 private:
     SqliteApi() = default;

@@ -71,6 +71,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_statusBar->addWidget(m_statusText, 1);
     setStatusBar(m_statusBar);
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
+    addAction(m_spotsPage->exportAction());
+    addAction(m_spotsPage->backUpAction());
     m_busyNotice = new BusyNotice(this, [this] { return statusText(); },
                                   [this](const QString &text) { setStatusText(text); });
 }

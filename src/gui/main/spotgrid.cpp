@@ -1,6 +1,7 @@
 #include "gui/main/spotgrid.h"
 
 #include "core/database/query.h"
+#include "core/directory/spotcolumns.h"
 #include "gui/main/spotlistmodel.h"
 
 #include <QHeaderView>
@@ -12,17 +13,11 @@
 namespace {
 QList<GridColumn> spotColumns()
 {
-    return {
-        {QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
-        {QStringLiteral("scale"), QStringLiteral("钓场规模"), 69, true},
-        {QStringLiteral("manage"), QStringLiteral("管理单位"), 205, true},
-        {QStringLiteral("address"), QStringLiteral("具体地址"), 187, true},
-        {QStringLiteral("connect"), QStringLiteral("联系人"), 88, true},
-        {QStringLiteral("phone"), QStringLiteral("联系电话"), 88, true},
-        {QStringLiteral("yq"), QStringLiteral("鱼情"), 71, true},
-        {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true},
-        {QStringLiteral("bz"), QStringLiteral("备注"), 200, false},
-    };
+    QList<GridColumn> columns;
+    for (const SpotColumn &c : kSpotColumns)
+        columns.append({QLatin1String(c.field), QString::fromUtf16(c.title), c.width, true});
+    columns.last().centredTitle = false; // 备注's title sits on the left
+    return columns;
 }
 
 // Qt's header draws an ascending order as a marker pointing down; the grid's

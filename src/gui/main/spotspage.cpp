@@ -1,5 +1,9 @@
 #include "gui/main/spotspage.h"
 
+#include "core/settings/clock.h"
+#include "core/settings/settings.h"
+#include "core/transfer/directorybackup.h"
+#include "core/transfer/spotexport.h"
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
 #include "gui/dialogs/spoteditor.h"
@@ -12,6 +16,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -66,6 +73,15 @@ void SpotsPage::buildMenu()
     m_spotMenu->addSeparator();
     m_deleteSpotAction = m_spotMenu->addAction(QStringLiteral("删除"), this, &SpotsPage::deleteSpot);
     m_deleteSpotAction->setObjectName(QStringLiteral("deleteSpotAction"));
+    m_spotMenu->addSeparator();
+    m_exportAction = m_spotMenu->addAction(QStringLiteral("导出…"), this, &SpotsPage::exportList);
+    m_exportAction->setObjectName(QStringLiteral("exportAction"));
+    m_exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_exportAction->setShortcutContext(Qt::WindowShortcut);
+    m_backUpAction = m_spotMenu->addAction(QStringLiteral("备份数据库…"), this, &SpotsPage::backUpDirectory);
+    m_backUpAction->setObjectName(QStringLiteral("backUpAction"));
+    m_backUpAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_backUpAction->setShortcutContext(Qt::WindowShortcut);
 }
 
 void SpotsPage::setConnection(Connection *connection)
@@ -80,6 +96,7 @@ void SpotsPage::loadLists()
     m_grid->setSortMarker(Qt::AscendingOrder);
     m_grid->setFont(designFont(9));
     m_spotList.openFirstList();
+    m_listTitle = QStringLiteral("钓场资源");
     emit statusChanged(QStringLiteral("准备就绪。"));
     m_regionList.load();
     m_tree->openTree();
@@ -144,7 +161,10 @@ void SpotsPage::showLastSpot()
 
 void SpotsPage::searchSpots(const QString &text)
 {
-    CommandGuard::run([&] { m_spotList.search(text); });
+    CommandGuard::run([&] {
+        m_spotList.search(text);
+        m_listTitle = QStringLiteral("查询 ") + text;
+    });
 }
 
 void SpotsPage::listSpotsOfRegion()
@@ -162,6 +182,7 @@ void SpotsPage::listSpotsOfRegion()
             m_spotList.listByManagingBody(name);
         else
             m_spotList.listByRegion(m_regionList.currentId());
+        m_listTitle = name;
         emit statusChanged(QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(name).arg(m_spotList.count()));
     });
 }
@@ -194,4 +215,54 @@ void SpotsPage::showSpotMenu()
 void SpotsPage::sortSpotsByAddTime(bool descending)
 {
     CommandGuard::run([&] { m_spotList.sortByAddTime(descending); });
+}
+
+QString SpotsPage::askForTarget(const QString &caption, const QString &fileName, const QString &filter)
+{
+    if (m_lastFolder.isEmpty())
+        m_lastFolder = QDir::currentPath(); // the data folder
+    QFileDialog dialog(window(), caption, QDir(m_lastFolder).filePath(fileName), filter);
+    dialog.setObjectName(QStringLiteral("targetDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString target = dialog.selectedFiles().constFirst();
+    if (QFileInfo(target).suffix().isEmpty() && filter.contains(QLatin1String("*.xlsx"))
+        && dialog.selectedNameFilter().contains(QLatin1String("*.xlsx")))
+        target += QStringLiteral(".xlsx");
+    m_lastFolder = QFileInfo(target).absolutePath();
+    if (QFileInfo::exists(target)
+        && MessageBox::confirm(window(), QStringLiteral("“%1”已存在，要替换它吗？")
+                                             .arg(ShownText::bounded(QFileInfo(target).fileName())))
+            != MessageBox::Ok)
+        return {};
+    return target;
+}
+
+void SpotsPage::exportList()
+{
+    CommandGuard::run([this] {
+        const QString target = askForTarget(QStringLiteral("导出"), SpotExport::sheetName(m_listTitle) + QStringLiteral(".xlsx"),
+                                            QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        if (target.isEmpty())
+            return;
+        const int rows = SpotExport::write(m_spotList.query(), target, m_listTitle);
+        emit statusChanged(QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(target)));
+    });
+}
+
+void SpotsPage::backUpDirectory()
+{
+    CommandGuard::run([this] {
+        const QString target = askForTarget(QStringLiteral("备份数据库"), DirectoryBackup::defaultFileName(Clock::today()),
+                                            QStringLiteral("钓场数据库 (*.db)"));
+        if (target.isEmpty())
+            return;
+        Connection *connection = m_spotList.query().connection();
+        if (!connection)
+            return;
+        const int spots = DirectoryBackup::copyTo(*connection, target, Settings::databaseKey());
+        emit statusChanged(QStringLiteral("已备份 %1 处钓场到 %2").arg(spots).arg(QDir::toNativeSeparators(target)));
+    });
 }

@@ -35,6 +35,12 @@ public:
     QAction *modifySpotAction() const { return m_modifySpotAction; }
     QAction *copyAddressAction() const { return m_copyAddressAction; }
     QAction *deleteSpotAction() const { return m_deleteSpotAction; }
+    // At the end of the spot menu; their shortcuts (Ctrl+E, Ctrl+B) work
+    // anywhere in the window that adds them.
+    QAction *exportAction() const { return m_exportAction; }
+    QAction *backUpAction() const { return m_backUpAction; }
+    // What produced the list on show: a region's name, a search, the first list.
+    QString listTitle() const { return m_listTitle; }
 
     // The first load, when the main window is first shown: every spot and
     // every region. Throws on failure; the caller's command shows it.
@@ -57,10 +63,17 @@ public slots:
     void copySpotAddress();
     void showSpotSummary();
     void sortSpotsByAddTime(bool descending);
+    // Writes the list as shown (every row of it) to an .xlsx or .csv file.
+    void exportList();
+    // Writes a checked copy of the whole directory to a file.
+    void backUpDirectory();
 
 private:
     void buildMenu();
     void showSpotMenu();
+    // Asks for a file to write; empty when the user cancels. An existing
+    // file is only chosen once the user agrees to replace it.
+    QString askForTarget(const QString &caption, const QString &fileName, const QString &filter);
 
     DirectoryStore m_store;
     SpotList m_spotList;
@@ -73,4 +86,8 @@ private:
     QAction *m_modifySpotAction = nullptr;
     QAction *m_copyAddressAction = nullptr;
     QAction *m_deleteSpotAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QAction *m_backUpAction = nullptr;
+    QString m_listTitle;
+    QString m_lastFolder;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// CSV as spreadsheet programs read it: UTF-8 with a byte-order mark (so that
+// Chinese text opens correctly), fields quoted as RFC 4180 says, lines ending
+// in CRLF.
+namespace CsvText {
+
+inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// One field, from UTF-8 text. A field that begins with "=", "+", "-" or "@"
+// gets a "'" in front, so that no spreadsheet takes it for a formula; a field
+// with a comma, a quote or a line break is quoted, its quotes doubled.
+QByteArray field(QByteArrayView utf8);
+
+// A whole line of fields, CRLF at the end.
+QByteArray line(const QList<QByteArrayView> &fields);
+
+} // namespace CsvText

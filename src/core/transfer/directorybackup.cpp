@@ -1,0 +1,73 @@
+#include "core/transfer/directorybackup.h"
+
+#include "core/database/connection.h"
+#include "core/database/databaseerror.h"
+#include "core/database/query.h"
+#include "core/directory/directorydatabase.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace DirectoryBackup {
+
+namespace {
+
+QString firstValue(Connection &connection, const QString &sql)
+{
+    Query query;
+    query.setConnection(&connection);
+    query.setSql(sql);
+    query.open();
+    return query.value(0, 0);
+}
+
+} // namespace
+
+QString defaultFileName(const QDate &date)
+{
+    return QStringLiteral("fidb-%1.db").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+int copyTo(Connection &directory, const QString &target, const QString &key)
+{
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.")
+        + QFileInfo(target).fileName() + QStringLiteral(".partial");
+    QFile::remove(temporary);
+    struct Cleanup {
+        QString path;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep)
+                QFile::remove(path);
+        }
+    } cleanup{temporary};
+
+    const int spotsHere = firstValue(directory, QStringLiteral("select count(*) from fish")).toInt();
+    {
+        ConnectionSettings settings = directoryConnectionSettings(temporary, key);
+        settings.createIfMissing = true;
+        Connection copy(settings);
+        directory.copyInto(copy);
+    }
+    int spotsThere = 0;
+    {
+        Connection check(directoryConnectionSettings(temporary, key));
+        const QString integrity = firstValue(check, QStringLiteral("PRAGMA integrity_check"));
+        if (integrity != QLatin1String("ok"))
+            throw DatabaseError(QStringLiteral("The copy failed its integrity check: %1").arg(integrity));
+        spotsThere = firstValue(check, QStringLiteral("select count(*) from fish")).toInt();
+    }
+    if (spotsThere != spotsHere)
+        throw DatabaseError(QStringLiteral("The copy holds %1 spots instead of %2.").arg(spotsThere).arg(spotsHere));
+    // rename() replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        throw DatabaseError(QStringLiteral("Cannot write %1").arg(target));
+    cleanup.keep = true;
+    return spotsThere;
+}
+
+} // namespace DirectoryBackup

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+class QDate;
+
+// A consistent copy of the open directory, made while the program runs:
+// written with the engine's online back-up under a temporary name beside the
+// target, keyed with the same key, opened again and checked (integrity and
+// the number of spots) before it takes the target's name. Throws
+// DatabaseError when any of that fails; the target is then untouched.
+namespace DirectoryBackup {
+
+// The default file name for a copy made on `date`: fidb-2026-12-14.db.
+QString defaultFileName(const QDate &date);
+
+// Returns the number of spots in the copy.
+int copyTo(Connection &directory, const QString &target, const QString &key);
+
+} // namespace DirectoryBackup
