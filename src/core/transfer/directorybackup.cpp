@@ -4,12 +4,9 @@
 #include "core/database/databaseerror.h"
 #include "core/database/query.h"
 #include "core/directory/directorydatabase.h"
+#include "core/transfer/partialfile.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstdio>
 
 namespace DirectoryBackup {
 
@@ -33,18 +30,8 @@ QString defaultFileName(const QDate &date)
 
 int copyTo(Connection &directory, const QString &target, const QString &key)
 {
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.")
-        + QFileInfo(target).fileName() + QStringLiteral(".partial");
-    QFile::remove(temporary);
-    struct Cleanup {
-        QString path;
-        bool keep = false;
-        ~Cleanup()
-        {
-            if (!keep)
-                QFile::remove(path);
-        }
-    } cleanup{temporary};
+    PartialFile partial(target);
+    const QString &temporary = partial.path();
 
     const int spotsHere = firstValue(directory, QStringLiteral("select count(*) from fish")).toInt();
     {
@@ -63,10 +50,7 @@ int copyTo(Connection &directory, const QString &target, const QString &key)
     }
     if (spotsThere != spotsHere)
         throw DatabaseError(QStringLiteral("The copy holds %1 spots instead of %2.").arg(spotsThere).arg(spotsHere));
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        throw DatabaseError(QStringLiteral("Cannot write %1").arg(target));
-    cleanup.keep = true;
+    partial.moveIntoPlace();
     return spotsThere;
 }
 

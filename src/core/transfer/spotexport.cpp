@@ -4,14 +4,12 @@
 #include "core/database/query.h"
 #include "core/directory/spotcolumns.h"
 #include "core/transfer/csvtext.h"
+#include "core/transfer/partialfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
-
-#include <cstdio>
 
 #include <array>
 
@@ -79,21 +77,10 @@ int writeCsv(const Query &list, const QString &path, const Progress &progress)
     return rows;
 }
 
-struct TemporaryFile {
-    QString path;
-    bool keep = false;
-    ~TemporaryFile()
-    {
-        if (!keep)
-            QFile::remove(path);
-    }
-};
-
 int writeXlsx(const Query &list, const QString &path, const QString &title, const Progress &progress)
 {
-    TemporaryFile temporary{QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName()
-                            + QStringLiteral(".partial")};
-    const QByteArray temporaryName = QFile::encodeName(temporary.path);
+    PartialFile temporary(path);
+    const QByteArray temporaryName = QFile::encodeName(temporary.path());
     // Rows go to disk as they are written: memory stays bounded.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -134,9 +121,7 @@ int writeXlsx(const Query &list, const QString &path, const QString &title, cons
         const lxw_error error = close();
         if (error != LXW_NO_ERROR)
             throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error))));
-        if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-            throw DatabaseError(QStringLiteral("Cannot write %1").arg(path));
-        temporary.keep = true;
+        temporary.moveIntoPlace();
         return rows;
     } catch (...) {
         close();

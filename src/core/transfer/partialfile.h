@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// A file being written beside its target under a hidden temporary name
+// (".NAME.partial"). Unless it is moved into place, it is removed when this
+// goes, so a cancelled or failed write leaves nothing behind.
+class PartialFile {
+public:
+    explicit PartialFile(const QString &target);
+    ~PartialFile();
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    // Gives the finished file the target's name, replacing any file there in
+    // one step; throws DatabaseError when that fails.
+    void moveIntoPlace();
+
+private:
+    QString m_target;
+    QString m_path;
+    bool m_moved = false;
+};
