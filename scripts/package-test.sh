@@ -53,9 +53,13 @@ head -c 16 "$data/fidb.db" | grep -q "SQLite format 3" && fail "the sample direc
 echo "[setting]" > "$data/config.ini"
 env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
 [ "$(cat "$data/config.ini")" = "[setting]" ] || fail "the launcher replaced config.ini"
-# TENKARO_DATA wins over the default folder.
+# XDG_DATA_HOME is used when TENKARO_DATA is not set.
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/xdg" QT_QPA_PLATFORM=offscreen \
+  timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
+[ -f "$home/xdg/tenkaro/fidb.db" ] || fail "XDG_DATA_HOME was not used"
+# TENKARO_DATA wins over both.
 elsewhere="$home/elsewhere"
-env -i PATH=/usr/bin:/bin HOME="$home" TENKARO_DATA="$elsewhere" QT_QPA_PLATFORM=offscreen \
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/xdg" TENKARO_DATA="$elsewhere" QT_QPA_PLATFORM=offscreen \
   timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
 [ -f "$elsewhere/fidb.db" ] || fail "TENKARO_DATA was not used"
 
