@@ -1,5 +1,7 @@
 #include "gui/showntext.h"
 
+#include "core/database/query.h"
+
 namespace ShownText {
 
 QString withEllipsis(const QString &prefix, bool cut)
@@ -23,6 +25,14 @@ QString plainToolTip(const QString &text)
         return text;
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + bounded(text).toHtmlEscaped()
         + QStringLiteral("</p>");
+}
+
+QString forView(const Query &query, int row, int field, int role)
+{
+    bool cut = false;
+    const QString prefix = query.valuePrefix(row, field, kLimit, &cut);
+    const QString shown = withEllipsis(prefix, cut);
+    return role == Qt::ToolTipRole ? plainToolTip(shown) : shown;
 }
 
 } // namespace ShownText

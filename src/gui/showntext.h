@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Query;
+
 // How text from the directory, a setting or the user is put on screen: always
 // as plain text, never interpreted as markup, and no longer than a screen can
 // use, so that a huge value costs no more to draw than a short one. The whole
@@ -18,5 +20,9 @@ QString withEllipsis(const QString &prefix, bool cut);
 // A tooltip that shows `text` (bounded) exactly as it reads: tooltips take
 // markup whenever a text looks like it, so the text goes in escaped.
 QString plainToolTip(const QString &text);
+
+// What a view shows of a stored value for `role` (display or tooltip): a
+// bounded prefix, decoding no more of the value than that needs.
+QString forView(const Query &query, int row, int field, int role);
 
 } // namespace ShownText

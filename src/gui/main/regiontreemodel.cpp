@@ -91,10 +91,7 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
         return m_query->value(queryRow(index), m_textField);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    bool cut = false;
-    const QString prefix = m_query->valuePrefix(queryRow(index), m_textField, ShownText::kLimit, &cut);
-    const QString shown = ShownText::withEllipsis(prefix, cut);
-    return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
+    return ShownText::forView(*m_query, queryRow(index), m_textField, role);
 }
 
 QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

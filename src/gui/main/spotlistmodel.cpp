@@ -59,10 +59,7 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
         return QString();
     if (role == FullTextRole)
         return m_query->value(index.row(), field);
-    bool cut = false;
-    const QString prefix = m_query->valuePrefix(index.row(), field, ShownText::kLimit, &cut);
-    const QString shown = ShownText::withEllipsis(prefix, cut);
-    return role == Qt::ToolTipRole ? ShownText::plainToolTip(shown) : shown;
+    return ShownText::forView(*m_query, index.row(), field, role);
 }
 
 QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const
