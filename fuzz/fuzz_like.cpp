@@ -1,5 +1,6 @@
 // Any pattern and text (split at the first zero byte): the quick matcher
-// agrees with a plain memoised one, run on the same code points.
+// agrees with a plain memoised one, run on the same code points, and with
+// itself when the pattern is compiled once.
 #include "core/database/likepattern.h"
 
 #include <QList>
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string_view pattern = input.substr(0, split);
     const std::string_view text = input.substr(split + 1);
     const bool quick = LikePattern::matches(pattern, text);
+    if (LikePattern::Compiled(pattern).matches(text) != quick)
+        std::abort(); // the pattern looked at once answers as the one-off call
     if (QString::fromUtf8(pattern.data(), qsizetype(pattern.size())).toUtf8() != QByteArray(pattern.data(), qsizetype(pattern.size()))
         || QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() != QByteArray(text.data(), qsizetype(text.size())))
         return 0; // invalid UTF-8: not judged

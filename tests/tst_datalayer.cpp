@@ -393,6 +393,31 @@ private slots:
         }
     }
 
+    void likeTakesAPatternFromEachRow()
+    {
+        // A pattern that changes from row to row is looked at afresh each
+        // time; a bound one once for the statement. Both answer alike.
+        Fixture fixture(QStringLiteral(
+            "INSERT INTO fish (id, reservoir, bz) VALUES (1, 'abc', 'a%'), (2, 'abc', '%x%'),"
+            " (3, '黑龙潭水库', '%水库'), (4, 'ABC', '%b%'), (5, 'abc', '%abc%'), (6, 'ab', '%abc%');"));
+        Session session(fixture);
+        Query &query = session.query;
+        query.setFetchAll(true);
+        query.setSql(QStringLiteral("select id from fish where reservoir like bz order by id"));
+        query.open();
+        QStringList ids;
+        for (int r = 0; r < query.recordCount(); ++r)
+            ids << query.value(r, 0);
+        QCOMPARE(ids.join(u','), QStringLiteral("1,3,4,5"));
+        query.setSql(QStringLiteral("select id from fish where reservoir like :p order by id"));
+        query.setParam(QStringLiteral("p"), QStringLiteral("%B%"));
+        query.open();
+        ids.clear();
+        for (int r = 0; r < query.recordCount(); ++r)
+            ids << query.value(r, 0);
+        QCOMPARE(ids.join(u','), QStringLiteral("1,2,4,5,6"));
+    }
+
     void likeInStatementsIsTheQuickOne()
     {
         // The engine's own LIKE needs minutes for this; the connection's

@@ -2,6 +2,7 @@
 
 #include "core/database/databaseerror.h"
 #include "core/database/likepattern.h"
+#include "core/database/pagecache.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ struct LikeEntryPoints {
     int (*valueType)(sqlite3_value *) = nullptr;
     void (*resultInt)(sqlite3_context *, int) = nullptr;
     void (*resultNull)(sqlite3_context *) = nullptr;
+    void *(*getAuxdata)(sqlite3_context *, int) = nullptr;
+    void (*setAuxdata)(sqlite3_context *, int, void *, void (*)(void *)) = nullptr;
 };
 LikeEntryPoints g_like;
 
@@ -29,12 +32,29 @@ void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
         g_like.resultNull(context);
         return;
     }
-    // LIKE b is like(b, a): the pattern comes first.
-    const auto *pattern = reinterpret_cast<const char *>(g_like.valueText(argv[0]));
-    const std::string_view patternText(pattern ? pattern : "", std::size_t(g_like.valueBytes(argv[0])));
+    // LIKE b is like(b, a): the pattern comes first. The engine keeps the
+    // pattern, looked at once, for as long as it stays the same (a bound
+    // parameter: for the whole statement), and deletes it after.
+    auto *compiled = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
+    if (!compiled) {
+        const auto *pattern = reinterpret_cast<const char *>(g_like.valueText(argv[0]));
+        const std::string_view patternText(pattern ? pattern : "", std::size_t(g_like.valueBytes(argv[0])));
+        auto *made = new LikePattern::Compiled(patternText);
+        compiled = made;
+        g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
+        // The engine may have deleted it at once (the pattern is not constant):
+        // ask again, and look at this one pattern directly when it is gone.
+        compiled = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
+        if (!compiled) {
+            const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
+            const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
+            g_like.resultInt(context, LikePattern::matches(patternText, valueText) ? 1 : 0);
+            return;
+        }
+    }
     const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
     const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
-    g_like.resultInt(context, LikePattern::matches(patternText, valueText) ? 1 : 0);
+    g_like.resultInt(context, compiled->matches(valueText) ? 1 : 0);
 }
 
 bool startsAsPlainSqliteFile(const QString &path)
@@ -88,7 +108,9 @@ void Connection::open()
                                 .arg(QDir::toNativeSeparators(path)));
     refuseUnencryptedFile(path);
 
-    int flags = SQLITE_OPEN_READWRITE;
+    // Each connection is used by one thread at a time (the one that made
+    // it), so the engine need not lock it around every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (m_settings.createIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
@@ -116,6 +138,7 @@ void Connection::open()
         // no database shows.
         runWithoutRows("SELECT count(*) FROM sqlite_master");
         runWithoutRows("PRAGMA foreign_keys = ON");
+        sizePageCache(path);
     } catch (...) {
         close();
         throw;
@@ -133,9 +156,19 @@ void Connection::refuseUnencryptedFile(const QString &path) const
                                 .arg(QDir::toNativeSeparators(path)));
 }
 
+void Connection::sizePageCache(const QString &path)
+{
+    if (m_settings.pageCacheBudgetBytes <= 0)
+        return;
+    const qint64 kib = PageCache::cacheKiB(QFileInfo(path).size(), m_settings.pageCacheBudgetBytes);
+    // Negative: a size in KiB rather than in pages.
+    runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
+}
+
 void Connection::installHandlers()
 {
-    g_like = {m_api->value_text, m_api->value_bytes, m_api->value_type, m_api->result_int, m_api->result_null};
+    g_like = {m_api->value_text,  m_api->value_bytes, m_api->value_type, m_api->result_int,
+              m_api->result_null, m_api->get_auxdata, m_api->set_auxdata};
     const int likeFlags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
     if (m_api->create_function(m_db, "like", 2, likeFlags, nullptr, likeFunction, nullptr, nullptr) != SQLITE_OK)
         throwEngineError();

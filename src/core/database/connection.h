@@ -16,6 +16,9 @@ struct ConnectionSettings {
     // Only the tool that writes a new directory file sets this; the program
     // never creates a file.
     bool createIfMissing = false;
+    // Up to how many bytes of decrypted pages the connection may keep between
+    // statements (see PageCache); 0 keeps the engine's default cache.
+    qint64 pageCacheBudgetBytes = 0;
 };
 
 // One database connection. It opens on first use, applies the key, checks that
@@ -91,6 +94,7 @@ private:
     void runWithoutRows(const QByteArray &utf8);
     void refuseUnencryptedFile(const QString &path) const;
     void installHandlers();
+    void sizePageCache(const QString &path);
     static int onProgress(void *self);
 
     ConnectionSettings m_settings;

@@ -5,6 +5,8 @@
 #include "core/database/sqltext.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <vector>
 
 Query::Query(QObject *parent) : QObject(parent)
@@ -282,18 +284,35 @@ void Query::releaseStatementWhenIdle()
 
 bool Query::readRows(sqlite3_stmt *stmt, RowStore &rows, int limit)
 {
-    const int columns = rows.columnCount();
-    std::vector<const char *> cells(std::size_t(columns > 0 ? columns : 1));
+    const std::size_t columns = std::size_t(std::max(rows.columnCount(), 0));
+    std::vector<const char *> cells(std::max<std::size_t>(columns, 1));
     std::vector<int> sizes(cells.size());
+    // Integers are written out here, as the engine would write them, rather
+    // than converted by the engine into a text it allocates for each cell.
+    // Only columns declared as integers (or as nothing, like expressions)
+    // are asked for their type: a text column's numbers are stored as text.
+    std::vector<std::array<char, 24>> numbers(cells.size());
+    std::vector<bool> mayHoldIntegers(cells.size());
+    for (std::size_t c = 0; c < columns; ++c) {
+        const char *declared = m_api->column_decltype ? m_api->column_decltype(stmt, int(c)) : nullptr;
+        mayHoldIntegers[c] = !declared || QByteArray(declared).toUpper().contains("INT");
+    }
     for (int n = 0; limit < 0 || n < limit; ++n) {
         const int rc = m_api->step(stmt);
         if (rc == SQLITE_DONE)
             return true;
         if (rc != SQLITE_ROW)
             throwStepError(rc);
-        for (int c = 0; c < columns; ++c) {
-            cells[std::size_t(c)] = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
-            sizes[std::size_t(c)] = m_api->column_bytes(stmt, c);
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (mayHoldIntegers[c] && m_api->column_type(stmt, int(c)) == SQLITE_INTEGER) {
+                char *digits = numbers[c].data();
+                const auto written = std::to_chars(digits, digits + numbers[c].size(), m_api->column_int64(stmt, int(c)));
+                cells[c] = digits;
+                sizes[c] = int(written.ptr - digits);
+            } else {
+                cells[c] = reinterpret_cast<const char *>(m_api->column_text(stmt, int(c)));
+                sizes[c] = m_api->column_bytes(stmt, int(c));
+            }
         }
         rows.appendRow(cells.data(), sizes.data());
     }

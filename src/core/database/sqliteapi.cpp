@@ -1,10 +1,13 @@
 #include "core/database/sqliteapi.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/enginememory.h"
+#include "core/database/pagecache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -29,6 +32,22 @@ void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
     if (!slot && required)
         throw DatabaseError(QStringLiteral("Client library %1 has no entry point %2")
                                 .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
+}
+
+// Settings that must reach the engine before it starts, so once per library
+// file and before any connection to it.
+void configureEngineOnce(const SqliteApi &api, const QString &fileName)
+{
+    static QSet<QString> configured;
+    if (configured.contains(fileName))
+        return;
+    configured.insert(fileName);
+    // Cached pages come from one region rather than one heap block each, and
+    // the engine keeps no memory statistics (they take a lock on every
+    // allocation). Both only speed the engine up: when the engine refuses
+    // them (it has started already), it works as before.
+    EngineMemory::installPageAllocator(api, EngineMemory::kDirectoryPageBytes, PageCache::defaultBudgetBytes());
+    api.config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 QString &folderOverride()
@@ -60,6 +79,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     std::shared_ptr<SqliteApi> api(new SqliteApi);
     QLibrary &lib = *library;
     resolve(lib, api->key, "sqlite3_key", false);
+    resolve(lib, api->config, "sqlite3_config");
     resolve(lib, api->open_v2, "sqlite3_open_v2");
     resolve(lib, api->close_v2, "sqlite3_close_v2");
     resolve(lib, api->errmsg, "sqlite3_errmsg");
@@ -76,6 +96,9 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->bind_null, "sqlite3_bind_null");
     resolve(lib, api->column_count, "sqlite3_column_count");
     resolve(lib, api->column_name, "sqlite3_column_name");
+    resolve(lib, api->column_type, "sqlite3_column_type");
+    resolve(lib, api->column_int64, "sqlite3_column_int64");
+    resolve(lib, api->column_decltype, "sqlite3_column_decltype", false);
     resolve(lib, api->column_text, "sqlite3_column_text");
     resolve(lib, api->column_bytes, "sqlite3_column_bytes");
     resolve(lib, api->changes, "sqlite3_changes");
@@ -87,10 +110,12 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->value_type, "sqlite3_value_type");
     resolve(lib, api->result_int, "sqlite3_result_int");
     resolve(lib, api->result_null, "sqlite3_result_null");
-    resolve(lib, api->result_error, "sqlite3_result_error");
+    resolve(lib, api->get_auxdata, "sqlite3_get_auxdata");
+    resolve(lib, api->set_auxdata, "sqlite3_set_auxdata");
     resolve(lib, api->backup_init, "sqlite3_backup_init");
     resolve(lib, api->backup_step, "sqlite3_backup_step");
     resolve(lib, api->backup_finish, "sqlite3_backup_finish");
+    configureEngineOnce(*api, library->fileName());
     api->m_library = std::move(library);
     return api;
 }

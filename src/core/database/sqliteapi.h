@@ -13,7 +13,9 @@ class SqliteApi {
 public:
     // Loads `libraryName` from the executable's folder, then through the
     // system's ordinary library search. Throws DatabaseError when neither works
-    // or when an entry point is missing.
+    // or when an entry point is missing. The first load of a library gives
+    // the engine its page cache memory (EngineMemory) and turns off its
+    // memory statistics.
     static std::shared_ptr<const SqliteApi> load(const QString &libraryName);
 
     // Tests point "the executable's folder" elsewhere; empty restores it.
@@ -24,6 +26,9 @@ public:
 
     // Null when the library has no encryption extension.
     int (*key)(sqlite3 *, const void *, int) = nullptr;
+    // The engine's process-wide settings; called once per library, before
+    // its first connection (see load()).
+    int (*config)(int, ...) = nullptr;
 
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*close_v2)(sqlite3 *) = nullptr;
@@ -41,6 +46,10 @@ public:
     int (*bind_null)(sqlite3_stmt *, int) = nullptr;
     int (*column_count)(sqlite3_stmt *) = nullptr;
     const char *(*column_name)(sqlite3_stmt *, int) = nullptr;
+    int (*column_type)(sqlite3_stmt *, int) = nullptr;
+    sqlite3_int64 (*column_int64)(sqlite3_stmt *, int) = nullptr;
+    // Null when the library was built without declared types.
+    const char *(*column_decltype)(sqlite3_stmt *, int) = nullptr;
     const unsigned char *(*column_text)(sqlite3_stmt *, int) = nullptr;
     int (*column_bytes)(sqlite3_stmt *, int) = nullptr;
     int (*changes)(sqlite3 *) = nullptr;
@@ -54,7 +63,8 @@ public:
     int (*value_type)(sqlite3_value *) = nullptr;
     void (*result_int)(sqlite3_context *, int) = nullptr;
     void (*result_null)(sqlite3_context *) = nullptr;
-    void (*result_error)(sqlite3_context *, const char *, int) = nullptr;
+    void *(*get_auxdata)(sqlite3_context *, int) = nullptr;
+    void (*set_auxdata)(sqlite3_context *, int, void *, void (*)(void *)) = nullptr;
     sqlite3_backup *(*backup_init)(sqlite3 *, const char *, sqlite3 *, const char *) = nullptr;
     int (*backup_step)(sqlite3_backup *, int) = nullptr;
     int (*backup_finish)(sqlite3_backup *) = nullptr;

@@ -121,7 +121,6 @@ RegionList::RegionList()
 
 void RegionList::load()
 {
-    m_query.setFetchAll(true);
     m_query.close();
     m_query.setSql(kEveryRegion);
     m_query.open();
