@@ -54,6 +54,7 @@ screenshots: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshots.sh
 
 bench: build
+	bash scripts/install-deps.sh bench
 	BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh
 
 clean:

@@ -1,7 +1,10 @@
 // Speed and memory of the paths that grow with the directory: opening the
 // spot list, fetching all of it, searching it, building the region tree and
-// computing short codes. The directory is a keyed file of a million spots
-// (override with TENKARO_BENCH_SPOTS), built once per run in a temporary folder.
+// computing short codes, on the benchmark directory (BenchDirectory).
+
+#include "benchapplication.h"
+#include "benchdirectory.h"
+#include "processmemory.h"
 
 #include "core/database/connection.h"
 #include "core/database/query.h"
@@ -31,44 +34,23 @@ namespace {
 
 int spotCount()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("TENKARO_BENCH_SPOTS", &ok);
-    return ok && n > 0 ? n : 1000000;
+    return BenchDirectory::spotCount();
 }
 
-const QString kBenchKey = QStringLiteral("plov73");
-
-// Writes a keyed directory file: the shipped schema, then `rows`.
 void writeDirectory(const QString &path, const QString &rows)
 {
-    ConnectionSettings settings = directoryConnectionSettings(path, kBenchKey);
-    settings.createIfMissing = true;
-    Connection writer(settings);
-    QFile schema(QStringLiteral(TENKARO_DATA_DIR "/schema.sql"));
-    schema.open(QIODevice::ReadOnly);
-    writer.executeScript(QString::fromUtf8(schema.readAll()));
-    writer.executeScript(rows);
+    BenchDirectory::write(path, rows);
 }
 
+const QString kBenchKey = BenchDirectory::kKey;
+
+// The benchmark directory and one long-lived connection to it.
 struct Directory {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("fidb.db"));
+    QDir dir{BenchDirectory::folder()};
+    QString path = BenchDirectory::filePath();
     Connection connection{directoryConnectionSettings(path, kBenchKey)};
 
-    Directory()
-    {
-        writeDirectory(path, QStringLiteral(
-            "BEGIN;"
-            "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 3000)"
-            " INSERT INTO qy (id, qy, pid) SELECT x, '区域' || x, CASE WHEN x <= 30 THEN -1 ELSE x / 30 END FROM r;"
-            "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1)"
-            " INSERT INTO fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, jm, add_time)"
-            " SELECT x % 3000 + 1, '黑龙潭水库' || x, '大', '武汉市江夏区水务和湖泊局', '湖北省武汉市江夏区某某路' || x,"
-            " '', '', '优', '水面开阔，鲫鱼、鳊鱼资源丰富。', 'HLTSK' || x, '2015-' || (x % 12 + 1) || '-' || (x % 28 + 1)"
-            " FROM s;"
-            "COMMIT;").arg(spotCount()));
-        connection.open();
-    }
+    Directory() { connection.open(); }
 };
 
 Directory &directory()
@@ -199,23 +181,6 @@ void BM_RegionChainInTheTree(benchmark::State &state)
 }
 BENCHMARK(BM_RegionChainInTheTree)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The peak memory of the process since the last reset (Linux).
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // Every spot written out, as the grid's 导出 does; memory is the peak the
 // process reached during the export, above what it held before.
 void BM_ExportAllSpots(benchmark::State &state)
@@ -228,10 +193,10 @@ void BM_ExportAllSpots(benchmark::State &state)
     int rows = 0;
     long grownKiB = 0;
     for (auto _ : state) {
-        resetPeak();
-        const long before = peakKiB();
+        ProcessMemory::resetPeak();
+        const long before = ProcessMemory::peakKiB();
         rows = SpotExport::write(list.query(), path, QStringLiteral("钓场资源"));
-        grownKiB = std::max(grownKiB, peakKiB() - before);
+        grownKiB = std::max(grownKiB, ProcessMemory::peakKiB() - before);
     }
     state.counters["rows"] = rows;
     state.counters["peak MiB above start"] = double(grownKiB) / 1024.0;
@@ -309,10 +274,7 @@ BENCHMARK(BM_PinyinInitials);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    WebPane::setEngineEnabled(false);
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and its tests need;
 # `install-deps.sh fuzz` adds what the fuzz targets need (clang, libFuzzer),
-# `install-deps.sh package` what building and checking the Debian package needs.
+# `install-deps.sh package` what building and checking the Debian package needs,
+# `install-deps.sh bench` what the benchmarks need (a session bus, the
+# desktop's accessibility bus and its Python binding, to time start-up with
+# the bridge sending what a screen reader listens to).
 # Only what is missing is installed; safe to run on every build.
 set -euo pipefail
 
@@ -18,6 +21,7 @@ PACKAGES=(
 case "${1:-}" in
   fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
   package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+  bench) PACKAGES+=(dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0) ;;
 esac
 
 missing=()
