@@ -39,12 +39,17 @@ void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
     if (!compiled) {
         const auto *pattern = reinterpret_cast<const char *>(g_like.valueText(argv[0]));
         const std::string_view patternText(pattern ? pattern : "", std::size_t(g_like.valueBytes(argv[0])));
-        auto *made = new LikePattern::Compiled(patternText);
-        compiled = made;
-        g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
+        // Nothing may unwind through the engine: no memory, no compiled pattern.
+        LikePattern::Compiled *made = nullptr;
+        try {
+            made = new LikePattern::Compiled(patternText);
+        } catch (...) {
+        }
+        if (made)
+            g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
         // The engine may have deleted it at once (the pattern is not constant):
         // ask again, and look at this one pattern directly when it is gone.
-        compiled = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
+        compiled = made ? static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0)) : nullptr;
         if (!compiled) {
             const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
             const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
