@@ -202,6 +202,31 @@ private slots:
         QCOMPARE(query.value(29999, 2), last);
         QCOMPARE(query.value(29999, 1), QStringLiteral("water 30000"));
     }
+
+    void aChangeByAnotherConnectionIsSeenThroughTheCache()
+    {
+        Fixture fixture(QStringLiteral(
+            "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 5000)"
+            " INSERT INTO fish (reservoir, bz) SELECT 'water ' || x, hex(randomblob(100)) FROM s;"));
+        Session reader(fixture);
+        Query &query = reader.query;
+        query.setSql(QStringLiteral("select reservoir from fish order by id"));
+        query.setFetchAll(true);
+        query.open();
+        QCOMPARE(query.value(4999, 0), QStringLiteral("water 5000"));
+
+        // Another program (here another connection) changes the file while
+        // the reader's cache holds every page of it.
+        Session writer(fixture);
+        writer.query.setSql(QStringLiteral("update fish set reservoir = 'changed' where id in (1, 5000)"));
+        QCOMPARE(writer.query.execute(), 2);
+        writer.connection.close();
+
+        query.open();
+        QCOMPARE(query.value(0, 0), QStringLiteral("changed"));
+        QCOMPARE(query.value(4999, 0), QStringLiteral("changed"));
+        QCOMPARE(query.value(1, 0), QStringLiteral("water 2"));
+    }
 };
 
 TENKARO_TEST_MAIN(TestListMemory)
