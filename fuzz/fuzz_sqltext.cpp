@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (name.isEmpty() || name != name.toLower() || names.count(name) != 1)
             std::abort();
     }
-    const QString ordered = SqlText::withOrderByLine(sql, 8, true);
+    const QString ordered = SqlText::withOrderByLine(sql, QStringLiteral("8 DESC"));
     if (!ordered.contains(QStringLiteral("ORDER BY 8 DESC")))
         std::abort();
     return 0;
