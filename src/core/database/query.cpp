@@ -2,12 +2,10 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/rowreader.h"
 #include "core/database/sqltext.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <vector>
 
 Query::Query(QObject *parent) : QObject(parent)
 {
@@ -107,10 +105,8 @@ void Query::open()
     QStringList names;
     bool done = false;
     try {
-        const int columns = m_api->column_count(stmt);
-        rows.reset(columns);
-        for (int c = 0; c < columns; ++c)
-            names.append(QString::fromUtf8(m_api->column_name(stmt, c)));
+        names = RowReader::columnNames(*m_api, stmt);
+        rows.reset(int(names.size()));
         done = readRows(stmt, rows, m_fetchAll ? -1 : kFetchBlock);
     } catch (...) {
         m_api->finalize(stmt);
@@ -284,37 +280,15 @@ void Query::releaseStatementWhenIdle()
 
 bool Query::readRows(sqlite3_stmt *stmt, RowStore &rows, int limit)
 {
-    const std::size_t columns = std::size_t(std::max(rows.columnCount(), 0));
-    std::vector<const char *> cells(std::max<std::size_t>(columns, 1));
-    std::vector<int> sizes(cells.size());
-    // Integers are written out here, as the engine would write them, rather
-    // than converted by the engine into a text it allocates for each cell.
-    // Only columns declared as integers (or as nothing, like expressions)
-    // are asked for their type: a text column's numbers are stored as text.
-    std::vector<std::array<char, 24>> numbers(cells.size());
-    std::vector<bool> mayHoldIntegers(cells.size());
-    for (std::size_t c = 0; c < columns; ++c) {
-        const char *declared = m_api->column_decltype ? m_api->column_decltype(stmt, int(c)) : nullptr;
-        mayHoldIntegers[c] = !declared || QByteArray(declared).toUpper().contains("INT");
-    }
+    RowReader reader(*m_api, stmt);
     for (int n = 0; limit < 0 || n < limit; ++n) {
         const int rc = m_api->step(stmt);
         if (rc == SQLITE_DONE)
             return true;
         if (rc != SQLITE_ROW)
             throwStepError(rc);
-        for (std::size_t c = 0; c < columns; ++c) {
-            if (mayHoldIntegers[c] && m_api->column_type(stmt, int(c)) == SQLITE_INTEGER) {
-                char *digits = numbers[c].data();
-                const auto written = std::to_chars(digits, digits + numbers[c].size(), m_api->column_int64(stmt, int(c)));
-                cells[c] = digits;
-                sizes[c] = int(written.ptr - digits);
-            } else {
-                cells[c] = reinterpret_cast<const char *>(m_api->column_text(stmt, int(c)));
-                sizes[c] = m_api->column_bytes(stmt, int(c));
-            }
-        }
-        rows.appendRow(cells.data(), sizes.data());
+        reader.read();
+        rows.appendRow(reader.cells(), reader.sizes());
     }
     return false;
 }
@@ -325,11 +299,9 @@ void Query::visitEachRow(const RowVisitor &visit)
         throw DatabaseError(QStringLiteral("Query has no connection"));
     const Connection::Work work(*m_connection);
     sqlite3_stmt *stmt = prepareAndBind();
-    const int columns = m_api->column_count(stmt);
-    QStringList names;
-    for (int c = 0; c < columns; ++c)
-        names.append(QString::fromUtf8(m_api->column_name(stmt, c)));
-    QList<QByteArrayView> cells(columns);
+    const QStringList names = RowReader::columnNames(*m_api, stmt);
+    RowReader reader(*m_api, stmt);
+    QList<QByteArrayView> cells(reader.columnCount());
     for (;;) {
         const int rc = m_api->step(stmt);
         if (rc == SQLITE_DONE)
@@ -338,10 +310,9 @@ void Query::visitEachRow(const RowVisitor &visit)
             m_api->finalize(stmt);
             throwStepError(rc);
         }
-        for (int c = 0; c < columns; ++c) {
-            const auto *text = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
-            cells[c] = QByteArrayView(text ? text : "", text ? m_api->column_bytes(stmt, c) : 0);
-        }
+        reader.read();
+        for (int c = 0; c < reader.columnCount(); ++c)
+            cells[c] = reader.cell(c);
         bool goOn = false;
         try {
             goOn = visit(names, cells);

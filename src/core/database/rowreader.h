@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class SqliteApi;
+struct sqlite3_stmt;
+
+// The current row of a stepped statement as text, cell by cell: UTF-8 as the
+// engine gives it, NULL as no text, and integers written out here, digit for
+// digit as the engine writes them, rather than converted by the engine into
+// a text it allocates for each cell.
+class RowReader {
+public:
+    RowReader(const SqliteApi &api, sqlite3_stmt *stmt);
+
+    static QStringList columnNames(const SqliteApi &api, sqlite3_stmt *stmt);
+
+    int columnCount() const { return int(m_numbers.size()); }
+    // Reads the statement's current row; what it gives stays valid until
+    // the statement steps again or the next read.
+    void read();
+    // Null for a NULL cell.
+    const char *const *cells() const { return m_cells.data(); }
+    const int *sizes() const { return m_sizes.data(); }
+    QByteArrayView cell(int column) const;
+
+private:
+    const SqliteApi &m_api;
+    sqlite3_stmt *m_stmt;
+    std::vector<const char *> m_cells;
+    std::vector<int> m_sizes;
+    std::vector<std::array<char, 24>> m_numbers;
+    std::vector<bool> m_mayHoldIntegers;
+};
