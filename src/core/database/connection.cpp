@@ -26,40 +26,43 @@ struct LikeEntryPoints {
 };
 LikeEntryPoints g_like;
 
+std::string_view textOf(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(g_like.valueText(value));
+    return std::string_view(text ? text : "", std::size_t(g_like.valueBytes(value)));
+}
+
+// The pattern looked at once, kept by the engine for as long as it stays the
+// same (a bound parameter: the whole statement) and deleted by it after.
+// Null when the engine does not keep it (the pattern changes from row to
+// row) or there is no memory for it.
+const LikePattern::Compiled *compiledPattern(sqlite3_context *context, sqlite3_value *pattern)
+{
+    if (auto *kept = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0)))
+        return kept;
+    // Nothing may unwind through the engine.
+    LikePattern::Compiled *made = nullptr;
+    try {
+        made = new LikePattern::Compiled(textOf(pattern));
+    } catch (...) {
+        return nullptr;
+    }
+    g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
+    // The engine may have deleted it at once: ask again.
+    return static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
+}
+
 void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (g_like.valueType(argv[0]) == SQLITE_NULL || g_like.valueType(argv[1]) == SQLITE_NULL) {
         g_like.resultNull(context);
         return;
     }
-    // LIKE b is like(b, a): the pattern comes first. The engine keeps the
-    // pattern, looked at once, for as long as it stays the same (a bound
-    // parameter: for the whole statement), and deletes it after.
-    auto *compiled = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
-    if (!compiled) {
-        const auto *pattern = reinterpret_cast<const char *>(g_like.valueText(argv[0]));
-        const std::string_view patternText(pattern ? pattern : "", std::size_t(g_like.valueBytes(argv[0])));
-        // Nothing may unwind through the engine: no memory, no compiled pattern.
-        LikePattern::Compiled *made = nullptr;
-        try {
-            made = new LikePattern::Compiled(patternText);
-        } catch (...) {
-        }
-        if (made)
-            g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
-        // The engine may have deleted it at once (the pattern is not constant):
-        // ask again, and look at this one pattern directly when it is gone.
-        compiled = made ? static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0)) : nullptr;
-        if (!compiled) {
-            const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
-            const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
-            g_like.resultInt(context, LikePattern::matches(patternText, valueText) ? 1 : 0);
-            return;
-        }
-    }
-    const auto *text = reinterpret_cast<const char *>(g_like.valueText(argv[1]));
-    const std::string_view valueText(text ? text : "", std::size_t(g_like.valueBytes(argv[1])));
-    g_like.resultInt(context, compiled->matches(valueText) ? 1 : 0);
+    // LIKE b is like(b, a): the pattern comes first.
+    const LikePattern::Compiled *compiled = compiledPattern(context, argv[0]);
+    const std::string_view text = textOf(argv[1]);
+    const bool match = compiled ? compiled->matches(text) : LikePattern::matches(textOf(argv[0]), text);
+    g_like.resultInt(context, match ? 1 : 0);
 }
 
 bool startsAsPlainSqliteFile(const QString &path)
