@@ -17,6 +17,14 @@
 
 namespace {
 
+// The two kinds of file a list is written to, as a test's data table.
+void bothFileFormats()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("CSV") << "spots.csv";
+    QTest::newRow("Excel") << "spots.xlsx";
+}
+
 // Spots w1..wN under one region, with a remark that needs quoting.
 QString numberedSpots(int count)
 {
@@ -82,9 +90,7 @@ private slots:
 
     void theListIsWrittenWholeInItsOrder_data()
     {
-        QTest::addColumn<QString>("fileName");
-        QTest::newRow("CSV") << "spots.csv";
-        QTest::newRow("Excel") << "spots.xlsx";
+        bothFileFormats();
     }
     void theListIsWrittenWholeInItsOrder()
     {
@@ -124,9 +130,7 @@ private slots:
 
     void aStoppedOrFailedExportLeavesNoFile_data()
     {
-        QTest::addColumn<QString>("fileName");
-        QTest::newRow("CSV") << "spots.csv";
-        QTest::newRow("Excel") << "spots.xlsx";
+        bothFileFormats();
     }
     void aStoppedOrFailedExportLeavesNoFile()
     {
