@@ -1,10 +1,11 @@
 // The program's figures beside the engine's own for the same statements on
 // the same file, as ratios: each view of the spot list, timed through the
 // real window, against the statement stepped through the engine's C
-// interface with nothing kept (EngineFloor); the memory a fully read list
-// holds per byte of its text; and start-up, from outside, with and without
-// the desktop's accessibility bridge. Prints a Markdown table; with
-// --markdown FILE also writes it there.
+// interface with nothing kept (EngineFloor); the longest time the window's
+// event loop was kept from running meanwhile (a watchdog timer); the memory
+// a fully listed directory holds per byte of its text; and start-up, from
+// outside, with and without the desktop's accessibility bridge. Prints a
+// Markdown table; with --markdown FILE also writes it there.
 
 #include "benchapplication.h"
 #include "benchdirectory.h"
@@ -14,13 +15,17 @@
 
 #include "core/database/connection.h"
 #include "core/database/pagecache.h"
-#include "core/database/query.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/directorystore.h"
 #include "core/directory/spotfields.h"
+#include "core/directory/spotlist.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
+#include "gui/main/spotlistmodel.h"
+#include "gui/progressstrip.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/webpane.h"
 
@@ -30,7 +35,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -48,32 +57,110 @@ double timeMs(const std::function<void()> &work)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The main window on its own connection to the benchmark directory, shown,
-// with its first load done. A new one starts with an empty page cache.
+// Runs the event loop until `done` says so, looking at it every millisecond.
+void runUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    if (!done())
+        loop.exec();
+}
+
+// The longest time the event loop went without running a 1 ms timer while
+// it watched, beyond that millisecond: how long the window could not react.
+class EventLoopWatch {
+public:
+    EventLoopWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6 - 1.0);
+            m_sinceTick.restart();
+        });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_timer.start(1);
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, 0.0);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
+// How one list went: when its first rows replaced the grid's, when it was
+// complete, and the longest stall of the event loop meanwhile.
+struct ListTiming {
+    double firstRowsMs = 0;
+    double wholeMs = 0;
+    double longestStallMs = 0;
+};
+
+// The main window on its own connection to the benchmark directory, shown.
+// Its opening list (every spot, on a new connection with an empty page
+// cache) is the first read of the directory and is timed.
 struct Window {
     Connection connection{directoryConnectionSettings(BenchDirectory::filePath(), BenchDirectory::kKey)};
     MainWindow window;
+    ListTiming opening;
 
     Window()
     {
-        connection.open();
         window.setConnection(&connection);
         window.resize(1280, 720);
         window.show();
-        window.firstShow();
-        QCoreApplication::processEvents();
+        opening = read([this] { window.firstShow(); });
     }
     SpotsPage *spots() const { return window.spotsPage(); }
     int gridRows() const { return spots()->grid()->model()->rowCount(); }
 
-    // What a click on a region does: the node becomes current, the list is run.
-    double click(const QModelIndex &region)
+    // Starts a list and runs the event loop until it is complete.
+    ListTiming read(const std::function<void()> &start)
     {
-        return timeMs([&] {
+        ListTiming timing;
+        EventLoopWatch watch;
+        QElapsedTimer clock;
+        QObject context;
+        QObject::connect(spots()->grid()->spotModel(), &QAbstractItemModel::modelReset, &context, [&] {
+            if (timing.firstRowsMs == 0)
+                timing.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        });
+        watch.start();
+        clock.start();
+        start();
+        runUntil([this] { return !spots()->shownSpots()->isLoading(); });
+        timing.wholeMs = double(clock.nsecsElapsed()) / 1e6;
+        timing.longestStallMs = watch.stop();
+        return timing;
+    }
+    // What a click on a region does: the node becomes current, the list is run.
+    ListTiming click(const QModelIndex &region)
+    {
+        return read([&] {
             spots()->regionTree()->setCurrentIndex(region);
             spots()->listSpotsOfRegion();
-            QCoreApplication::processEvents();
         });
+    }
+    // Runs the event loop until the background work is done.
+    double stallWhileBusy(const std::function<void()> &start)
+    {
+        EventLoopWatch watch;
+        watch.start();
+        start();
+        runUntil([this] { return !window.progressStrip()->isBusy(); });
+        return watch.stop();
     }
     QModelIndex topRegion(int row) const { return spots()->regionTree()->model()->index(row, 0); }
     QModelIndex middleRegion() const
@@ -168,106 +255,109 @@ const QString kEverySpot = QStringLiteral("select * from fish");
 void compareListViews(Comparison &table, const EngineFloor &engine)
 {
     // A warm floor runs the statement on a connection whose page cache
-    // already holds the file, as the program's does after its first read.
+    // already holds the file, as the program's list reader has after its
+    // first read.
     const qint64 cacheKiB =
-        PageCache::cacheKiB(QFileInfo(BenchDirectory::filePath()).size(), PageCache::defaultBudgetBytes());
+        PageCache::cacheKiB(QFileInfo(BenchDirectory::filePath()).size(), PageCache::budgetBytes());
     auto warmFloor = [&](const QString &sql, const EngineFloor::Params &params = {}) {
         return engine.warm(sql, params, 1, kEverySpot, cacheKiB).ms;
     };
-    auto coldFloor = [&](const QString &sql, const EngineFloor::Params &params = {}, qint64 limit = -1) {
-        return engine.cold(sql, params, 1, limit).ms;
+    auto coldFloor = [&](const QString &sql, const EngineFloor::Params &params = {}) {
+        return engine.cold(sql, params, 1).ms;
     };
-    const QString firstList = QStringLiteral(
-        "select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
-        "fish.phone, fish.yq, fish.add_time, fish.bz, fish.id from fish");
-    const QString searchSql = QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm");
-    const QString searchText = QStringLiteral("hltsk99999");
-    const QString searchPattern = QLatin1Char('%') + searchText + QLatin1Char('%');
-    const EngineFloor::Params searchParams = {{QStringLiteral("res"), searchPattern},
-                                              {QStringLiteral("jm"), searchPattern}};
-    const QString managed = QStringLiteral("select * from fish where manage like :mg");
+    const ListRequest firstList = SpotList::firstList();
+    const ListRequest search = SpotList::search(QStringLiteral("hltsk99999"));
+    const ListRequest sorted = SpotList::sortedByAddTime(SpotList::everySpot(), true);
 
-    Pairs open, first, second, secondWarm, middle, search, searchWarm, refresh;
+    Pairs openingFirstRows, openingWhole, clickFirstRows, second, secondWarm, middle, searchWarm, sort, refresh;
+    QList<double> stalls;
+    QTemporaryDir exports;
     for (int i = 0; i < kRuns; ++i) {
-        {
-            Window w;
-            const double opened = timeMs([&] {
-                w.spots()->spotList().openFirstList();
-                QCoreApplication::processEvents();
-            });
-            open.add(opened, coldFloor(firstList, {}, Query::kFetchBlock));
-            const double firstClick = w.click(w.topRegion(0));
-            first.add(firstClick, coldFloor(kEverySpot));
-            const double secondClick = w.click(w.topRegion(1));
-            second.add(secondClick, firstClick);
-            secondWarm.add(secondClick, warmFloor(kEverySpot));
+        Window w;
+        const double coldOpening = coldFloor(firstList.sql);
+        openingFirstRows.add(w.opening.firstRowsMs, coldOpening);
+        openingWhole.add(w.opening.wholeMs, coldOpening);
+        stalls.append(w.opening.longestStallMs);
 
-            const QModelIndex middleRegion = w.middleRegion();
-            const QString middleName = middleRegion.data().toString();
-            const double middleClick = w.click(middleRegion);
-            middle.add(middleClick,
-                       warmFloor(managed, {{QStringLiteral("mg"), QLatin1Char('%') + middleName + QLatin1Char('%')}}));
+        const ListTiming top = w.click(w.topRegion(0));
+        second.add(top.wholeMs, w.opening.wholeMs);
+        secondWarm.add(top.wholeMs, warmFloor(kEverySpot));
+        clickFirstRows.add(top.firstRowsMs, coldFloor(kEverySpot));
+        stalls.append(top.longestStallMs);
 
-            const double searched = timeMs([&] {
-                w.spots()->searchSpots(searchText);
-                QCoreApplication::processEvents();
-            });
-            searchWarm.add(searched, warmFloor(searchSql, searchParams));
+        const QModelIndex middleRegion = w.middleRegion();
+        const ListRequest managed = SpotList::byManagingBody(middleRegion.data().toString());
+        const ListTiming middleClick = w.click(middleRegion);
+        middle.add(middleClick.wholeMs, warmFloor(managed.sql, managed.params));
+        stalls.append(middleClick.longestStallMs);
 
-            // An edit saved, then the list run again as the editor's save does.
-            w.click(w.topRegion(0));
-            SpotList &list = w.spots()->spotList();
-            list.query().setCurrentRow(list.count() / 2);
-            const DirectoryStore::StoredSpot stored = w.spots()->store().spotForEditing(list.currentSpotId());
-            SpotFields fields = stored.fields;
-            fields.remarks += QStringLiteral("。");
-            (void)w.spots()->store().updateSpot(list.currentSpotId(), stored.regionKey, fields);
-            const double refreshed = timeMs([&] {
-                list.refresh();
-                QCoreApplication::processEvents();
-            });
-            refresh.add(refreshed, warmFloor(kEverySpot));
-        }
-        {
-            Window w;
-            const double searched = timeMs([&] {
-                w.spots()->searchSpots(searchText);
-                QCoreApplication::processEvents();
-            });
-            search.add(searched, coldFloor(searchSql, searchParams));
+        const ListTiming searched = w.read([&] { w.spots()->searchSpots(QStringLiteral("hltsk99999")); });
+        searchWarm.add(searched.wholeMs, warmFloor(search.sql, search.params));
+        stalls.append(searched.longestStallMs);
+
+        // Every spot, then ordered by date through the title, as a user does.
+        stalls.append(w.click(w.topRegion(1)).longestStallMs);
+        const ListTiming ordered = w.read([&] {
+            QHeaderView *header = w.spots()->grid()->horizontalHeader();
+            emit header->sectionClicked(SpotGrid::kSortColumn);
+        });
+        sort.add(ordered.wholeMs, warmFloor(sorted.sql));
+        stalls.append(ordered.longestStallMs);
+
+        // An edit saved, then the list run again as the editor's save does.
+        stalls.append(w.click(w.topRegion(0)).longestStallMs);
+        SpotGrid *grid = w.spots()->grid();
+        grid->makeRowCurrent(w.gridRows() / 2);
+        const QString id = grid->spotModel()->text(grid->currentRow(), SpotList::kIdColumn);
+        const DirectoryStore::StoredSpot stored = w.spots()->store().spotForEditing(id);
+        SpotFields fields = stored.fields;
+        fields.remarks += QStringLiteral("。");
+        (void)w.spots()->store().updateSpot(id, stored.regionKey, fields);
+        const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
+        refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
+        stalls.append(refreshed.longestStallMs);
+
+        // Exports of every spot, in the background.
+        if (i < 2) {
+            for (const char *name : {"all.csv", "all.xlsx"})
+                stalls.append(w.stallWhileBusy(
+                    [&] { w.spots()->spotCommands()->exportTo(exports.filePath(QLatin1String(name))); }));
         }
     }
     const QString ms = QStringLiteral("ms");
-    const QString fresh = QStringLiteral("same statement, fresh connection");
+    const QString fresh = QStringLiteral("the whole statement, fresh connection");
     const QString cached = QStringLiteral("same statement, page cache warm");
-    table.add({QStringLiteral("Opening the list (first 30 rows, shown)"), open, ms,
-               QStringLiteral("30 rows, fresh connection")});
-    table.add({QStringLiteral("Top-level click (every spot, read and counted)"), first, ms, fresh, 1.1});
-    table.add({QStringLiteral("Second click, another top-level region"), second, ms,
-               QStringLiteral("the program's first click"), 0.5});
-    table.add({QStringLiteral("Second click, against the engine with the file cached"), secondWarm, ms, cached});
-    table.add({QStringLiteral("Middle-node click (after a first click)"), middle, ms, cached});
-    table.add({QStringLiteral("Search by initials, first thing after start"), search, ms, fresh, 1.1});
-    table.add({QStringLiteral("Search by initials, after a click"), searchWarm, ms, cached, 1.1});
+    table.add({QStringLiteral("Opening list (every spot): first rows in the grid"), openingFirstRows, ms, fresh, 0.05});
+    table.add({QStringLiteral("Opening list (every spot): the whole list read"), openingWhole, ms, fresh, 1.2});
+    table.add({QStringLiteral("Top-level click: first rows in the grid"), clickFirstRows, ms, fresh, 0.05});
+    table.add({QStringLiteral("Top-level click: the whole list, the second read of every spot"), second, ms,
+               QStringLiteral("the first read (opening list)"), 0.6});
+    table.add({QStringLiteral("Top-level click, against the engine with the file cached"), secondWarm, ms, cached});
+    table.add({QStringLiteral("Middle-node click"), middle, ms, cached});
+    table.add({QStringLiteral("Search by initials"), searchWarm, ms, cached, 1.2});
+    table.add({QStringLiteral("Every spot ordered by date (the title clicked)"), sort, ms, cached});
     table.add({QStringLiteral("Refresh of every spot after an edit"), refresh, ms, cached});
+    Pairs stall;
+    stall.add(*std::max_element(stalls.begin(), stalls.end()), 50);
+    table.add({QStringLiteral("Longest stall of the window's event loop during any list, search, sort or export"),
+               stall, ms, QStringLiteral("50 ms"), 1.0});
 }
 
 void compareMemory(Comparison &table, const EngineFloor &engine)
 {
-    Window w;
-    w.click(w.topRegion(0));
-    // Once the file is cached, what a fully read list adds is the list.
-    w.spots()->spotList().query().close();
-    RowStore::releasePooledMemory();
+    // From before the window exists to a fully listed directory: the page
+    // cache, the rows, and everything else the window keeps for them.
     const qint64 before = ProcessMemory::residentBytesAfterTrim();
+    Window w;
     w.click(w.topRegion(0));
     const qint64 after = ProcessMemory::residentBytesAfterTrim();
     const EngineFloor::Run text = engine.cold(kEverySpot, {}, 1);
     Pairs memory;
     memory.add(double(after - before) / double(text.textBytes), 1.0);
-    table.add({QStringLiteral("Memory held by the full list, per byte of its text (%1 MiB of text)")
+    table.add({QStringLiteral("Memory of a fully listed directory, page cache included, per byte of its text "
+                              "(%1 MiB of text)")
                    .arg(double(text.textBytes) / (1 << 20), 0, 'f', 0),
-               memory, QStringLiteral("B"), QStringLiteral("one byte per byte of text"), 1.5});
+               memory, QStringLiteral("B"), QStringLiteral("one byte per byte of text"), 2.5});
 }
 
 void compareStartUp(Comparison &table, const QString &programFolder, const EngineFloor &engine)

@@ -1,5 +1,5 @@
-// Speed and memory of the paths that grow with the directory: opening the
-// spot list, fetching all of it, searching it, building the region tree and
+// Speed and memory of the paths that grow with the directory: reading the
+// spot list, searching it, building the region tree, exporting and
 // computing short codes, on the benchmark directory (BenchDirectory).
 
 #include "benchapplication.h"
@@ -7,16 +7,18 @@
 #include "processmemory.h"
 
 #include "core/database/connection.h"
-#include "core/database/query.h"
+#include "core/database/listloader.h"
+#include "core/database/rowset.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/regionforest.h"
 #include "core/directory/regionlist.h"
-#include "core/directory/directorystore.h"
 #include "core/directory/spotlist.h"
 #include "core/text/pinyininitials.h"
 #include "core/transfer/spotexport.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
+#include "gui/main/regiontreemodel.h"
+#include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/webpane.h"
@@ -31,16 +33,6 @@
 #include <QTest>
 
 namespace {
-
-int spotCount()
-{
-    return BenchDirectory::spotCount();
-}
-
-void writeDirectory(const QString &path, const QString &rows)
-{
-    BenchDirectory::write(path, rows);
-}
 
 const QString kBenchKey = BenchDirectory::kKey;
 
@@ -59,122 +51,82 @@ Directory &directory()
     return d;
 }
 
-void BM_OpenSpotListFirstBlock(benchmark::State &state)
-{
-    SpotList list;
-    list.setConnection(&directory().connection);
-    for (auto _ : state) {
-        list.openFirstList();
-        benchmark::DoNotOptimize(list.count());
-    }
-    list.query().close();
-}
-BENCHMARK(BM_OpenSpotListFirstBlock)->Unit(benchmark::kMillisecond);
+// A list read by a loader of its own, as the window reads it.
+struct LoadedList {
+    RowSet rows;
+    int firstBlockRows = 0;
+    bool done = false;
+};
 
-void BM_FetchAllSpots(benchmark::State &state)
+LoadedList load(ListLoader &loader, const ListRequest &request, bool untilFirstRows = false)
 {
-    SpotList list;
-    list.setConnection(&directory().connection);
-    for (auto _ : state) {
-        list.listAll();
-        benchmark::DoNotOptimize(list.count());
-    }
-    const Query &query = list.query();
-    state.counters["rows"] = query.recordCount();
-    state.counters["MiB held"] = double(query.rows().bytesUsed()) / (1024.0 * 1024.0);
-    state.counters["bytes/row"] = double(query.rows().bytesUsed()) / std::max(1, query.recordCount());
-    list.query().close();
+    LoadedList list;
+    QObject context;
+    QObject::connect(&loader, &ListLoader::started, &context,
+                     [&](quint64, const QStringList &names) { list.rows = RowSet(names); });
+    QObject::connect(&loader, &ListLoader::rowsRead, &context, [&](quint64, std::shared_ptr<const RowBlock> b, int) {
+        if (list.rows.isEmpty())
+            list.firstBlockRows = b->rowCount();
+        list.rows.append(std::move(b));
+    });
+    QObject::connect(&loader, &ListLoader::finished, &context, [&](quint64, int) { list.done = true; });
+    QObject::connect(&loader, &ListLoader::failed, &context, [&](quint64, const QString &, int) { list.done = true; });
+    loader.load(request);
+    QTest::qWaitFor([&] { return list.done || (untilFirstRows && !list.rows.isEmpty()); }, 600000);
+    if (!list.done)
+        loader.stop();
+    return list;
 }
-BENCHMARK(BM_FetchAllSpots)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+ListLoader &loader()
+{
+    static ListLoader l(directory().connection.settings());
+    return l;
+}
+
+void BM_FirstRowsOfEverySpot(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const LoadedList list = load(loader(), SpotList::firstList(), true);
+        benchmark::DoNotOptimize(list.firstBlockRows);
+    }
+}
+BENCHMARK(BM_FirstRowsOfEverySpot)->Unit(benchmark::kMillisecond);
+
+void BM_EverySpot(benchmark::State &state)
+{
+    LoadedList list;
+    for (auto _ : state) {
+        list = load(loader(), SpotList::everySpot());
+        benchmark::DoNotOptimize(list.rows.rowCount());
+    }
+    state.counters["rows"] = list.rows.rowCount();
+}
+BENCHMARK(BM_EverySpot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SearchByInitials(benchmark::State &state)
 {
-    SpotList list;
-    list.setConnection(&directory().connection);
+    LoadedList list;
     for (auto _ : state) {
-        list.search(QStringLiteral("hltsk99999"));
-        list.query().fetchToEnd();
-        benchmark::DoNotOptimize(list.count());
+        list = load(loader(), SpotList::search(QStringLiteral("hltsk99999")));
+        benchmark::DoNotOptimize(list.rows.rowCount());
     }
-    state.counters["matches"] = list.count();
+    state.counters["matches"] = list.rows.rowCount();
 }
 BENCHMARK(BM_SearchByInitials)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RefreshKeepsRowNearEnd(benchmark::State &state)
-{
-    SpotList list;
-    list.setConnection(&directory().connection);
-    list.listByRegion(QStringLiteral("7"));
-    list.last();
-    for (auto _ : state)
-        list.refresh();
-    state.counters["rows"] = list.count();
-}
-BENCHMARK(BM_RefreshKeepsRowNearEnd)->Unit(benchmark::kMillisecond);
-
-// A partly read list whose statement was put away while the user was idle:
-// the next block runs the statement again and steps past the rows read.
-void BM_NextBlockAfterIdle(benchmark::State &state)
-{
-    SpotList list;
-    list.setConnection(&directory().connection);
-    list.openFirstList();
-    const int rowsRead = std::min(int(state.range(0)), spotCount() - Query::kFetchBlock);
-    while (list.count() < rowsRead)
-        list.query().fetchMore();
-    for (auto _ : state) {
-        state.PauseTiming();
-        // What the idle timer does: the statement goes, the rows stay.
-        list.query().openStatement(list.query().sql(), {}, false);
-        while (list.count() < rowsRead)
-            list.query().fetchMore();
-        QTest::qWait(Query::kReleaseAfterMs + 50);
-        state.ResumeTiming();
-        list.query().fetchMore();
-    }
-    state.counters["rows before"] = rowsRead;
-}
-BENCHMARK(BM_NextBlockAfterIdle)->Arg(1000)->Arg(100000)->Arg(900000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Every spot read at once with the long-statement notice watching (it shows
-// only after a second; here it only counts the time).
-void BM_FetchAllSpotsWatched(benchmark::State &state)
-{
-    struct Watcher : Connection::Observer {
-        qint64 calls = 0;
-        bool stillRunning(qint64) override { return ++calls < 0; }
-        void finished() noexcept override {}
-    } watcher;
-    directory().connection.setObserver(&watcher);
-    SpotList list;
-    list.setConnection(&directory().connection);
-    for (auto _ : state) {
-        list.listAll();
-        benchmark::DoNotOptimize(list.count());
-    }
-    directory().connection.setObserver(nullptr);
-    state.counters["observer calls"] = double(watcher.calls) / double(state.iterations());
-}
-BENCHMARK(BM_FetchAllSpotsWatched)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The region tree view over a chain of regions, each under the last:
-// built, opened as deep as it can be laid out, and drawn.
+// The region tree over a chain of regions, each under the last: built,
+// opened as deep as it can be laid out, and drawn.
 void BM_RegionChainInTheTree(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chain.db"));
-    writeDirectory(path, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
-                                        " INSERT INTO qy (id, qy, pid) SELECT x, 'r' || x, x - 1 FROM c;")
-                             .arg(state.range(0)));
-    Connection connection(directoryConnectionSettings(path, kBenchKey));
+    QList<RegionRow> regions;
+    for (int i = 1; i <= state.range(0); ++i)
+        regions.append({QString::number(i), QString::number(i - 1), QStringLiteral("r%1").arg(i)});
     for (auto _ : state) {
-        RegionList regions;
-        DirectoryStore store(&connection);
-        regions.setConnection(&connection);
-        RegionTree tree(regions, store);
+        RegionTree tree;
         tree.resize(300, 600);
         tree.show();
-        regions.load();
+        tree.regionModel()->setRegions(regions);
         tree.grab();
         benchmark::DoNotOptimize(tree.model()->rowCount());
     }
@@ -186,16 +138,13 @@ BENCHMARK(BM_RegionChainInTheTree)->Arg(30000)->Arg(100000)->Unit(benchmark::kMi
 void BM_ExportAllSpots(benchmark::State &state)
 {
     const bool xlsx = state.range(0) == 1;
-    SpotList list;
-    list.setConnection(&directory().connection);
-    list.openFirstList();
     const QString path = directory().dir.filePath(xlsx ? QStringLiteral("all.xlsx") : QStringLiteral("all.csv"));
     int rows = 0;
     long grownKiB = 0;
     for (auto _ : state) {
         ProcessMemory::resetPeak();
         const long before = ProcessMemory::peakKiB();
-        rows = SpotExport::write(list.query(), path, QStringLiteral("钓场资源"));
+        rows = SpotExport::write(directory().connection, SpotList::firstList(), path, QStringLiteral("钓场资源"));
         grownKiB = std::max(grownKiB, ProcessMemory::peakKiB() - before);
     }
     state.counters["rows"] = rows;
@@ -214,15 +163,22 @@ struct ShownMainWindow {
         window.resize(1280, 720);
         window.show();
         window.firstShow();
-        QCoreApplication::processEvents();
+        settle();
     }
     ~ShownMainWindow() { QDir::setCurrent(previous); }
+
+    // Until the lists being read are there.
+    void settle()
+    {
+        QTest::qWaitFor([this] { return !window.spotsPage()->shownSpots()->isLoading(); }, 600000);
+        QCoreApplication::processEvents();
+    }
 
     QString previous;
     MainWindow window;
 };
 
-// The main window's first show: the spot list and the region tree.
+// The main window's first show, until every spot is read.
 void BM_MainWindowFirstShow(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -240,7 +196,7 @@ void BM_TopRegionClickShowsEverySpot(benchmark::State &state)
     spots->regionTree()->setCurrentIndex(spots->regionTree()->model()->index(0, 0));
     for (auto _ : state) {
         spots->listSpotsOfRegion();
-        QCoreApplication::processEvents();
+        shown.settle();
         benchmark::DoNotOptimize(spots->grid()->model()->rowCount());
     }
     state.counters["rows"] = spots->grid()->model()->rowCount();

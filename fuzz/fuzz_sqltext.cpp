@@ -1,5 +1,4 @@
-// Any statement text: parameter names are distinct, lower case and made of
-// name characters; the ordering line is always there afterwards.
+// Any statement text: the ordering line is always there afterwards, once.
 #include "core/database/sqltext.h"
 
 #include <cstdint>
@@ -8,13 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList names = SqlText::parameterNames(sql);
-    for (const QString &name : names) {
-        if (name.isEmpty() || name != name.toLower() || names.count(name) != 1)
-            std::abort();
-    }
     const QString ordered = SqlText::withOrderByLine(sql, QStringLiteral("8 DESC"));
     if (!ordered.contains(QStringLiteral("ORDER BY 8 DESC")))
+        std::abort();
+    // Applying it again replaces the line rather than adding another.
+    if (SqlText::withOrderByLine(ordered, QStringLiteral("8 DESC")) != ordered)
         std::abort();
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/likefunction.h"
 #include "core/database/likepattern.h"
-#include "core/database/query.h"
+#include "core/database/statement.h"
 #include "core/database/sqltext.h"
+#include "core/directory/directorydatabase.h"
 #include "core/settings/settings.h"
 #include "support/fixture.h"
-#include "support/testmain.h"
+#include "support/coretest.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,12 +93,11 @@ enum class Situation {
 
 Q_DECLARE_METATYPE(Situation)
 
-class TestDataLayer : public TenkaroTest {
+class TestDataLayer : public QObject {
     Q_OBJECT
-protected:
-    void cleanupTest() override { SqliteApi::setExecutableFolderForTesting({}); }
-
 private slots:
+    void cleanup() { SqliteApi::setExecutableFolderForTesting({}); }
+
     void failures_data()
     {
         QTest::addColumn<Situation>("situation");
@@ -178,10 +179,7 @@ private slots:
     {
         Fixture fixture;
         Session session(fixture);
-        Query &query = session.query;
-        query.setSql(QStringLiteral("PRAGMA foreign_keys"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QStringLiteral("1"));
+        QCOMPARE(session.rows(QStringLiteral("PRAGMA foreign_keys")), QStringList{QStringLiteral("1")});
     }
 
     void idsAreBoundAsTextAndNamesIgnoreCase()
@@ -189,37 +187,38 @@ private slots:
         Fixture fixture(numberedRows(20)
                         + QStringLiteral("INSERT INTO fish (id, qyid, reservoir) VALUES (5, 12, 'x');"));
         Session session(fixture);
-        Query &query = session.query;
-        query.setSql(QStringLiteral("select QY, Pid from qy where ID = :ID"));
-        query.setParam(QStringLiteral("id"), QStringLiteral("12"));
-        query.open();
-        QCOMPARE(query.recordCount(), 1);
-        QCOMPARE(query.fieldByName(QStringLiteral("qy")), QStringLiteral("r12"));
-        QCOMPARE(query.fieldByName(QStringLiteral("PID")), QStringLiteral("-1"));
-        QVERIFY(!errorOf([&] { query.fieldByName(QStringLiteral("nope")); }).isEmpty());
-        QCOMPARE(errorOf([&] { query.setParam(QStringLiteral("other"), QStringLiteral("1")); }),
+        Statement statement(session.connection, QStringLiteral("select QY, Pid from qy where ID = :ID"),
+                            {{QStringLiteral("id"), QStringLiteral("12")}});
+        QCOMPARE(statement.firstRow({QStringLiteral("qy"), QStringLiteral("PID")}),
+                 (QStringList{QStringLiteral("r12"), QStringLiteral("-1")}));
+        QCOMPARE(statement.columnIndex(QStringLiteral("pid")), 1);
+        QCOMPARE(statement.columnIndex(QStringLiteral("nope")), -1);
+        QVERIFY(!errorOf([&] { statement.firstRow({QStringLiteral("nope")}); }).isEmpty());
+        QCOMPARE(errorOf([&] {
+                     Statement(session.connection, QStringLiteral("select * from qy where id = :id"),
+                               {{QStringLiteral("other"), QStringLiteral("1")}});
+                 }),
                  QStringLiteral("Parameter 'other' not found"));
 
         // A text key stored through a parameter lands as the number it spells.
-        query.setSql(QStringLiteral("select typeof(qyid) from fish where qyid = :q"));
-        query.setParam(QStringLiteral("Q"), QStringLiteral("12"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QStringLiteral("integer"));
+        QCOMPARE(session.rows(QStringLiteral("select typeof(qyid) from fish where qyid = :q"),
+                              {{QStringLiteral("Q"), QStringLiteral("12")}}),
+                 QStringList{QStringLiteral("integer")});
     }
 
     void nullReadsAsEmptyAndNoRowReadsEmpty()
     {
         Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES (NULL);"));
         Session session(fixture);
-        Query &query = session.query;
-        query.setSql(QStringLiteral("select reservoir, id from fish where id = :id"));
-        query.setParam(QStringLiteral("id"), QStringLiteral("1"));
-        query.open();
-        QCOMPARE(query.fieldByName(QStringLiteral("reservoir")), QString());
-        query.setParam(QStringLiteral("id"), QStringLiteral("99"));
-        query.open();
-        QVERIFY(query.isEmpty());
-        QCOMPARE(query.fieldByName(QStringLiteral("id")), QString());
+        const QString sql = QStringLiteral("select reservoir, id from fish where id = :id");
+        Statement one(session.connection, sql, {{QStringLiteral("id"), QStringLiteral("1")}});
+        QCOMPARE(one.firstRow({QStringLiteral("reservoir"), QStringLiteral("id")}),
+                 (QStringList{QString(), QStringLiteral("1")}));
+        Statement none(session.connection, sql, {{QStringLiteral("id"), QStringLiteral("99")}});
+        QCOMPARE(none.firstRow({QStringLiteral("reservoir"), QStringLiteral("id")}), (QStringList{QString(), QString()}));
+        // A parameter given no value is NULL.
+        Statement unbound(session.connection, sql);
+        QVERIFY(!unbound.next());
     }
 
     void textComesBackUnchanged()
@@ -227,77 +226,57 @@ private slots:
         Fixture fixture;
         Session session(fixture);
         const QString text = QStringLiteral("🎣 𠮷野家 한강 € ñ 鲫鱼\t\"'%_ \\ end");
-        Query &query = session.query;
-        query.setSql(QStringLiteral("insert into fish (reservoir) values (:r)"));
-        query.setParam(QStringLiteral("r"), text);
-        QCOMPARE(query.execute(), 1);
-        query.setSql(QStringLiteral("select reservoir from fish where reservoir = :r"));
-        query.open();
-        QCOMPARE(query.recordCount(), 1);
-        QCOMPARE(query.value(0, 0), text);
+        Statement insert(session.connection, QStringLiteral("insert into fish (reservoir) values (:r)"),
+                         {{QStringLiteral("r"), text}});
+        QCOMPARE(insert.execute(), 1);
+        QCOMPARE(session.rows(QStringLiteral("select reservoir from fish where reservoir = :r"),
+                              {{QStringLiteral("r"), text}}),
+                 QStringList{text});
     }
 
-    void rowsComeInBlocksUntilFetchAll()
+    void aStatementHoldsNoLockOnceItGoes()
     {
         Fixture fixture(numberedRows(100));
         Session session(fixture);
-        Query &query = session.query;
-        QSignalSpy fetched(&query, &Query::rowsFetched);
-        query.setSql(QStringLiteral("select * from qy"));
-        query.open();
-        QCOMPARE(query.recordCount(), 30);
-        QVERIFY(query.canFetchMore());
-        query.fetchMore();
-        QCOMPARE(query.recordCount(), 60);
-        QCOMPARE(fetched.size(), 1);
-        query.last();
-        QCOMPARE(query.recordCount(), 100);
-        QCOMPARE(query.currentRow(), 99);
-        QVERIFY(!query.canFetchMore());
-
-        query.setFetchAll(true);
-        query.open();
-        QCOMPARE(query.recordCount(), 100);
-        QVERIFY(!query.canFetchMore());
+        {
+            Statement list(session.connection, QStringLiteral("select * from qy"));
+            QVERIFY(list.next()); // half read: the file is locked for writers
+            QVERIFY(!errorOf([&] { fixture.exec(QStringLiteral("INSERT INTO qy (qy) VALUES ('w')")); }).isEmpty());
+        }
+        // Another process's connection, which does not wait for locks, gets in.
+        fixture.exec(QStringLiteral("INSERT INTO qy (qy) VALUES ('w')"));
+        QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("101"));
     }
 
-    void refreshKeepsTheCurrentRow()
+    void aStopCheckStopsAStatementAndTheConnectionGoesOn()
     {
-        Fixture fixture(numberedRows(100));
+        Fixture fixture(numberedRows(3));
         Session session(fixture);
-        Connection &connection = session.connection;
-        Query &query = session.query;
-        query.setSql(QStringLiteral("select * from qy where id > :low"));
-        query.setParam(QStringLiteral("low"), QStringLiteral("10"));
-        query.open();
-        query.fetchToEnd();
-        query.setCurrentRow(64); // id 75, beyond the first block
-        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("75"));
-
-        query.refresh();
-        QCOMPARE(query.param(QStringLiteral("LOW")), QStringLiteral("10"));
-        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("75"));
-        QCOMPARE(query.currentRow(), 64);
-
-        Query remove;
-        remove.setConnection(&connection);
-        remove.setSql(QStringLiteral("DELETE FROM qy WHERE id = 75"));
-        QCOMPARE(remove.execute(), 1);
-        query.refresh();
-        QCOMPARE(query.currentRow(), 0);
-        QCOMPARE(query.fieldByName(QStringLiteral("id")), QStringLiteral("11"));
+        bool stop = true;
+        session.connection.setStopCheck([&] { return stop; });
+        bool cancelled = false;
+        try {
+            Statement endless(session.connection, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                                                 "SELECT x + 1 FROM c) SELECT count(*) FROM c"));
+            endless.next();
+        } catch (const StatementCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        stop = false;
+        QCOMPARE(session.rows(QStringLiteral("select count(*) from qy")), QStringList{QStringLiteral("3")});
     }
 
-    void replacingTheStatementKeepsNamedValues()
+    void aReadOnlyConnectionReadsButNeverWrites()
     {
-        Query query;
-        query.setSql(QStringLiteral("select * from fish where qyid = :qyid"));
-        query.setParam(QStringLiteral("qyid"), QStringLiteral("3"));
-        query.setSql(SqlText::withOrderByLine(query.sql(), QStringLiteral("8 DESC")));
-        QCOMPARE(query.param(QStringLiteral("qyid")), QStringLiteral("3"));
-        query.setSql(QStringLiteral("select * from fish"));
-        QVERIFY(query.parameterNames().isEmpty());
-        QCOMPARE(query.param(QStringLiteral("qyid")), QString());
+        Fixture fixture(numberedRows(3));
+        ConnectionSettings settings = directoryConnectionSettings(fixture.databasePath(), kTestKey);
+        settings.readOnly = true;
+        Connection reader(settings);
+        QCOMPARE(Statement(reader, QStringLiteral("select count(*) from qy")).firstRow({QStringLiteral("count(*)")}),
+                 QStringList{QStringLiteral("3")});
+        QVERIFY(errorOf([&] { reader.executeScript(QStringLiteral("DELETE FROM qy")); }).contains(QLatin1String("readonly")));
+        QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("3"));
     }
 
     void orderByLine_data()
@@ -320,40 +299,6 @@ private slots:
         QFETCH(QString, ordering);
         QFETCH(QString, expected);
         QCOMPARE(SqlText::withOrderByLine(sql, ordering), expected);
-    }
-
-    void parameterNamesSkipQuotesAndComments()
-    {
-        QCOMPARE(SqlText::parameterNames(QStringLiteral(
-                     "select ':no' from t -- :nor\nwhere a = :A and b = :b /* :c */ or c = :a")),
-                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    }
-
-    void writesWhileAListIsHalfRead()
-    {
-        Fixture fixture(numberedRows(100));
-        Session session(fixture);
-        Connection &connection = session.connection;
-        Query &list = session.query;
-        list.setSql(QStringLiteral("select * from qy"));
-        list.open();
-        QVERIFY(list.canFetchMore()); // its statement is still reading
-
-        Query write;
-        write.setConnection(&connection);
-        write.setSql(QStringLiteral("insert into qy (qy, pid) values ('new', -1)"));
-        connection.startTransaction();
-        write.execute();
-        connection.commit();
-        connection.startTransaction();
-        write.execute();
-        connection.rollback();
-
-        list.fetchToEnd();
-        QVERIFY(list.recordCount() >= 100);
-        list.refresh();
-        list.fetchToEnd();
-        QCOMPARE(list.recordCount(), 101);
     }
 
     void rollbackUndoesTheTransaction()
@@ -401,21 +346,12 @@ private slots:
             "INSERT INTO fish (id, reservoir, bz) VALUES (1, 'abc', 'a%'), (2, 'abc', '%x%'),"
             " (3, '黑龙潭水库', '%水库'), (4, 'ABC', '%b%'), (5, 'abc', '%abc%'), (6, 'ab', '%abc%');"));
         Session session(fixture);
-        Query &query = session.query;
-        query.setFetchAll(true);
-        query.setSql(QStringLiteral("select id from fish where reservoir like bz order by id"));
-        query.open();
-        QStringList ids;
-        for (int r = 0; r < query.recordCount(); ++r)
-            ids << query.value(r, 0);
-        QCOMPARE(ids.join(u','), QStringLiteral("1,3,4,5"));
-        query.setSql(QStringLiteral("select id from fish where reservoir like :p order by id"));
-        query.setParam(QStringLiteral("p"), QStringLiteral("%B%"));
-        query.open();
-        ids.clear();
-        for (int r = 0; r < query.recordCount(); ++r)
-            ids << query.value(r, 0);
-        QCOMPARE(ids.join(u','), QStringLiteral("1,2,4,5,6"));
+        QCOMPARE(session.rows(QStringLiteral("select id from fish where reservoir like bz order by id")).join(u','),
+                 QStringLiteral("1,3,4,5"));
+        QCOMPARE(session.rows(QStringLiteral("select id from fish where reservoir like :p order by id"),
+                              {{QStringLiteral("p"), QStringLiteral("%B%")}})
+                     .join(u','),
+                 QStringLiteral("1,2,4,5,6"));
     }
 
     void likeInStatementsIsTheQuickOne()
@@ -424,92 +360,32 @@ private slots:
         // answers at once, with the same result.
         Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES ('%1');").arg(QString(200, u'a')));
         Session session(fixture);
-        Query &query = session.query;
-        query.setSql(QStringLiteral("select count(*) from fish where reservoir like :p"));
-        query.setParam(QStringLiteral("p"), QStringLiteral("a%a%a%a%a%a%a%a%b"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QStringLiteral("0"));
-        query.setParam(QStringLiteral("p"), QStringLiteral("A%a%a%a%a%a%a%a%_"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QStringLiteral("1"));
-        query.setSql(QStringLiteral("select null like 'a', 'a' like null"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QString());
-        QCOMPARE(query.value(0, 1), QString());
+        const QString count = QStringLiteral("select count(*) from fish where reservoir like :p");
+        QCOMPARE(session.rows(count, {{QStringLiteral("p"), QStringLiteral("a%a%a%a%a%a%a%a%b")}}),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(session.rows(count, {{QStringLiteral("p"), QStringLiteral("A%a%a%a%a%a%a%a%_")}}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(session.rows(QStringLiteral("select null like 'a', 'a' like null")), QStringList{QStringLiteral("|")});
     }
 
-    void aFailedOpenLeavesTheListAsItWas()
+    void likeKeepsEachEnginesOwnEntryPoints()
     {
-        Fixture fixture(numberedRows(40));
-        Session session(fixture);
-        Query &list = session.query;
-        list.openStatement(QStringLiteral("select * from qy where id > :low"), {{QStringLiteral("low"), QStringLiteral("5")}},
-                           false);
-        list.setCurrentRow(7);
-        QSignalSpy resets(&list, &Query::aboutToReset);
-        QVERIFY(!errorOf([&] {
-                     list.openStatement(QStringLiteral("select * from nowhere where x = :x"),
-                                        {{QStringLiteral("x"), QStringLiteral("1")}}, true);
-                 }).isEmpty());
-        QCOMPARE(resets.size(), 0);
-        QCOMPARE(list.sql(), QStringLiteral("select * from qy where id > :low"));
-        QCOMPARE(list.param(QStringLiteral("low")), QStringLiteral("5"));
-        QVERIFY(!list.fetchAll());
-        QCOMPARE(list.recordCount(), 30);
-        QCOMPARE(list.currentRow(), 7);
-        list.fetchToEnd(); // the old statement still reads on
-        QCOMPARE(list.recordCount(), 35);
-    }
-
-    void aStoppedStatementIsCancelledAndLeavesTheList()
-    {
-        struct Stopper : Connection::Observer {
-            int finishedCount = 0;
-            bool stillRunning(qint64) override { return true; }
-            void finished() noexcept override { ++finishedCount; }
-        } stopper;
-        Fixture fixture(numberedRows(3));
-        Session session(fixture);
-        Query &list = session.query;
-        list.setSql(QStringLiteral("select * from qy"));
-        list.open();
-        session.connection.setObserver(&stopper);
-        bool cancelled = false;
-        try {
-            list.openStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
-                                              " SELECT count(*) FROM c"),
-                               {}, false);
-        } catch (const StatementCancelled &) {
-            cancelled = true;
-        }
-        QVERIFY(cancelled);
-        QCOMPARE(list.recordCount(), 3);
-        QCOMPARE(list.sql(), QStringLiteral("select * from qy"));
-        QVERIFY(stopper.finishedCount >= 1);
-        session.connection.setObserver(nullptr);
-    }
-
-    void anIdleHalfReadListLetsOthersWrite()
-    {
-        Fixture fixture(numberedRows(100));
-        Session session(fixture);
-        Query &list = session.query;
-        list.setSql(QStringLiteral("select * from qy"));
-        list.open();
-        QVERIFY(list.holdsStatement());
-        QTRY_VERIFY_WITH_TIMEOUT(!list.holdsStatement(), 5 * Query::kReleaseAfterMs);
-        // Another process's connection, which does not wait for locks.
-        fixture.exec(QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (101, 'r101', -1)"));
-        QCOMPARE(list.recordCount(), 30);
-        QVERIFY(list.canFetchMore());
-        list.fetchMore(); // runs again, past the rows already read
-        QCOMPARE(list.recordCount(), 60);
-        QCOMPARE(list.value(30, 1), QStringLiteral("r31"));
-        list.fetchToEnd();
-        QCOMPARE(list.recordCount(), 101);
-        QVERIFY(!list.canFetchMore());
+        // Another engine in the process (the plain SQLite here) gets a LIKE
+        // of its own; the directory's connections keep answering with theirs.
+        Fixture fixture(QStringLiteral("INSERT INTO fish (reservoir) VALUES ('黑龙潭水库');"));
+        Session before(fixture);
+        const QString count = QStringLiteral("select count(*) from fish where reservoir like :p");
+        QCOMPARE(before.rows(count, {{QStringLiteral("p"), QStringLiteral("%龙潭%")}}), QStringList{QStringLiteral("1")});
+        PlainEngine engine;
+        QCOMPARE(LikeFunction::install(*engine.api, engine.db), SQLITE_OK);
+        QVERIFY(engine.like("Abc", "a%"));
+        QVERIFY(!engine.like("Abc", "%x%"));
+        Session after(fixture);
+        QCOMPARE(after.rows(count, {{QStringLiteral("p"), QStringLiteral("%水库")}}), QStringList{QStringLiteral("1")});
+        QCOMPARE(before.rows(count, {{QStringLiteral("p"), QStringLiteral("x%")}}), QStringList{QStringLiteral("0")});
+        QVERIFY(engine.like("水库", "_库"));
     }
 };
 
-TENKARO_TEST_MAIN(TestDataLayer)
+TENKARO_CORE_TEST_MAIN(TestDataLayer)
 #include "tst_datalayer.moc"

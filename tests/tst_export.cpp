@@ -2,6 +2,7 @@
 // and a checked copy of the whole directory.
 
 #include "core/database/databaseerror.h"
+#include "core/database/listrequest.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
@@ -97,11 +98,14 @@ private slots:
         QFETCH(QString, fileName);
         Fixture fixture(numberedSpots(45));
         MainWindowHarness w;
-        QCOMPARE(w.spotList().count(), 30); // not all read yet
+        QVERIFY(selectSpot(w, QStringLiteral("w7")));
         const QString path = QDir(fixture.folder()).filePath(fileName);
-        QVERIFY(chooseFile([&] { w.spots()->exportList(); }, path));
+        QVERIFY(chooseFile([&] { w.commands()->exportShownList(); }, path));
+        QVERIFY(w.settle());
         QCOMPARE(w->statusText(), QStringLiteral("已将 45 处钓场导出到 %1").arg(QDir::toNativeSeparators(path)));
-        QCOMPARE(w.spotList().count(), 30); // the list itself is left alone
+        // The list itself is left alone.
+        QCOMPARE(gridRows(w).size(), 45);
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("w7"));
 
         if (fileName.endsWith(QLatin1String(".csv"))) {
             QFile file(path);
@@ -137,13 +141,12 @@ private slots:
         QFETCH(QString, fileName);
         Fixture fixture(numberedSpots(2500));
         Session session(fixture);
-        session.query.setSql(QStringLiteral("select * from fish"));
-        session.query.open();
+        const ListRequest list{QStringLiteral("select * from fish"), {}};
         const QString path = QDir(fixture.folder()).filePath(fileName);
         const QStringList before = filesIn(fixture.folder());
         bool stopped = false;
         try {
-            SpotExport::write(session.query, path, QStringLiteral("全部"), [](int rows) { return rows < 2000; });
+            SpotExport::write(session.connection, list, path, QStringLiteral("全部"), [](int rows) { return rows < 2000; });
         } catch (const StatementCancelled &) {
             stopped = true;
         }
@@ -155,13 +158,15 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        QVERIFY_THROWS_EXCEPTION(StatementCancelled, SpotExport::write(session.query, path, QStringLiteral("全部"),
-                                                                       [](int) { return false; }));
+        QVERIFY_THROWS_EXCEPTION(StatementCancelled,
+                                 SpotExport::write(session.connection, list, path, QStringLiteral("全部"),
+                                                   [](int) { return false; }));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
 
         const QString nowhere = QDir(fixture.folder()).filePath(QStringLiteral("absent/") + fileName);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, SpotExport::write(session.query, nowhere, QStringLiteral("全部")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 SpotExport::write(session.connection, list, nowhere, QStringLiteral("全部")));
         QVERIFY(!QFileInfo::exists(QFileInfo(nowhere).path()));
     }
 
@@ -176,18 +181,16 @@ private slots:
     {
         Fixture fixture(numberedSpots(100));
         MainWindowHarness w;
-        QVERIFY(w.spotList().query().holdsStatement()); // partly read
+        w.spots()->searchSpots(QStringLiteral("w")); // a list is being read meanwhile
         const QString path = QDir(fixture.folder()).filePath(DirectoryBackup::defaultFileName(QDate(2026, 12, 14)));
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("fidb-2026-12-14.db"));
-        QVERIFY(chooseFile([&] { w.spots()->backUpDirectory(); }, path));
+        QVERIFY(chooseFile([&] { w.commands()->backUpDirectory(); }, path));
+        QVERIFY(w.settle());
         QCOMPARE(w->statusText(), QStringLiteral("已备份 100 处钓场到 %1").arg(QDir::toNativeSeparators(path)));
         Connection copy(directoryConnectionSettings(path, kTestKey));
-        Query query;
-        query.setConnection(&copy);
-        query.setSql(QStringLiteral("select count(*), (select count(*) from qy) from fish"));
-        query.open();
-        QCOMPARE(query.value(0, 0), QStringLiteral("100"));
-        QCOMPARE(query.value(0, 1), QStringLiteral("1"));
+        QCOMPARE(Statement(copy, QStringLiteral("select count(*) as spots, (select count(*) from qy) as regions from fish"))
+                     .firstRow({QStringLiteral("spots"), QStringLiteral("regions")}),
+                 (QStringList{QStringLiteral("100"), QStringLiteral("1")}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.read(16).startsWith("SQLite format 3")); // keyed
@@ -204,14 +207,15 @@ private slots:
         old.write("old");
         old.close();
         MessageBox::queueAnswer(MessageBox::Cancel);
-        QVERIFY(chooseFile([&] { w.spots()->backUpDirectory(); }, path));
+        QVERIFY(chooseFile([&] { w.commands()->backUpDirectory(); }, path));
         QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("“copy.db”已存在，要替换它吗？"));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
         old.close();
 
         MessageBox::queueAnswer(MessageBox::Ok);
-        QVERIFY(chooseFile([&] { w.spots()->backUpDirectory(); }, path));
+        QVERIFY(chooseFile([&] { w.commands()->backUpDirectory(); }, path));
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from fish")), QStringLiteral("3"));
         QVERIFY(QFileInfo(path).size() > 3);
     }
@@ -221,13 +225,13 @@ private slots:
         Fixture fixture(numberedSpots(3));
         MainWindowHarness w;
         QStringList items;
-        for (QAction *a : w.spots()->spotMenu()->actions())
+        for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…"}));
-        QCOMPARE(w.spots()->exportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-        QCOMPARE(w.spots()->backUpAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
-        QVERIFY(w->actions().contains(w.spots()->exportAction()));
-        QVERIFY(w->actions().contains(w.spots()->backUpAction()));
+        QCOMPARE(w.commands()->exportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(w.commands()->backUpAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+        QVERIFY(w->actions().contains(w.commands()->exportAction()));
+        QVERIFY(w->actions().contains(w.commands()->backUpAction()));
     }
 
     void scriptsExportWithoutAWindow()

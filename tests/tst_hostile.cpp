@@ -2,15 +2,15 @@
 // front of the program: markup, region trees of any shape, huge values,
 // duplicate names, rows that vanish, other writers, endless statements.
 
-#include "core/database/query.h"
 #include "core/settings/deployment.h"
 #include "core/text/webaddresses.h"
-#include "gui/busynotice.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/regioneditor.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regiontreemodel.h"
+#include "gui/main/shownspots.h"
+#include "gui/progressstrip.h"
 #include "gui/showntext.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <sys/resource.h>
 
@@ -88,17 +89,19 @@ private slots:
 
         QVERIFY(focusRegion(w, payload));
         w.spots()->listSpotsOfRegion();
+        QVERIFY(w.settle());
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录%1 1 处垂钓水域。 ").arg(payload));
         QVERIFY(!w.tree()->currentIndex().data(Qt::ToolTipRole).toString().contains(QStringLiteral("<img")));
 
         MessageBox::queueAnswer(MessageBox::Cancel);
-        w.spots()->deleteSpot();
+        w.commands()->deleteSpot();
         QCOMPARE(MessageBox::takeShown().value(0).text,
                  QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？").arg(payload));
 
         w.spots()->findBar()->edit()->setText(payload);
         w.spots()->findBar()->edit()->setText(payload + QStringLiteral("x"));
-        QVERIFY(!w.spots()->findBar()->find(true));
+        w.spots()->findBar()->find(true);
+        QVERIFY(w.settle());
         QCOMPARE(w.spots()->findBar()->message(), QStringLiteral("未找到“%1x”").arg(payload));
     }
 
@@ -142,10 +145,12 @@ private slots:
         // A node is still a node: clicking lists its spots.
         tree->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
         w.spots()->listSpotsOfRegion();
+        QVERIFY(w.settle());
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录r2 0 处垂钓水域。 "));
         // The refresh keeps the focus without opening the whole chain.
         tree->setCurrentIndex(node);
-        w.spots()->regionTree()->refreshRegions();
+        w.regionCommands()->refreshRegions();
+        QVERIFY(w.settle());
         QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("r%1").arg(levels));
         tree->grab();
     }
@@ -163,16 +168,17 @@ private slots:
         QCOMPARE(shown.size(), ShownText::kLimit + 1);
         QCOMPARE(shown, address.left(ShownText::kLimit) + QChar(0x2026));
         QVERIFY(selectSpot(w, QStringLiteral("东湖")));
-        w.spots()->copySpotAddress();
+        w.commands()->copySpotAddress();
         QCOMPARE(QGuiApplication::clipboard()->text(), address);
 
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [&](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
             QCOMPARE(d->addressEdit->text(), address);
             QCOMPARE(d->remarksEdit->text(), remarks);
             d->nameEdit->setText(QStringLiteral("东湖风景区"));
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(!d->isVisible());
         }));
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column("select reservoir from fish"), QStringLiteral("东湖风景区"));
         QCOMPARE(fixture.column("select address from fish"), address);
         QCOMPARE(fixture.column("select bz from fish"), remarks);
@@ -183,7 +189,7 @@ private slots:
         Fixture fixture(kDuplicateRegions);
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("长湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(d->regionBox->currentText(), QStringLiteral("新区"));
             d->phoneEdit->setText(QStringLiteral("0716-1"));
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
@@ -220,9 +226,9 @@ private slots:
         QVERIFY(focusRegion(w, focused));
         const auto command = [&] {
             if (modify)
-                w.tree()->modifyRegion();
+                w.regionCommands()->modifyRegion();
             else
-                w.tree()->addRegion();
+                w.regionCommands()->addRegion();
         };
         QVERIFY(withDialog<RegionEditor>(command, [&](RegionEditor *d) {
             d->parentBox->setEditText(parent);
@@ -247,8 +253,7 @@ private slots:
         Fixture fixture(kDuplicateRegions);
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("长湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [&](SpotEditor *d) {
-            QTest::qWait(Query::kReleaseAfterMs * 2); // the list lets go of the file
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
             fixture.exec(QStringLiteral("DELETE FROM fish"));
             d->nameEdit->setText(QStringLiteral("长湖湿地"));
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
@@ -259,14 +264,15 @@ private slots:
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("0"));
 
         MessageBox::queueAnswer(MessageBox::Ok);
-        w.spots()->deleteSpot();
+        w.commands()->deleteSpot();
+        QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].text, QStringLiteral("该钓场已不存在，可能已被他人删除。"));
         QCOMPARE(w.grid()->model()->rowCount(), 0);
 
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
-        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->modifyRegion(); }, [&](RegionEditor *d) {
+        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [&](RegionEditor *d) {
             fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
             d->nameEdit->setText(QStringLiteral("江夏"));
             QTest::mouseClick(d->okButton, Qt::LeftButton);
@@ -282,79 +288,114 @@ private slots:
             rows += QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w%1');").arg(i);
         Fixture fixture(rows);
         MainWindowHarness w;
-        QCOMPARE(w.grid()->model()->rowCount(), 30);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.spotList().query().holdsStatement(), 5 * Query::kReleaseAfterMs);
-        // A writer that does not wait for locks gets in at once.
+        QCOMPARE(w.grid()->model()->rowCount(), 100);
+        // A writer that does not wait for locks gets in at once: no list
+        // keeps the file once it is read.
         fixture.exec(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w101')"));
-        // Scrolling still reaches every row, the new one included.
-        for (int i = 0; i < 10 && w.grid()->model()->rowCount() < 101; ++i) {
-            w.grid()->scrollToBottom();
-            QCoreApplication::processEvents();
-        }
+        w.spots()->searchSpots(QStringLiteral("w"));
+        QVERIFY(w.settle());
         QCOMPARE(w.grid()->model()->rowCount(), 101);
         QCOMPARE(gridRows(w).last(), QStringLiteral("w101"));
     }
 
-    void aLongStatementShowsItWorksAndCanBeStopped_data()
+    void aLongListShowsItWorksAndCanBeStopped_data()
     {
         QTest::addColumn<bool>("byEscape");
         QTest::newRow("Esc") << true;
         QTest::newRow("取消") << false;
     }
-    void aLongStatementShowsItWorksAndCanBeStopped()
+    void aLongListShowsItWorksAndCanBeStopped()
     {
         QFETCH(bool, byEscape);
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         w->setStatusText(QStringLiteral("之前的状态"));
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
         const QStringList before = gridRows(w);
-        Query &list = w.spotList().query();
-        const QString sqlBefore = list.sql();
-        bool ended = true;
-        QVERIFY(withDialog<QDialog>(
-            [&] {
-                ended = CommandGuard::run([&] {
-                    list.openStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
-                                                      " SELECT count(*) FROM c"),
-                                       {}, false);
-                });
-            },
-            [&](QDialog *notice) {
-                QCOMPARE(notice->objectName(), QStringLiteral("busyNotice"));
-                QCOMPARE(w->statusText(), BusyNotice::statusNotice());
-                QVERIFY(QGuiApplication::overrideCursor());
-                QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-                if (byEscape)
-                    QTest::keyClick(notice, Qt::Key_Escape);
-                else
-                    QTest::mouseClick(notice->findChild<QPushButton *>(QStringLiteral("cancelButton")),
-                                      Qt::LeftButton);
-            }));
-        QVERIFY(!ended);
-        QVERIFY(MessageBox::takeShown().isEmpty()); // stopping is no error
-        QVERIFY(!QGuiApplication::overrideCursor());
-        QCOMPARE(w->statusText(), QStringLiteral("之前的状态"));
-        QCOMPARE(list.sql(), sqlBefore);
+        ShownSpots *spots = w.spots()->shownSpots();
+        const ListRequest listBefore = spots->request();
+        const ListRequest endless{QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                                                 " SELECT count(*) FROM c"),
+                                  {}};
+        spots->show(endless, QStringLiteral("很久"), [&](int) { w->setStatusText(QStringLiteral("不该出现")); });
+        ProgressStrip *strip = w->progressStrip();
+        QVERIFY(strip->isBusy());
+        QVERIFY(!strip->isVisible()); // a moment: nothing shows yet
+        QTRY_VERIFY(strip->isVisible());
+        QVERIFY(strip->text().startsWith(QStringLiteral("正在读取钓场")));
+        // The window goes on meanwhile: its rows are there, a click works.
         QCOMPARE(gridRows(w), before);
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 0, 0));
+        QCOMPARE(w->statusText(), QStringLiteral("汤逊湖 城中湖"));
+        w->setStatusText(QStringLiteral("之前的状态"));
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        if (byEscape)
+            QTest::keyClick(w.grid(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
+        QVERIFY(!spots->isLoading());
+        QVERIFY(!strip->isVisible());
+        QVERIFY(w.settle());
+        QVERIFY(MessageBox::takeShown().isEmpty()); // stopping is no error
+        QCOMPARE(w->statusText(), QStringLiteral("之前的状态"));
+        QVERIFY(spots->request() == listBefore); // a refresh reads the list shown again
+        QCOMPARE(gridRows(w), before);
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
     }
 
-    void theNoticeLeavesTheStatusLineAsTheWorkLeftIt()
+    void aStoppedListThatHadShownRowsPutsTheOldOneBack()
     {
-        QString status = QStringLiteral("当前共收录湖北省 5 处垂钓水域。 ");
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        const QStringList before = gridRows(w);
+        // Rows come at once, then the statement runs on without end.
+        ShownSpots *spots = w.spots()->shownSpots();
+        spots->show({QStringLiteral("select reservoir from fish union all select * from (WITH RECURSIVE c(x) AS"
+                                    " (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c)"),
+                     {}},
+                    QStringLiteral("很久"));
+        QTRY_VERIFY(w.grid()->model()->rowCount() == 5 && spots->isLoading()
+                    && gridRows(w).first() != QStringLiteral("x"));
+        QVERIFY(w->progressStrip()->isBusy());
+        w->progressStrip()->cancelShown();
+        QCOMPARE(gridRows(w), before);
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("木兰湖"));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void theProgressStripShowsTheNewestWork()
+    {
         QWidget window;
-        BusyNotice notice(&window, [&] { return status; }, [&](const QString &text) { status = text; });
-        QVERIFY(!notice.stillRunning(BusyNotice::kDelayMs - 1)); // a moment: nothing shows
-        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
-        QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(!notice.stillRunning(BusyNotice::kDelayMs + 1));
-        QCOMPARE(status, BusyNotice::statusNotice());
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        QVERIFY(window.findChild<QDialog *>(QStringLiteral("busyNotice"))->isVisible());
-        notice.finished();
-        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
-        QVERIFY(!QGuiApplication::overrideCursor());
-        notice.finished(); // again: nothing more to undo
-        QCOMPARE(status, QStringLiteral("当前共收录湖北省 5 处垂钓水域。 "));
+        ProgressStrip strip(&window, &window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int cancelledA = 0;
+        int cancelledB = 0;
+        const int a = strip.begin(QStringLiteral("甲"), [&] { ++cancelledA; });
+        QVERIFY(strip.isBusy());
+        QVERIFY(!strip.isVisible()); // shows only once the work lasts
+        QTRY_VERIFY(strip.isVisible());
+        QCOMPARE(strip.text(), QStringLiteral("甲"));
+        const int b = strip.begin(QStringLiteral("乙"), [&] { ++cancelledB; });
+        QCOMPARE(strip.text(), QStringLiteral("乙"));
+        strip.update(a, QStringLiteral("甲 50%"), 5, 10);
+        QCOMPARE(strip.text(), QStringLiteral("乙"));
+        strip.cancelShown();
+        QCOMPARE(cancelledB, 1);
+        QCOMPARE(cancelledA, 0);
+        strip.end(b);
+        QCOMPARE(strip.text(), QStringLiteral("甲 50%"));
+        QVERIFY(strip.isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(cancelledA, 1);
+        strip.end(a);
+        QVERIFY(!strip.isBusy());
+        QVERIFY(!strip.isVisible());
+        strip.end(a); // again: nothing more to undo
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(cancelledA, 1); // Esc stops nothing once nothing runs
     }
 
     void theMapPlaceStaysOnePathSegment()

@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/webpages.h"
 
@@ -81,8 +82,7 @@ private slots:
                  (QStringList{QStringLiteral("汤逊湖|大|2015-9-1"), QStringLiteral("斧头湖|大|2015-10-1"),
                               QStringLiteral("木兰湖|中|2015-7-9"), QStringLiteral("洪湖|大|2016-1-3"),
                               QStringLiteral("孤湖|小|2015-12-6")}));
-        QCOMPARE(w.spotList().query().currentRow(), 0);
-        QCOMPARE(w.grid()->currentIndex().row(), 0);
+        QCOMPARE(w.currentRow(), 0);
 
         // The tree: orphans and the empty parent key at the top, all expanded.
         const QAbstractItemModel *tree = w.tree()->model();
@@ -180,25 +180,29 @@ private slots:
         QFETCH(QStringList, earliestFirst);
         Fixture fixture(Fixture::smallDirectory() + extraRows);
         MainWindowHarness w;
-        const QString statement = w.spotList().query().sql();
+        auto sql = [&] { return w.spots()->shownSpots()->request().sql; };
+        const QString statement = sql();
         clickTitle(w.grid(), 7);
+        QVERIFY(w.settle());
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(gridRows(w, {7}), latestFirst);
         // One ordering line after the statement, the stored text unchanged.
-        const QString sorted = w.spotList().query().sql();
+        const QString sorted = sql();
         QVERIFY(sorted.startsWith(statement + QStringLiteral("\nORDER BY ")));
         QCOMPARE(sorted.count(QStringLiteral("ORDER BY")), 1);
 
         clickTitle(w.grid(), 7);
+        QVERIFY(w.settle());
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         QCOMPARE(gridRows(w, {7}), earliestFirst);
-        QCOMPARE(w.spotList().query().sql().count(QStringLiteral("ORDER BY")), 1);
+        QCOMPARE(sql().count(QStringLiteral("ORDER BY")), 1);
 
         // Other titles do not sort and leave the marker where it is.
-        const QString before = w.spotList().query().sql();
+        const QString before = sql();
         clickTitle(w.grid(), 0);
         clickTitle(w.grid(), 8);
-        QCOMPARE(w.spotList().query().sql(), before);
+        QVERIFY(w.settle());
+        QCOMPARE(sql(), before);
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), 7);
         QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     }
@@ -221,13 +225,15 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        w.spotList().query().close();
-        w.spotList().query().setSql(QStringLiteral("select * from fish where qyid = :qyid"));
-        w.spotList().query().setParam(QStringLiteral("qyid"), QStringLiteral("3"));
-        w.spotList().query().open();
+        ShownSpots *spots = w.spots()->shownSpots();
+        spots->show({QStringLiteral("select * from fish where qyid = :qyid"), {{QStringLiteral("qyid"), QStringLiteral("3")}}},
+                    QStringLiteral("江夏区"));
+        QVERIFY(w.settle());
         clickTitle(w.grid(), 7);
-        QVERIFY(w.spotList().query().sql().startsWith(QStringLiteral("select * from fish where qyid = :qyid\nORDER BY ")));
-        QCOMPARE(w.spotList().query().param(QStringLiteral("qyid")), QStringLiteral("3"));
+        QVERIFY(w.settle());
+        QVERIFY(spots->request().sql.startsWith(QStringLiteral("select * from fish where qyid = :qyid\nORDER BY ")));
+        QCOMPARE(spots->request().params, (SqlParams{{QStringLiteral("qyid"), QStringLiteral("3")}}));
+        QCOMPARE(spots->title(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"斧头湖", "汤逊湖"}));
     }
 
@@ -235,17 +241,28 @@ private slots:
     {
         Fixture fixture(manySpots(45));
         MainWindowHarness w;
-        QCOMPARE(w.grid()->model()->rowCount(), 30); // the rest comes when wanted
+        QCOMPARE(w.grid()->model()->rowCount(), 45);
         QTest::mouseClick(w.button("lastSpotButton"), Qt::LeftButton);
-        QCOMPARE(w.spotList().query().currentRow(), 44);
-        QCOMPARE(w.grid()->currentIndex().row(), 44);
-        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("w45"));
+        QCOMPARE(w.currentRow(), 44);
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("w45"));
         QTest::mouseClick(w.button("firstSpotButton"), Qt::LeftButton);
-        QCOMPARE(w.spotList().query().currentRow(), 0);
-        QCOMPARE(w.grid()->currentIndex().row(), 0);
+        QCOMPARE(w.currentRow(), 0);
+
+        // 末条 while the list is still being read goes to its last row once
+        // that row is there; 首条 afterwards goes back to the first.
+        w.spots()->searchSpots(QStringLiteral("w"));
+        QVERIFY(w.spots()->shownSpots()->isLoading());
+        QTest::mouseClick(w.button("lastSpotButton"), Qt::LeftButton);
+        QVERIFY(w.settle());
+        QCOMPARE(w.currentRow(), 44);
+        w.spots()->searchSpots(QStringLiteral("w"));
+        QTest::mouseClick(w.button("lastSpotButton"), Qt::LeftButton);
+        QTest::mouseClick(w.button("firstSpotButton"), Qt::LeftButton);
+        QVERIFY(w.settle());
+        QCOMPARE(w.currentRow(), 0);
     }
 
-    void findBarFindsRowsNotYetRead()
+    void findBarSearchesEveryRow()
     {
         Fixture fixture(manySpots(45) + QStringLiteral(
             "UPDATE fish SET bz = 'Target here' WHERE id IN (5, 41);"));
@@ -255,19 +272,19 @@ private slots:
         QTest::keyClick(w.grid(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(w.spots()->findBar()->isVisible());
         QTest::keyClicks(w.spots()->findBar()->edit(), QStringLiteral("TARGET"));
-        QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return);
-        QCOMPARE(w.spotList().query().currentRow(), 4);
-        QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return);
-        QCOMPARE(w.spotList().query().currentRow(), 40); // beyond the first block of 30
-        QCOMPARE(w.grid()->currentIndex().row(), 40);
-        QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return);
-        QCOMPARE(w.spotList().query().currentRow(), 4); // round to the top
-        QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(w.spotList().query().currentRow(), 40);
+        auto findNext = [&](Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return, modifiers);
+            return w.settle() ? w.currentRow() : -2;
+        };
+        QCOMPARE(findNext(), 4);
+        QCOMPARE(findNext(), 40);
+        QCOMPARE(findNext(), 4); // round to the top
+        QCOMPARE(findNext(Qt::ShiftModifier), 40);
+        w.grid()->makeRowCurrent(-1);
+        QCOMPARE(findNext(Qt::ShiftModifier), 40); // from no row back: the last match first
 
         w.spots()->findBar()->edit()->setText(QStringLiteral("nowhere"));
-        QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Return);
-        QCOMPARE(w.spotList().query().currentRow(), 40);
+        QCOMPARE(findNext(), 40);
         QCOMPARE(w.spots()->findBar()->message(), QStringLiteral("未找到“nowhere”"));
         QTest::keyClick(w.spots()->findBar()->edit(), Qt::Key_Escape);
         QVERIFY(w.spots()->findBar()->isHidden());
@@ -281,7 +298,7 @@ private slots:
         QCOMPARE(w.grid()->model()->rowCount(), 0);
         QTest::mouseClick(w.button("lastSpotButton"), Qt::LeftButton);
         QTest::mouseClick(w.button("firstSpotButton"), Qt::LeftButton);
-        QCOMPARE(w.spotList().query().currentRow(), -1);
+        QCOMPARE(w.currentRow(), -1);
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 

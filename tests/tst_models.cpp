@@ -1,5 +1,3 @@
-#include "core/database/connection.h"
-#include "core/database/query.h"
 #include "core/directory/regionforest.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/spotlistmodel.h"
@@ -63,63 +61,80 @@ private slots:
     void spotModel()
     {
         QFETCH(bool, withTester);
-        QString rows;
-        for (int i = 1; i <= 75; ++i)
-            rows += QStringLiteral("INSERT INTO fish (reservoir, add_time) VALUES ('w%1', '2015-1-%1');").arg(i);
-        Fixture fixture(rows);
-        Session session(fixture);
-        Query &query = session.query;
-        SpotListModel model(&query, {{QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
-                                     {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true}});
+        SpotListModel model({{QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
+                             {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true}});
         std::unique_ptr<QAbstractItemModelTester> tester;
         if (withTester)
             tester = std::make_unique<QAbstractItemModelTester>(
                 &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        query.setSql(QStringLiteral("select * from fish"));
-        query.open();
-        if (!withTester) {
-            // The tester asks for more rows itself; without it only the first
-            // block is there until the view wants more.
-            QCOMPARE(model.rowCount(), 30);
-            QVERIFY(model.canFetchMore({}));
-            model.fetchMore({});
-            QCOMPARE(model.rowCount(), 60);
-        }
+        const QStringList columns{QStringLiteral("id"), QStringLiteral("add_time"), QStringLiteral("reservoir")};
+        auto block = [](int from, int to) {
+            auto rows = std::make_shared<RowBlock>(3);
+            for (int i = from; i <= to; ++i) {
+                const QByteArray id = QByteArray::number(i);
+                const QByteArray date = "2015-1-" + id;
+                const QByteArray name = "w" + id;
+                rows->append(QList<QByteArrayView>{id, date, name});
+            }
+            return rows;
+        };
+        // The first list comes in blocks; the grid's columns find their fields
+        // whatever their order in the statement.
+        model.beginList(columns);
+        QCOMPARE(model.rowCount(), 0);
+        model.addRows(block(1, 30));
+        model.addRows(block(31, 75));
+        model.endList();
+        QCOMPARE(model.rowCount(), 75);
         QCOMPARE(model.index(29, 0).data().toString(), QStringLiteral("w30"));
         QCOMPARE(model.index(29, 1).data().toString(), QStringLiteral("2015-1-30"));
+        QCOMPARE(model.text(74, QStringLiteral("ID")), QStringLiteral("75"));
         QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("加入时间"));
-        query.last();
+
+        // A new list shows once its rows come; stopped half way, the list
+        // before comes back whole.
+        model.beginList({QStringLiteral("reservoir")});
+        QCOMPARE(model.rowCount(), 75);
+        auto other = std::make_shared<RowBlock>(1);
+        other->append(QList<QByteArrayView>{"new"});
+        model.addRows(other);
+        QVERIFY(model.showsIncompleteList());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, 1).data().toString(), QString()); // no date in this list
+        model.abandonList();
         QCOMPARE(model.rowCount(), 75);
         QCOMPARE(model.index(74, 0).data().toString(), QStringLiteral("w75"));
-        query.refresh();
-        QCOMPARE(query.currentRow(), 74);
-        query.close();
+
+        // A new list with no rows replaces the old one when it is complete.
+        model.beginList(columns);
+        QCOMPARE(model.rowCount(), 75);
+        model.endList();
+        QCOMPARE(model.rowCount(), 0);
+        // Stopped before any row came: nothing changes.
+        model.beginList(columns);
+        model.abandonList();
         QCOMPARE(model.rowCount(), 0);
     }
 
     void regionModelUnderTester()
     {
-        Fixture fixture(QStringLiteral(
-            "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏区', 2),"
-            " (4, '孤儿', 42), (5, '荆州市', 1);"));
-        Session session(fixture);
-        Query &query = session.query;
-        query.setFetchAll(true);
-        RegionTreeModel model(&query);
+        RegionTreeModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        query.setSql(QStringLiteral("select * from qy"));
-        query.open();
+        const QList<RegionRow> regions{{u"1"_qs, u"-1"_qs, u"湖北省"_qs}, {u"2"_qs, u"1"_qs, u"武汉市"_qs}, {u"3"_qs, u"2"_qs, u"江夏区"_qs},
+                                       {u"4"_qs, u"42"_qs, u"孤儿"_qs}, {u"5"_qs, u"1"_qs, u"荆州市"_qs}};
+        model.setRegions(regions);
         QCOMPARE(childTexts(&model, {}), (QStringList{QStringLiteral("湖北省"), QStringLiteral("孤儿")}));
         const QModelIndex hubei = model.index(0, 0);
         QCOMPARE(childTexts(&model, hubei), (QStringList{QStringLiteral("武汉市"), QStringLiteral("荆州市")}));
         const QModelIndex jiangxia = model.index(0, 0, model.index(0, 0, hubei));
         QCOMPARE(jiangxia.data().toString(), QStringLiteral("江夏区"));
         QCOMPARE(model.level(jiangxia), 2);
-        QCOMPARE(model.indexForQueryRow(RegionTreeModel::queryRow(jiangxia)), jiangxia);
+        QCOMPARE(model.region(jiangxia).id, QStringLiteral("3"));
+        QCOMPARE(model.indexForRegionId(QStringLiteral("3")), jiangxia);
+        QVERIFY(!model.indexForRegionId(QStringLiteral("99")).isValid());
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("区域列表"));
 
-        fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 1"));
-        query.refresh();
+        model.setRegions(regions.mid(1));
         QCOMPARE(childTexts(&model, {}),
                  (QStringList{QStringLiteral("武汉市"), QStringLiteral("孤儿"), QStringLiteral("荆州市")}));
     }

@@ -1,4 +1,4 @@
-#include "support/testmain.h"
+#include "support/coretest.h"
 #include "core/text/pinyininitials.h"
 
 #include <iconv.h>
@@ -20,7 +20,7 @@ QString fromCp936(const QByteArray &bytes)
 }
 } // namespace
 
-class TestPinyin : public TenkaroTest {
+class TestPinyin : public QObject {
     Q_OBJECT
 private slots:
     void initials_data()
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-TENKARO_TEST_MAIN(TestPinyin)
+TENKARO_CORE_TEST_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 #include "gui/dialogs/regioneditor.h"
 #include "gui/main/regiontreemodel.h"
+#include "gui/main/shownspots.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,7 +41,7 @@ QModelIndex node(const MainWindowHarness &w, const QStringList &path)
     }
     tree->scrollTo(index);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
-    return true;
+    return w.settle();
 }
 
 void rightPress(const MainWindowHarness &w, const QPoint &at)
@@ -90,28 +91,28 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(clickNode(w, node(w, path)));
-        QCOMPARE(w.spotList().query().sql(), statement);
-        const QStringList names = w.spotList().query().parameterNames();
-        QCOMPARE(names.isEmpty() ? QString() : w.spotList().query().param(names.first()), parameter);
-        QVERIFY(w.spotList().query().fetchAll());
+        const ListRequest &list = w.spots()->shownSpots()->request();
+        QCOMPARE(list.sql, statement);
+        QCOMPARE(list.params.isEmpty() ? QString() : list.params.first().second, parameter);
         QCOMPARE(gridRows(w), spots);
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(path.last()).arg(spots.size()));
     }
 
-    void fetchAllStaysOnAfterANodeClick()
+    void everyListIsReadWhole()
     {
         QString sql = Fixture::smallDirectory();
         for (int i = 0; i < 40; ++i)
             sql += QStringLiteral("INSERT INTO fish (qyid, reservoir, jm) VALUES (3, 'x%1', 'X');").arg(i);
         Fixture fixture(sql);
         MainWindowHarness w;
-        QCOMPARE(w.spotList().query().recordCount(), 30);
+        QCOMPARE(w.grid()->model()->rowCount(), 45);
         QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
-        QCOMPARE(w.spotList().query().recordCount(), 42);
+        QCOMPARE(w.grid()->model()->rowCount(), 42);
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录江夏区 42 处垂钓水域。 "));
         w->searchEdit()->setText(QStringLiteral("x"));
         QTest::mouseClick(w->searchButton(), Qt::LeftButton);
-        QCOMPARE(w.spotList().query().recordCount(), 41); // still everything at once (TXH matches too)
+        QVERIFY(w.settle());
+        QCOMPARE(w.grid()->model()->rowCount(), 41); // TXH matches too
     }
 
     void menuNeedsAFocusedNodeWithText()
@@ -121,21 +122,21 @@ private slots:
         const QModelIndex jiangxia = node(w, {"湖北省", "武汉市", "江夏区"});
         QVERIFY(clickNode(w, jiangxia));
         rightPress(w, w.tree()->visualRect(jiangxia).center());
-        QVERIFY(w.tree()->menu()->isVisible());
+        QVERIFY(w.regionCommands()->menu()->isVisible());
         QStringList items;
-        for (QAction *a : w.tree()->menu()->actions()) {
+        for (QAction *a : w.regionCommands()->menu()->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             QVERIFY(a->isEnabled());
         }
         QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域"}));
-        w.tree()->menu()->hide();
+        w.regionCommands()->menu()->hide();
 
         // A node whose text is empty: no menu.
         const QModelIndex blank = w.tree()->model()->index(3, 0);
         QCOMPARE(blank.data().toString(), QString());
         w.tree()->setCurrentIndex(blank);
         rightPress(w, w.tree()->visualRect(blank).center());
-        QVERIFY(!w.tree()->menu()->isVisible());
+        QVERIFY(!w.regionCommands()->menu()->isVisible());
     }
 
     void emptyRegionTableOffersOnlyAdd()
@@ -143,19 +144,20 @@ private slots:
         Fixture fixture;
         MainWindowHarness w;
         rightPress(w, QPoint(20, 20));
-        QVERIFY(w.tree()->menu()->isVisible());
-        QVERIFY(w.tree()->addRegionAction()->isEnabled());
-        QVERIFY(!w.tree()->modifyRegionAction()->isEnabled());
-        QVERIFY(!w.tree()->refreshRegionsAction()->isEnabled());
-        QVERIFY(!w.tree()->deleteRegionAction()->isEnabled());
+        QVERIFY(w.regionCommands()->menu()->isVisible());
+        QVERIFY(w.regionCommands()->addRegionAction()->isEnabled());
+        QVERIFY(!w.regionCommands()->modifyRegionAction()->isEnabled());
+        QVERIFY(!w.regionCommands()->refreshRegionsAction()->isEnabled());
+        QVERIFY(!w.regionCommands()->deleteRegionAction()->isEnabled());
         QVERIFY(withDialog<RegionEditor>(
-            [&] { QVERIFY(triggerMenuAction(w.tree()->menu(), w.tree()->addRegionAction())); },
+            [&] { QVERIFY(triggerMenuAction(w.regionCommands()->menu(), w.regionCommands()->addRegionAction())); },
             [](RegionEditor *dialog) {
                 QCOMPARE(dialog->mode(), RegionEditor::Mode::Add);
                 QCOMPARE(dialog->parentBox->currentText(), QString());
                 typeText(dialog->nameEdit, QStringLiteral("湖北省"));
                 QTest::mouseClick(dialog->okButton, Qt::LeftButton);
             }));
+        QVERIFY(w.settle());
         QCOMPARE(childTexts(w.tree()->model(), {}), QStringList{"湖北省"});
         QCOMPARE(fixture.column("select pid from qy"), QString());
     }
@@ -166,7 +168,8 @@ private slots:
         MainWindowHarness w;
         QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市"})));
         MessageBox::queueAnswer(MessageBox::Ok);
-        w.tree()->deleteRegion();
+        w.regionCommands()->deleteRegion();
+        QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
@@ -187,7 +190,8 @@ private slots:
         const QString before = fixture.column("select id || qy || pid from qy");
         QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
         MessageBox::queueAnswer(MessageBox::Ok);
-        w.tree()->deleteRegion();
+        w.regionCommands()->deleteRegion();
+        QVERIFY(w.settle());
         auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, MessageBox::Information);
@@ -195,7 +199,7 @@ private slots:
 
         QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市", "沙市区"})));
         MessageBox::queueAnswer(MessageBox::Cancel);
-        w.tree()->deleteRegion();
+        w.regionCommands()->deleteRegion();
         QCOMPARE(MessageBox::takeShown().size(), 1);
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
         QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("沙市区"));
@@ -206,7 +210,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
-        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->addRegion(); }, [](RegionEditor *dialog) {
+        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->addRegion(); }, [](RegionEditor *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("添加区域"));
             QCOMPARE(dialog->nameLabel->text(), QStringLiteral("添加区域："));
             QCOMPARE(dialog->parentLabel->text(), QStringLiteral("所属区域："));
@@ -224,6 +228,7 @@ private slots:
             QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
             QVERIFY(!dialog->isVisible());
         }));
+        QVERIFY(w.settle());
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "武汉市", "江夏区"})),
                  (QStringList{"纸坊街", "五里界"}));
         QCOMPARE(fixture.column("select pid from qy where qy in ('纸坊街', '五里界')"), QStringLiteral("3|3"));
@@ -236,7 +241,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市"})));
-        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->modifyRegion(); }, [](RegionEditor *dialog) {
+        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [](RegionEditor *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("修改区域"));
             QCOMPARE(dialog->nameLabel->text(), QStringLiteral("修改区域："));
             QCOMPARE(dialog->parentBox->currentText(), QStringLiteral("湖北省"));
@@ -246,6 +251,7 @@ private slots:
             typeText(dialog->nameEdit, QStringLiteral("大武汉"));
             QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         }));
+        QVERIFY(w.settle());
         const QModelIndex moved = node(w, {"孤儿区", "大武汉"});
         QVERIFY(moved.isValid());
         QCOMPARE(childTexts(w.tree()->model(), moved), (QStringList{"江夏区", "黄陂区"}));
@@ -258,11 +264,12 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(clickNode(w, node(w, {"湖北省"})));
-        QVERIFY(withDialog<RegionEditor>([&] { w.tree()->modifyRegion(); }, [](RegionEditor *dialog) {
+        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [](RegionEditor *dialog) {
             QCOMPARE(dialog->parentBox->currentText(), QString());
             dialog->nameEdit->setText(QStringLiteral("湖北"));
             QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         }));
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column("select quote(pid) from qy where id = 1"), QStringLiteral("''"));
         QCOMPARE(childTexts(w.tree()->model(), {}).first(), QStringLiteral("湖北"));
         QCOMPARE(parentOf(node(w, {"湖北", "武汉市"})), QStringLiteral("湖北"));
@@ -276,7 +283,8 @@ private slots:
         fixture.exec(QStringLiteral("INSERT INTO qy (qy, pid) VALUES ('监利市', 5)"));
         const QModelIndex hongHu = node(w, {"湖北省", "荆州市", "洪湖市"});
         rightPress(w, w.tree()->visualRect(hongHu).center());
-        QVERIFY(triggerMenuAction(w.tree()->menu(), w.tree()->refreshRegionsAction()));
+        QVERIFY(triggerMenuAction(w.regionCommands()->menu(), w.regionCommands()->refreshRegionsAction()));
+        QVERIFY(w.settle());
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})),
                  (QStringList{"洪湖市", "沙市区", "监利市"}));
         QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("洪湖市"));

@@ -1,6 +1,6 @@
 #include "core/settings/inifile.h"
 #include "core/settings/settings.h"
-#include "support/testmain.h"
+#include "support/coretest.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,7 @@ private:
 
 } // namespace
 
-class TestSettings : public TenkaroTest {
+class TestSettings : public QObject {
     Q_OBJECT
 private slots:
     void iniReader_data()
@@ -136,5 +136,5 @@ private slots:
     }
 };
 
-TENKARO_TEST_MAIN(TestSettings)
+TENKARO_CORE_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -2,6 +2,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
+#include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 
 #include <QClipboard>
@@ -21,6 +22,7 @@ void search(const MainWindowHarness &w, const QString &text)
 {
     w->searchEdit()->setText(text);
     QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+    QVERIFY(w.settle());
 }
 
 const QString kExtraSpots = QStringLiteral(
@@ -55,12 +57,12 @@ private slots:
         Fixture fixture(Fixture::smallDirectory() + kExtraSpots);
         MainWindowHarness w;
         search(w, typed);
-        QCOMPARE(w.spotList().query().sql(), QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
-        QCOMPARE(w.spotList().query().param(QStringLiteral("res")), QLatin1Char('%') + typed + QLatin1Char('%'));
-        QCOMPARE(w.spotList().query().param(QStringLiteral("jm")), QLatin1Char('%') + typed + QLatin1Char('%'));
+        const ListRequest &list = w.spots()->shownSpots()->request();
+        QCOMPARE(list.sql, QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"));
+        const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+        QCOMPARE(list.params, (SqlParams{{QStringLiteral("res"), pattern}, {QStringLiteral("jm"), pattern}}));
         QCOMPARE(gridRows(w), spots);
         QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
-        QVERIFY(!w.spotList().query().fetchAll());
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("7"));
     }
 
@@ -70,6 +72,7 @@ private slots:
         MainWindowHarness w;
         w->searchEdit()->setText(QStringLiteral("lh"));
         QTest::keyClick(w->searchEdit(), Qt::Key_Return);
+        QVERIFY(w.settle());
         const QStringList byEnter = gridRows(w);
         QCOMPARE(byEnter, QStringList{"木兰湖"});
         QCOMPARE(w->searchEdit()->text(), QStringLiteral("lh"));
@@ -94,11 +97,12 @@ private slots:
 
         MessageBox::queueAnswer(MessageBox::Ok);
         QTest::mouseClick(w.button("deleteSpotButton"), Qt::LeftButton);
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = '斧头湖'"), QStringLiteral("0"));
         // The search ran again: same statement and parameters, the row gone.
-        QCOMPARE(w.spotList().query().param(QStringLiteral("res")), QStringLiteral("%湖%"));
+        QCOMPARE(w.spots()->shownSpots()->request().params.value(0).second, QStringLiteral("%湖%"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖"}));
-        QCOMPARE(w.spotList().query().currentRow(), 0);
+        QCOMPARE(w.currentRow(), 0);
     }
 
     void ctrlDeleteDeletesAtOnce()
@@ -107,14 +111,21 @@ private slots:
         MainWindowHarness w;
         w->setStatusText(QStringLiteral("unchanged"));
         QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        w.grid()->setFocus();
         QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(w.settle());
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column("select group_concat(reservoir) from fish"),
                  QStringLiteral("汤逊湖,斧头湖,洪湖,孤湖"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖", "洪湖", "孤湖"}));
         // The row after the deleted one is current now.
-        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
         QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+        // Deleting the last row makes the row before it current.
+        QVERIFY(selectSpot(w, QStringLiteral("孤湖")));
+        QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(w.settle());
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
     }
 
     void otherDeleteKeysDeleteNothing_data()
@@ -136,7 +147,9 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        w.grid()->setFocus();
         QTest::keyClick(w.grid(), Qt::Key(key), modifiers);
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
         QCOMPARE(gridRows(w).size(), 5);
         QVERIFY(MessageBox::takeShown().isEmpty());
@@ -157,8 +170,8 @@ private slots:
         MainWindowHarness w;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, cellCentre(w, 0, 0));
-        QVERIFY(w.spots()->spotMenu()->isVisible());
-        QVERIFY(triggerMenuAction(w.spots()->spotMenu(), w.spots()->copyAddressAction()));
+        QVERIFY(w.commands()->menu()->isVisible());
+        QVERIFY(triggerMenuAction(w.commands()->menu(), w.commands()->copyAddressAction()));
         QCOMPARE(QGuiApplication::clipboard()->text(), address);
     }
 
@@ -181,21 +194,21 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, cellCentre(w, 1, 0));
-        QVERIFY(w.spots()->spotMenu()->isVisible());
+        QVERIFY(w.commands()->menu()->isVisible());
         QStringList items;
-        for (QAction *a : w.spots()->spotMenu()->actions())
+        for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…"}));
-        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);
-        QVERIFY(triggerMenuAction(w.spots()->spotMenu(), w.spots()->deleteSpotAction()));
+        QVERIFY(triggerMenuAction(w.commands()->menu(), w.commands()->deleteSpotAction()));
         QCOMPARE(MessageBox::takeShown().value(0).text,
                  QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
 
         search(w, QStringLiteral("nothing like this"));
         QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, QPoint(30, 10));
-        QVERIFY(!w.spots()->spotMenu()->isVisible());
+        QVERIFY(!w.commands()->menu()->isVisible());
     }
 };
 

@@ -86,7 +86,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [&](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
             // Blanks count as content: only a truly empty box fails.
             fill(d, {"江夏区", " ", "中", "", "", "优", " ", "", ""});
             for (const QString &name : emptied) {
@@ -112,7 +112,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("添加新钓场"));
             QCOMPARE(d->saveButton->text(), QStringLiteral("添加"));
             QVERIFY(d->keepAddingCheck->isVisible());
@@ -127,6 +127,7 @@ private slots:
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(!d->isVisible());
         }));
+        QVERIFY(w.settle());
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column(kSpotColumns + "6"),
                  QStringLiteral("3|黑龙潭水库|中|武汉市江夏区水务局|江夏区某路1号|李四|13800000000|一般|"
@@ -140,7 +141,7 @@ private slots:
         MainWindowHarness w;
         QVERIFY(focusRegion(w, QStringLiteral("湖北省")));
         Clock::setFixedDate(QDate(2016, 12, 31));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"湖北省", "Lake 1", "大", "", "", "优", "某地", "省渔政", ""});
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
         }));
@@ -153,7 +154,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("修改钓场"));
             QCOMPARE(d->saveButton->text(), QStringLiteral("修改"));
             QVERIFY(!d->keepAddingCheck->isVisible());
@@ -167,7 +168,8 @@ private slots:
         QCOMPARE(fixture.column(kSpotColumns + "4"),
                  QStringLiteral("9|洪湖湿地|大|荆州市洪湖市农业局|湖北省荆州市洪湖市洪湖|张三|0716-1234567|优|"
                                 "第一大湖|HHSD|2016-1-3"));
-        QCOMPARE(w.spotList().query().fieldByName(QStringLiteral("reservoir")), QStringLiteral("洪湖湿地"));
+        QVERIFY(w.settle());
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖湿地"));
     }
 
     void modifyOfASpotWhoseRegionIsGoneShowsEmptyInputs()
@@ -175,7 +177,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory() + QStringLiteral("DELETE FROM qy WHERE id = 7;"));
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("孤湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->modifySpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(inputTexts(d), QStringList(9, QString()));
         }));
     }
@@ -184,7 +186,7 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"火星", "某湖", "小", "", "", "优", "某地", "", ""});
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
@@ -215,9 +217,9 @@ private slots:
         QStringList kept;
         const auto command = [&] {
             if (modify)
-                w.spots()->modifySpot();
+                w.commands()->modifySpot();
             else
-                w.spots()->addSpot();
+                w.commands()->addSpot();
         };
         // The engine's reason goes to the log; the user sees the code.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed: .*refused")));
@@ -243,7 +245,7 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"黄陂区", "武湖", "大", "a", "b", "差", "c", "d", "e"});
             d->keepAddingCheck->setChecked(true);
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
@@ -263,21 +265,24 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         // A list whose re-run fails once a spot called "late" exists.
-        w.spotList().query().close();
-        w.spotList().query().setSql(QStringLiteral(
-            "select * from fish where reservoir = 'late' and abs(id - id - 9223372036854775807 - 1) > 0 or 1"));
-        w.spotList().query().open();
-        QVERIFY(withDialog<SpotEditor>([&] { w.spots()->addSpot(); }, [](SpotEditor *d) {
+        w.spots()->shownSpots()->show(
+            {QStringLiteral("select * from fish where reservoir = 'late' and abs(id - id - 9223372036854775807 - 1) > 0 or 1"), {}},
+            QStringLiteral("late"));
+        QVERIFY(w.settle());
+        const QStringList before = gridRows(w);
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
             fill(d, {"江夏区", "late", "小", "", "", "优", "某地", "", ""});
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
-            QVERIFY(d->isVisible()); // the rest of the save did not run
+            QVERIFY(!d->isVisible()); // saved: the editor closes as after any save
         }));
+        QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
         QVERIFY2(shown[0].text.contains(QStringLiteral("overflow")), qPrintable(shown[0].text));
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = 'late'"), QStringLiteral("1"));
         QVERIFY(!w.database->connection().inTransaction());
+        QCOMPARE(gridRows(w), before); // the list that failed to run again left the one shown
     }
 };
 

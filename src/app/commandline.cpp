@@ -3,6 +3,7 @@
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
+#include "core/database/listrequest.h"
 #include "core/transfer/spotexport.h"
 
 #include <QDir>
@@ -28,17 +29,14 @@ int run(const QStringList &arguments)
     const QString target = QDir::current().absoluteFilePath(arguments.at(exportAt + 1));
     try {
         DirectoryDatabase database;
-        SpotList list;
-        list.setConnection(&database.connection());
         QString title = QStringLiteral("钓场资源");
+        ListRequest list = SpotList::firstList();
         if (searchAt >= 0) {
             const QString text = arguments.at(searchAt + 1);
-            list.search(text);
+            list = SpotList::search(text);
             title = QStringLiteral("查询 ") + text;
-        } else {
-            list.openFirstList();
         }
-        const int rows = SpotExport::write(list.query(), target, title);
+        const int rows = SpotExport::write(database.connection(), list, target, title);
         out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(target)) << '\n';
         return 0;
     } catch (const DatabaseError &error) {

@@ -6,6 +6,9 @@
 #include "app/startup.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotgrid.h"
+#include "gui/main/spotlistmodel.h"
 #include "core/settings/settings.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/dialogs/spoteditor.h"
@@ -28,6 +31,16 @@ void settle()
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
+}
+
+// Lets the lists that are being read arrive.
+void settleLists(MainWindow &window)
+{
+    for (int i = 0; i < 500 && window.spotsPage()->shownSpots()->isLoading(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    settle();
 }
 
 bool save(QWidget *window, const QString &folder, const QString &name)
@@ -55,17 +68,19 @@ int main(int argc, char *argv[])
     window.setConnection(&database.connection());
     window.resize(1180, 640);
     window.show();
-    settle();
+    settleLists(window);
     // A city picked in the tree: its spots and their count.
     RegionTree *tree = window.spotsPage()->regionTree();
     const QModelIndex province = tree->model()->index(0, 0);
     tree->setCurrentIndex(tree->model()->index(0, 0, province));
     window.spotsPage()->listSpotsOfRegion();
+    settleLists(window);
     bool saved = save(&window, folder, QStringLiteral("main-window.png"));
 
-    SpotList &spots = window.spotsPage()->spotList();
+    SpotGrid *grid = window.spotsPage()->grid();
+    const QString spotId = grid->spotModel()->text(grid->currentRow(), SpotList::kIdColumn);
     SpotEditor editor(SpotEditor::Mode::Modify, window.spotsPage()->store(), &window);
-    editor.setSpot(spots.currentSpotId(), window.spotsPage()->store().spotForEditing(spots.currentSpotId()));
+    editor.setSpot(spotId, window.spotsPage()->store().spotForEditing(spotId));
     editor.show();
     saved = save(&editor, folder, QStringLiteral("spot-editor.png")) && saved;
     editor.close();

@@ -1,6 +1,6 @@
 #include "gui/showntext.h"
 
-#include "core/database/query.h"
+#include "core/database/rowset.h"
 
 namespace ShownText {
 
@@ -27,10 +27,10 @@ QString plainToolTip(const QString &text)
         + QStringLiteral("</p>");
 }
 
-QString forView(const Query &query, int row, int field, int role)
+QString forView(const RowSet &rows, int row, int field, int role)
 {
     bool cut = false;
-    const QString prefix = query.valuePrefix(row, field, kLimit, &cut);
+    const QString prefix = rows.textPrefix(row, field, kLimit, &cut);
     const QString shown = withEllipsis(prefix, cut);
     return role == Qt::ToolTipRole ? plainToolTip(shown) : shown;
 }

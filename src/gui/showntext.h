@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Query;
+class RowSet;
 
 // How text from the directory, a setting or the user is put on screen: always
 // as plain text, never interpreted as markup, and no longer than a screen can
@@ -23,6 +23,6 @@ QString plainToolTip(const QString &text);
 
 // What a view shows of a stored value for `role` (display or tooltip): a
 // bounded prefix, decoding no more of the value than that needs.
-QString forView(const Query &query, int row, int field, int role);
+QString forView(const RowSet &rows, int row, int field, int role);
 
 } // namespace ShownText

@@ -73,13 +73,23 @@ void Fixture::exec(const QString &sql) const
 QString Fixture::column(const QString &sql) const
 {
     Connection connection(directoryConnectionSettings(databasePath(), m_key));
-    Query query;
-    query.setConnection(&connection);
-    query.setFetchAll(true);
-    query.setSql(sql);
-    query.open();
+    Statement statement(connection, sql);
     QStringList values;
-    for (int r = 0; r < query.recordCount(); ++r)
-        values.append(query.value(r, 0));
+    while (statement.next())
+        values.append(statement.text(0));
     return values.join(u'|');
+}
+
+QStringList Session::rows(const QString &sql, const SqlParams &params)
+{
+    Statement statement(connection, sql, params);
+    const int columns = int(statement.columnNames().size());
+    QStringList rows;
+    while (statement.next()) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells.append(statement.text(c));
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/connection.h"
-#include "core/database/query.h"
+#include "core/database/statement.h"
 #include "core/directory/directorydatabase.h"
 
 #include <QString>
@@ -41,14 +41,12 @@ private:
     QString m_key;
 };
 
-// A connection of its own to a fixture's file, with one query on it.
+// A connection of its own to a fixture's file.
 struct Session {
-    explicit Session(const Fixture &fixture)
-        : connection(directoryConnectionSettings(fixture.databasePath(), kTestKey))
-    {
-        query.setConnection(&connection);
-    }
+    explicit Session(const Fixture &fixture) : connection(directoryConnectionSettings(fixture.databasePath(), kTestKey)) {}
+
+    // Every row of `sql`, its cells joined by "|".
+    QStringList rows(const QString &sql, const SqlParams &params = {});
 
     Connection connection;
-    Query query;
 };

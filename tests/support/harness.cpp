@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "gui/progressstrip.h"
+
 MainWindowHarness::MainWindowHarness()
     : database(std::make_unique<DirectoryDatabase>()), window(std::make_unique<MainWindow>())
 {
@@ -11,7 +13,32 @@ MainWindowHarness::MainWindowHarness()
     window->show();
     // The first load runs from the event loop right after the window shows.
     QTest::qWait(0);
-    QCoreApplication::processEvents();
+    if (!settle())
+        qWarning("the first lists were not read in time");
+}
+
+bool MainWindowHarness::settle() const
+{
+    const bool done = QTest::qWaitFor(
+        [this] {
+            return !spots()->shownSpots()->isLoading() && !regionCommands()->list().isLoading()
+                && !window->progressStrip()->isBusy();
+        },
+        30000);
+    // What the lists' ends queued (a reload after a write, say) runs too.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return done && !spots()->shownSpots()->isLoading() && !regionCommands()->list().isLoading();
+}
+
+int MainWindowHarness::currentRow() const
+{
+    return grid()->currentRow();
+}
+
+QString MainWindowHarness::current(const QString &column) const
+{
+    return grid()->spotModel()->text(grid()->currentRow(), column);
 }
 
 MainWindowHarness::~MainWindowHarness()

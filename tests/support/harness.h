@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/directory/directorydatabase.h"
-#include "core/directory/spotlist.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/spotgrid.h"
+#include "gui/main/regioncommands.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotcommands.h"
+#include "gui/main/spotlistmodel.h"
 #include "gui/main/spotspage.h"
 
 #include <memory>
@@ -22,7 +25,14 @@ struct MainWindowHarness {
     SpotsPage *spots() const { return window->spotsPage(); }
     RegionTree *tree() const { return spots()->regionTree(); }
     SpotGrid *grid() const { return spots()->grid(); }
-    SpotList &spotList() const { return spots()->spotList(); }
+    SpotCommands *commands() const { return spots()->spotCommands(); }
+    RegionCommands *regionCommands() const { return spots()->regionCommands(); }
+    // Lets the lists being read arrive (and anything queued after them);
+    // false when they are still being read after a while.
+    [[nodiscard]] bool settle() const;
+    // The grid's current row and a column of it, by the statement's name.
+    int currentRow() const;
+    QString current(const QString &column) const;
     // The toolbar button with that object name.
     QToolButton *button(const char *name) const;
 

@@ -1,7 +1,7 @@
 #include "core/database/connection.h"
 
 #include "core/database/databaseerror.h"
-#include "core/database/likepattern.h"
+#include "core/database/likefunction.h"
 #include "core/database/pagecache.h"
 
 #include <QDir>
@@ -10,60 +10,8 @@
 
 namespace {
 
-// How many engine steps pass between two calls of the progress observer.
+// How many engine steps pass between two asks whether to stop.
 constexpr int kProgressSteps = 4000;
-
-// The LIKE function's way back into the engine. Every connection of the
-// program loads the same engine, so one set of entry points serves them all.
-struct LikeEntryPoints {
-    const unsigned char *(*valueText)(sqlite3_value *) = nullptr;
-    int (*valueBytes)(sqlite3_value *) = nullptr;
-    int (*valueType)(sqlite3_value *) = nullptr;
-    void (*resultInt)(sqlite3_context *, int) = nullptr;
-    void (*resultNull)(sqlite3_context *) = nullptr;
-    void *(*getAuxdata)(sqlite3_context *, int) = nullptr;
-    void (*setAuxdata)(sqlite3_context *, int, void *, void (*)(void *)) = nullptr;
-};
-LikeEntryPoints g_like;
-
-std::string_view textOf(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(g_like.valueText(value));
-    return std::string_view(text ? text : "", std::size_t(g_like.valueBytes(value)));
-}
-
-// The pattern looked at once, kept by the engine for as long as it stays the
-// same (a bound parameter: the whole statement) and deleted by it after.
-// Null when the engine does not keep it (the pattern changes from row to
-// row) or there is no memory for it.
-const LikePattern::Compiled *compiledPattern(sqlite3_context *context, sqlite3_value *pattern)
-{
-    if (auto *kept = static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0)))
-        return kept;
-    // Nothing may unwind through the engine.
-    LikePattern::Compiled *made = nullptr;
-    try {
-        made = new LikePattern::Compiled(textOf(pattern));
-    } catch (...) {
-        return nullptr;
-    }
-    g_like.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
-    // The engine may have deleted it at once: ask again.
-    return static_cast<const LikePattern::Compiled *>(g_like.getAuxdata(context, 0));
-}
-
-void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    if (g_like.valueType(argv[0]) == SQLITE_NULL || g_like.valueType(argv[1]) == SQLITE_NULL) {
-        g_like.resultNull(context);
-        return;
-    }
-    // LIKE b is like(b, a): the pattern comes first.
-    const LikePattern::Compiled *compiled = compiledPattern(context, argv[0]);
-    const std::string_view text = textOf(argv[1]);
-    const bool match = compiled ? compiled->matches(text) : LikePattern::matches(textOf(argv[0]), text);
-    g_like.resultInt(context, match ? 1 : 0);
-}
 
 bool startsAsPlainSqliteFile(const QString &path)
 {
@@ -75,20 +23,6 @@ bool startsAsPlainSqliteFile(const QString &path)
 }
 
 } // namespace
-
-Connection::Work::Work(Connection &connection) : m_connection(connection)
-{
-    if (connection.m_observing)
-        throw DatabaseError(QStringLiteral("The database is busy with another statement."));
-    if (connection.m_workDepth++ == 0)
-        connection.m_workClock.start();
-}
-
-Connection::Work::~Work()
-{
-    if (--m_connection.m_workDepth == 0 && m_connection.m_observer)
-        m_connection.m_observer->finished();
-}
 
 Connection::Connection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
 
@@ -118,8 +52,8 @@ void Connection::open()
 
     // Each connection is used by one thread at a time (the one that made
     // it), so the engine need not lock it around every call.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (m_settings.createIfMissing)
+    int flags = (m_settings.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (m_settings.createIfMissing && !m_settings.readOnly)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
     const int rc = api->open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -141,7 +75,9 @@ void Connection::open()
         }
         // A lock held by another process fails at once rather than waiting.
         m_api->busy_timeout(m_db, 0);
-        installHandlers();
+        if (LikeFunction::install(*m_api, m_db) != SQLITE_OK)
+            throwEngineError();
+        m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
         // The first read of the schema is where a wrong key or a file that is
         // no database shows.
         runWithoutRows("SELECT count(*) FROM sqlite_master");
@@ -173,30 +109,14 @@ void Connection::sizePageCache(const QString &path)
     runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
 }
 
-void Connection::installHandlers()
-{
-    g_like = {m_api->value_text,  m_api->value_bytes, m_api->value_type, m_api->result_int,
-              m_api->result_null, m_api->get_auxdata, m_api->set_auxdata};
-    const int likeFlags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    if (m_api->create_function(m_db, "like", 2, likeFlags, nullptr, likeFunction, nullptr, nullptr) != SQLITE_OK)
-        throwEngineError();
-    m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
-}
-
 int Connection::onProgress(void *self)
 {
-    auto *connection = static_cast<Connection *>(self);
-    if (!connection->m_observer || connection->m_workDepth == 0 || connection->m_observing)
-        return 0;
-    connection->m_observing = true;
-    bool stop = false;
+    const auto &shouldStop = static_cast<Connection *>(self)->m_shouldStop;
     try {
-        stop = connection->m_observer->stillRunning(connection->m_workClock.elapsed());
+        return shouldStop && shouldStop() ? 1 : 0;
     } catch (...) {
-        // Nothing may unwind through the engine.
+        return 0; // nothing may unwind through the engine
     }
-    connection->m_observing = false;
-    return stop ? 1 : 0;
 }
 
 void Connection::close()
@@ -256,7 +176,6 @@ bool Connection::inTransaction() const
 void Connection::executeScript(const QString &sql)
 {
     open();
-    const Work work(*this);
     runWithoutRows(sql.toUtf8());
 }
 
@@ -264,7 +183,6 @@ void Connection::copyInto(Connection &target)
 {
     open();
     target.open();
-    const Work work(*this);
     sqlite3_backup *backup = m_api->backup_init(target.m_db, "main", m_db, "main");
     if (!backup)
         target.throwEngineError();
@@ -279,14 +197,14 @@ void Connection::copyInto(Connection &target)
 
 void Connection::throwEngineError() const
 {
-    throwError(m_api->errcode(m_db));
+    throwError(m_api->extended_errcode(m_db));
 }
 
 void Connection::throwError(int rc) const
 {
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         throw StatementCancelled();
-    throw DatabaseError(QString::fromUtf8(m_api->errmsg(m_db)));
+    throw DatabaseError(QString::fromUtf8(m_api->errmsg(m_db)), rc);
 }
 
 void Connection::runWithoutRows(const QByteArray &utf8)
@@ -303,11 +221,12 @@ void Connection::runWithoutRows(const QByteArray &utf8)
         while ((rc = m_api->step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
+            const int code = m_api->extended_errcode(m_db);
             const QString message = QString::fromUtf8(m_api->errmsg(m_db));
             m_api->finalize(stmt);
             if ((rc & 0xff) == SQLITE_INTERRUPT)
                 throw StatementCancelled();
-            throw DatabaseError(message);
+            throw DatabaseError(message, code);
         }
         m_api->finalize(stmt);
     }

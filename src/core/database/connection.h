@@ -2,8 +2,8 @@
 
 #include "core/database/sqliteapi.h"
 
-#include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Where a connection goes and how it opens.
@@ -16,6 +16,8 @@ struct ConnectionSettings {
     // Only the tool that writes a new directory file sets this; the program
     // never creates a file.
     bool createIfMissing = false;
+    // Connections that only read (the list readers) open the file read-only.
+    bool readOnly = false;
     // Up to how many bytes of decrypted pages the connection may keep between
     // statements (see PageCache); 0 keeps the engine's default cache.
     qint64 pageCacheBudgetBytes = 0;
@@ -23,7 +25,8 @@ struct ConnectionSettings {
 
 // One database connection. It opens on first use, applies the key, checks that
 // the file is a database it can read, and stays open until it is destroyed.
-// The key is held here and nowhere else: it is never part of a message.
+// The key is held in its settings and nowhere else: it is never part of a
+// message. A connection is used by one thread at a time.
 class Connection {
 public:
     explicit Connection(ConnectionSettings settings = {});
@@ -31,36 +34,9 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-
-    // Marks the time a statement runs on the connection: from the outermost
-    // scope's start, a running statement tells the progress observer how long
-    // it has been going. A statement started while the observer itself runs
-    // (from an event it lets through) is refused.
-    class Work {
-    public:
-        explicit Work(Connection &connection);
-        ~Work();
-        Work(const Work &) = delete;
-        Work &operator=(const Work &) = delete;
-
-    private:
-        Connection &m_connection;
-    };
-    bool isBusy() const { return m_workDepth > 0; }
-
-    // Watches statements that run long. The window implements it to show
-    // that work goes on and to let the user stop it.
-    class Observer {
-    public:
-        virtual ~Observer() = default;
-        // Called every few thousand steps of a running statement with the
-        // time the work has taken so far; true stops the statement, which
-        // then fails with StatementCancelled. It must not run statements.
-        virtual bool stillRunning(qint64 elapsedMs) = 0;
-        // Called when the work has ended, however it ended.
-        virtual void finished() noexcept = 0;
-    };
-    void setObserver(Observer *observer) { m_observer = observer; }
+    // What another connection to the same file opens with (a worker thread's
+    // reader, a back-up's copy): the same file, key and engine.
+    const ConnectionSettings &settings() const { return m_settings; }
 
     bool isConnected() const { return m_db != nullptr; }
     void open();
@@ -69,6 +45,12 @@ public:
     // Opens on demand.
     sqlite3 *handle();
     const std::shared_ptr<const SqliteApi> &api();
+
+    // Asked every few thousand engine steps while a statement runs (on the
+    // connection's own thread); true stops the statement, which then fails
+    // with StatementCancelled. It must only read flags: no statement, no
+    // events. Empty: nothing stops statements.
+    void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
     void startTransaction();
     void commit();
@@ -93,15 +75,11 @@ public:
 private:
     void runWithoutRows(const QByteArray &utf8);
     void refuseUnencryptedFile(const QString &path) const;
-    void installHandlers();
     void sizePageCache(const QString &path);
     static int onProgress(void *self);
 
     ConnectionSettings m_settings;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3 *m_db = nullptr;
-    Observer *m_observer = nullptr;
-    int m_workDepth = 0;
-    bool m_observing = false;
-    QElapsedTimer m_workClock;
+    std::function<bool()> m_shouldStop;
 };

@@ -12,7 +12,7 @@ qint64 budgetForMachine(qint64 physicalMemoryBytes)
     return std::min(kMaxBudgetBytes, physicalMemoryBytes / 8);
 }
 
-qint64 defaultBudgetBytes()
+qint64 budgetBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);

@@ -1,13 +1,10 @@
 #include "core/database/sqliteapi.h"
 
 #include "core/database/databaseerror.h"
-#include "core/database/enginememory.h"
-#include "core/database/pagecache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
@@ -32,22 +29,6 @@ void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
     if (!slot && required)
         throw DatabaseError(QStringLiteral("Client library %1 has no entry point %2")
                                 .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
-}
-
-// Settings that must reach the engine before it starts, so once per library
-// file and before any connection to it.
-void configureEngineOnce(const SqliteApi &api, const QString &fileName)
-{
-    static QSet<QString> configured;
-    if (configured.contains(fileName))
-        return;
-    configured.insert(fileName);
-    // Cached pages come from one region rather than one heap block each, and
-    // the engine keeps no memory statistics (they take a lock on every
-    // allocation). Both only speed the engine up: when the engine refuses
-    // them (it has started already), it works as before.
-    EngineMemory::installPageAllocator(api, EngineMemory::kDirectoryPageBytes, PageCache::defaultBudgetBytes());
-    api.config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 QString &folderOverride()
@@ -79,11 +60,11 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     std::shared_ptr<SqliteApi> api(new SqliteApi);
     QLibrary &lib = *library;
     resolve(lib, api->key, "sqlite3_key", false);
-    resolve(lib, api->config, "sqlite3_config");
     resolve(lib, api->open_v2, "sqlite3_open_v2");
     resolve(lib, api->close_v2, "sqlite3_close_v2");
     resolve(lib, api->errmsg, "sqlite3_errmsg");
     resolve(lib, api->errcode, "sqlite3_errcode");
+    resolve(lib, api->extended_errcode, "sqlite3_extended_errcode");
     resolve(lib, api->errstr, "sqlite3_errstr");
     resolve(lib, api->extended_result_codes, "sqlite3_extended_result_codes");
     resolve(lib, api->busy_timeout, "sqlite3_busy_timeout");
@@ -115,7 +96,6 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->backup_init, "sqlite3_backup_init");
     resolve(lib, api->backup_step, "sqlite3_backup_step");
     resolve(lib, api->backup_finish, "sqlite3_backup_finish");
-    configureEngineOnce(*api, library->fileName());
     api->m_library = std::move(library);
     return api;
 }

@@ -13,9 +13,7 @@ class SqliteApi {
 public:
     // Loads `libraryName` from the executable's folder, then through the
     // system's ordinary library search. Throws DatabaseError when neither works
-    // or when an entry point is missing. The first load of a library gives
-    // the engine its page cache memory (EngineMemory) and turns off its
-    // memory statistics.
+    // or when an entry point is missing.
     static std::shared_ptr<const SqliteApi> load(const QString &libraryName);
 
     // Tests point "the executable's folder" elsewhere; empty restores it.
@@ -26,14 +24,12 @@ public:
 
     // Null when the library has no encryption extension.
     int (*key)(sqlite3 *, const void *, int) = nullptr;
-    // The engine's process-wide settings; called once per library, before
-    // its first connection (see load()).
-    int (*config)(int, ...) = nullptr;
 
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*close_v2)(sqlite3 *) = nullptr;
     const char *(*errmsg)(sqlite3 *) = nullptr;
     int (*errcode)(sqlite3 *) = nullptr;
+    int (*extended_errcode)(sqlite3 *) = nullptr;
     const char *(*errstr)(int) = nullptr;
     int (*extended_result_codes)(sqlite3 *, int) = nullptr;
     int (*busy_timeout)(sqlite3 *, int) = nullptr;

@@ -1,7 +1,5 @@
 #include "core/directory/directorydatabase.h"
 
-#include "core/database/pagecache.h"
-
 #include <QDir>
 
 ConnectionSettings directoryConnectionSettings(const QString &databasePath, const QString &key)
@@ -10,9 +8,6 @@ ConnectionSettings directoryConnectionSettings(const QString &databasePath, cons
     settings.databasePath = databasePath;
     settings.key = key;
     settings.clientLibrary = QStringLiteral("db.db");
-    // The directory's connection lives as long as the program: moving
-    // between regions of a large directory reads the same pages again.
-    settings.pageCacheBudgetBytes = PageCache::defaultBudgetBytes();
     return settings;
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
-#include "core/database/query.h"
+#include "core/database/statement.h"
 #include "core/directory/regionrules.h"
 #include "core/directory/spotfields.h"
 
+#include <functional>
+
 class Connection;
 
-// The directory's one-shot operations: single reads, checks, inserts, updates
-// and deletes, each a named statement run on a scratch query of its own.
+// The directory's one-shot operations on the window's connection: single
+// reads, checks, inserts, updates and deletes, each a named statement.
 // Every failure is thrown as DatabaseError.
 class DirectoryStore {
 public:
-    explicit DirectoryStore(Connection *connection = nullptr);
-    void setConnection(Connection *connection);
+    explicit DirectoryStore(Connection *connection = nullptr) : m_connection(connection) {}
+    void setConnection(Connection *connection) { m_connection = connection; }
+    Connection *connection() const { return m_connection; }
+    // Runs before every write: the window stops its list readers there, so
+    // that the write does not wait for their locks.
+    void setBeforeWrite(std::function<void()> step) { m_beforeWrite = std::move(step); }
 
     // ---- spots
     // The editable fields of a spot, its region given by name, and the key of
@@ -58,15 +64,15 @@ public:
     [[nodiscard]] bool deleteRegion(const QString &regionId);
 
 private:
-    // Runs `sql` with the named values and returns the named columns of its
-    // first row (empty texts when it has none).
-    QStringList readFirstRow(const QString &sql, const QList<QPair<QString, QString>> &params,
-                             const QStringList &columns);
+    Connection &connected() const;
+    // Runs `sql` and returns the named columns of its first row (empty texts
+    // when it has none).
+    QStringList readFirstRow(const QString &sql, const SqlParams &params, const QStringList &columns);
     // Returns the number of rows changed.
-    int execute(const QString &sql, const QList<QPair<QString, QString>> &params);
+    int execute(const QString &sql, const SqlParams &params);
     template <typename Write>
     void inTransaction(Write write);
 
     Connection *m_connection;
-    Query m_scratch;
+    std::function<void()> m_beforeWrite;
 };

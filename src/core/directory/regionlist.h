@@ -1,23 +1,16 @@
 #pragma once
 
-#include "core/database/query.h"
+#include "core/database/listrequest.h"
+#include "core/directory/regionrules.h"
 
-class Connection;
+class RowSet;
 
-// Every region of the directory, read at once; the region tree shows it and
-// its current row is the region the user has focused.
-class RegionList {
-public:
-    RegionList();
-    void setConnection(Connection *connection) { m_query.setConnection(connection); }
+// Every region of the directory, as the region tree shows it.
+namespace RegionList {
 
-    Query &query() { return m_query; }
+ListRequest everyRegion();
+// The rows of that list, in row order; a list without one of the columns
+// reads it as empty.
+QList<RegionRow> regions(const RowSet &rows);
 
-    void load();
-    void refresh() { m_query.refresh(); }
-    // The current region's key; throws DatabaseError when no list is open.
-    QString currentId() const { return m_query.fieldByName(QStringLiteral("id")); }
-
-private:
-    Query m_query;
-};
+} // namespace RegionList

@@ -1,56 +1,31 @@
 #pragma once
 
-#include "core/database/query.h"
+#include "core/database/listrequest.h"
 
-class Connection;
+// The lists of spots the grid shows, each one statement over `fish`: the
+// first list, what a region click shows, a search, and any of them ordered
+// by the date a spot was added.
+namespace SpotList {
 
-// The list of spots the grid shows: one query whose statement each view of
-// the directory replaces (the first list, a region's spots, a search), read
-// in blocks as the grid scrolls until a region click switches to reading
-// everything at once, which then stays on.
-class SpotList {
-public:
-    SpotList();
-    void setConnection(Connection *connection) { m_query.setConnection(connection); }
+inline const QString kIdColumn = QStringLiteral("id");
+inline const QString kNameColumn = QStringLiteral("reservoir");
+inline const QString kRemarksColumn = QStringLiteral("bz");
+inline const QString kAddressColumn = QStringLiteral("address");
+inline const QString kAddTimeColumn = QStringLiteral("add_time");
 
-    Query &query() { return m_query; }
-    const Query &query() const { return m_query; }
+// The list the main window opens with: every spot, its columns in grid order.
+ListRequest firstList();
+// What a region click shows: every spot; the spots of one region; the spots
+// whose managing body contains a region's name.
+ListRequest everySpot();
+ListRequest byRegion(const QString &regionId);
+ListRequest byManagingBody(const QString &regionName);
+// Spots whose name or short code contains `text`; "%" and "_" in it are
+// wildcards.
+ListRequest search(const QString &text);
+// The same list ordered by the date a spot was added: dates first, earliest
+// (or latest) first, text that is no date after them, equal dates in the
+// order the rows are stored. Only for lists that have the date column.
+ListRequest sortedByAddTime(const ListRequest &list, bool descending);
 
-    // The list the main window opens with: every spot, its columns in grid order.
-    void openFirstList();
-    // What a region click shows.
-    void listAll();
-    void listByRegion(const QString &regionId);
-    void listByManagingBody(const QString &regionName);
-    // Spots whose name or short code contains `text`; "%" and "_" in it are
-    // wildcards.
-    void search(const QString &text);
-    // Runs the current statement again ordered by the date a spot was added;
-    // false when no open list shows that column.
-    bool sortByAddTime(bool descending);
-
-    // Runs the same statement again and keeps the current spot where it is
-    // still listed.
-    void refresh() { m_query.refresh(); }
-    // Runs the statement again after the current row was removed: the row
-    // that followed it becomes current.
-    void reopenAtRow(int row);
-    void first() { m_query.first(); }
-    void last() { m_query.last(); }
-
-    bool isOpen() const { return m_query.isActive(); }
-    bool isEmpty() const { return m_query.isEmpty(); }
-    int count() const { return m_query.recordCount(); }
-    int currentRow() const { return m_query.currentRow(); }
-    // A column of the current spot; throws DatabaseError when the list has
-    // no such column (as when no list is open).
-    QString current(const QString &column) const { return m_query.fieldByName(column); }
-    // The current spot's key and name, or empty text when no list is open.
-    QString currentSpotId() const;
-    QString currentName() const;
-
-    static const QString kAddTimeColumn;
-
-private:
-    Query m_query;
-};
+} // namespace SpotList

@@ -2,7 +2,7 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
-#include "core/database/query.h"
+#include "core/database/statement.h"
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/partialfile.h"
 
@@ -14,11 +14,8 @@ namespace {
 
 QString firstValue(Connection &connection, const QString &sql)
 {
-    Query query;
-    query.setConnection(&connection);
-    query.setSql(sql);
-    query.open();
-    return query.value(0, 0);
+    Statement statement(connection, sql);
+    return statement.next() ? statement.text(0) : QString();
 }
 
 } // namespace
@@ -28,8 +25,9 @@ QString defaultFileName(const QDate &date)
     return QStringLiteral("fidb-%1.db").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-int copyTo(Connection &directory, const QString &target, const QString &key)
+int copyTo(Connection &directory, const QString &target)
 {
+    const QString &key = directory.settings().key;
     PartialFile partial(target);
     const QString &temporary = partial.path();
 

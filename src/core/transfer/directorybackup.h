@@ -15,7 +15,8 @@ namespace DirectoryBackup {
 // The default file name for a copy made on `date`: fidb-2026-12-14.db.
 QString defaultFileName(const QDate &date);
 
-// Returns the number of spots in the copy.
-int copyTo(Connection &directory, const QString &target, const QString &key);
+// Copies the directory open on `directory` (with that connection's key) to
+// `target`; returns the number of spots in the copy.
+int copyTo(Connection &directory, const QString &target);
 
 } // namespace DirectoryBackup

@@ -1,7 +1,7 @@
 #include "core/transfer/spotexport.h"
 
 #include "core/database/databaseerror.h"
-#include "core/database/query.h"
+#include "core/database/listrequest.h"
 #include "core/directory/spotcolumns.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
@@ -22,42 +22,30 @@ constexpr int kProgressEvery = 1000;
 // Rows a worksheet can hold, the title row included.
 constexpr int kMaxSheetRows = 1048576;
 
-// Runs the list's statement once more and hands each row's nine cells on.
-int eachRow(const Query &list, const Progress &progress,
+// Runs the list's statement and hands each row's nine cells on.
+int eachRow(Connection &connection, const ListRequest &list, const Progress &progress,
             const std::function<void(const QList<QByteArrayView> &)> &writeRow)
 {
-    Query run;
-    run.setConnection(list.connection());
-    run.setSql(list.sql());
-    const QHash<QString, QString> params = list.params();
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        run.setParam(it.key(), it.value());
+    Statement statement(connection, list.sql, list.params);
     std::array<int, kColumns> fieldOf{};
+    for (int c = 0; c < kColumns; ++c)
+        fieldOf[std::size_t(c)] = statement.columnIndex(QLatin1String(kSpotColumns[c].field));
     QList<QByteArrayView> cells(kColumns);
     int rows = 0;
-    run.visitEachRow([&](const QStringList &names, const QList<QByteArrayView> &row) {
-        if (rows == 0) {
-            for (int c = 0; c < kColumns; ++c) {
-                fieldOf[std::size_t(c)] = -1;
-                for (int n = 0; n < names.size(); ++n)
-                    if (names[n].compare(QLatin1String(kSpotColumns[c].field), Qt::CaseInsensitive) == 0)
-                        fieldOf[std::size_t(c)] = n;
-            }
-        }
+    while (statement.next()) {
         for (int c = 0; c < kColumns; ++c) {
             const int f = fieldOf[std::size_t(c)];
-            cells[c] = f >= 0 ? row[f] : QByteArrayView();
+            cells[c] = f >= 0 ? statement.row().cell(f) : QByteArrayView();
         }
         writeRow(cells);
         ++rows;
         if (progress && rows % kProgressEvery == 0 && !progress(rows))
             throw StatementCancelled();
-        return true;
-    });
+    }
     return rows;
 }
 
-int writeCsv(const Query &list, const QString &path, const Progress &progress)
+int writeCsv(Connection &connection, const ListRequest &list, const QString &path, const Progress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -69,7 +57,7 @@ int writeCsv(const Query &list, const QString &path, const Progress &progress)
     file.write(CsvText::line(QList<QByteArrayView>(titles.begin(), titles.end())));
     // QSaveFile writes under a temporary name and renames on commit; a
     // failure or cancel below discards it and leaves any target untouched.
-    const int rows = eachRow(list, progress, [&](const QList<QByteArrayView> &cells) {
+    const int rows = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
         file.write(CsvText::line(cells));
     });
     if (!file.commit())
@@ -77,7 +65,8 @@ int writeCsv(const Query &list, const QString &path, const Progress &progress)
     return rows;
 }
 
-int writeXlsx(const Query &list, const QString &path, const QString &title, const Progress &progress)
+int writeXlsx(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
+              const Progress &progress)
 {
     PartialFile temporary(path);
     const QByteArray temporaryName = QFile::encodeName(temporary.path());
@@ -108,7 +97,7 @@ int writeXlsx(const Query &list, const QString &path, const QString &title, cons
         worksheet_freeze_panes(ws, 1, 0);
         int row = 0;
         QByteArray cell;
-        const int rows = eachRow(list, progress, [&](const QList<QByteArrayView> &cells) {
+        const int rows = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
             if (++row >= kMaxSheetRows)
                 throw DatabaseError(QStringLiteral("The list has more rows than a worksheet holds."));
             for (int c = 0; c < kColumns; ++c) {
@@ -148,12 +137,13 @@ QString sheetName(const QString &title)
     return name.isEmpty() ? QStringLiteral("钓场") : name;
 }
 
-int write(const Query &list, const QString &path, const QString &title, const Progress &progress)
+int write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
+          const Progress &progress)
 {
-    if (list.sql().isEmpty())
+    if (list.isEmpty())
         throw DatabaseError(QStringLiteral("No list is open."));
-    return formatFor(path) == Format::Xlsx ? writeXlsx(list, path, title, progress)
-                                           : writeCsv(list, path, progress);
+    return formatFor(path) == Format::Xlsx ? writeXlsx(connection, list, path, title, progress)
+                                           : writeCsv(connection, list, path, progress);
 }
 
 } // namespace SpotExport

@@ -3,7 +3,8 @@
 #include <QString>
 #include <functional>
 
-class Query;
+class Connection;
+struct ListRequest;
 
 // Writes out a list of spots: every row its statement gives (not only the rows
 // read so far), in the list's order, the nine columns under their Chinese
@@ -24,9 +25,10 @@ QString sheetName(const QString &title);
 // Called every so often with the rows written so far; false cancels.
 using Progress = std::function<bool(int rowsWritten)>;
 
-// Returns the number of spots written; throws DatabaseError on failure and
-// StatementCancelled when cancelled. `list` supplies the statement and its
-// parameters; it is run again on its own, the list itself is left alone.
-int write(const Query &list, const QString &path, const QString &title, const Progress &progress = {});
+// Runs `list` on `connection` and writes its rows to `path`. Returns the
+// number of spots written; throws DatabaseError on failure and
+// StatementCancelled when cancelled.
+int write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
+          const Progress &progress = {});
 
 } // namespace SpotExport

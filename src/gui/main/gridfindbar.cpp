@@ -1,6 +1,7 @@
 #include "gui/main/gridfindbar.h"
 
-#include "core/database/query.h"
+#include "core/database/rowset.h"
+#include "gui/backgroundtask.h"
 #include "gui/commandguard.h"
 #include "gui/showntext.h"
 #include "gui/main/spotgrid.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QToolButton>
 
 GridFindBar::GridFindBar(SpotGrid *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
@@ -41,7 +41,8 @@ GridFindBar::GridFindBar(SpotGrid *grid, QWidget *parent) : QWidget(parent), m_g
     connect(m_previous, &QToolButton::clicked, this, [this] { find(false); });
     connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
     connect(m_edit, &QLineEdit::textChanged, m_message, &QLabel::clear);
-    new QShortcut(QKeySequence::Find, grid, this, &GridFindBar::openBar, Qt::WidgetShortcut);
+    // A search over a list that has changed since would find the wrong row.
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { ++m_listVersion; });
     hide();
 }
 
@@ -73,60 +74,54 @@ void GridFindBar::keyPressEvent(QKeyEvent *event)
     }
 }
 
-bool GridFindBar::rowMatches(int row, const QString &text) const
+void GridFindBar::find(bool forward)
 {
-    const SpotListModel *model = m_grid->spotModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->index(row, c).data(SpotListModel::FullTextRole).toString().contains(text, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-bool GridFindBar::find(bool forward)
-{
-    bool found = false;
-    CommandGuard::run([&] { found = findRow(forward); });
-    return found;
-}
-
-bool GridFindBar::findRow(bool forward)
-{
-    const QString text = m_edit->text();
-    Query *query = m_grid->query();
-    if (text.isEmpty() || !query)
-        return false;
-    SpotListModel *model = m_grid->spotModel();
-    const int start = query->currentRow();
-    auto found = [&](int row) {
-        if (!rowMatches(row, text))
-            return false;
-        query->setCurrentRow(row);
+    CommandGuard::run([&] {
+        const QString text = m_edit->text();
+        if (text.isEmpty())
+            return;
+        const SpotListModel *model = m_grid->spotModel();
+        QList<int> fields;
+        for (const GridColumn &column : model->columns())
+            if (const int field = model->rows().columnIndex(column.field); field >= 0)
+                fields.append(field);
+        const RowSet rows = model->rows();
+        const int start = m_grid->currentRow();
+        const quint64 search = ++m_lastSearch;
+        const quint64 version = m_listVersion;
+        m_searching = search;
         m_message->clear();
-        return true;
-    };
-    // Every row is visited once, the current one last.
-    if (forward) {
-        for (int row = start + 1;; ++row) {
-            if (row >= model->rowCount() && model->canFetchMore({}))
-                model->fetchMore({});
-            if (row >= model->rowCount())
-                break;
-            if (found(row))
-                return true;
-        }
-        for (int row = 0; row <= start && row < model->rowCount(); ++row)
-            if (found(row))
-                return true;
-    } else {
-        for (int row = start - 1; row >= 0; --row)
-            if (found(row))
-                return true;
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        for (int row = model->rowCount() - 1; row >= std::max(start, 0); --row)
-            if (found(row))
-                return true;
-    }
-    m_message->setText(QStringLiteral("未找到“%1”").arg(ShownText::bounded(text)));
-    return false;
+        BackgroundTask::run<int>(
+            this, m_strip, QStringLiteral("正在查找……"),
+            [rows, fields, text, start, forward](const BackgroundTask::Control &control) {
+                auto matches = [&](int row) {
+                    for (int field : fields)
+                        if (rows.text(row, field).contains(text, Qt::CaseInsensitive))
+                            return true;
+                    return false;
+                };
+                // Every row is visited once, the current one last.
+                const int n = rows.rowCount();
+                const int from = start >= 0 ? start : (forward ? -1 : n);
+                for (int step = 1; step <= n; ++step) {
+                    if (step % 4096 == 0)
+                        control.checkCancelled();
+                    const int row = forward ? (from + step) % n : ((from - step) % n + n) % n;
+                    if (matches(row))
+                        return row;
+                }
+                return -1;
+            },
+            [this, search, version, text](const int &row) {
+                if (search != m_lastSearch)
+                    return; // a newer search has started
+                m_searching = 0;
+                const bool stillValid = version == m_listVersion;
+                if (row >= 0 && stillValid)
+                    m_grid->makeRowCurrent(row);
+                else
+                    m_message->setText(QStringLiteral("未找到“%1”").arg(ShownText::bounded(text)));
+                emit searched(row >= 0 && stillValid ? row : -1);
+            });
+    });
 }

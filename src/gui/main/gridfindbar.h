@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ProgressStrip;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -9,32 +10,42 @@ class SpotGrid;
 
 // The grid's find bar (Ctrl+F): finds the next row, after the current one and
 // round to the top, with a cell that contains the text (case ignored). Enter
-// finds the next, Shift+Enter the previous, Esc closes the bar. Rows not yet
-// read are read as the search reaches them.
+// finds the next, Shift+Enter the previous, Esc closes the bar. The rows are
+// searched on a thread of the pool, so a long list never stops the window;
+// a search on its way is dropped when the list changes or another starts.
 class GridFindBar : public QWidget {
     Q_OBJECT
 public:
     explicit GridFindBar(SpotGrid *grid, QWidget *parent = nullptr);
 
+    void setProgressStrip(ProgressStrip *strip) { m_strip = strip; }
     QLineEdit *edit() const { return m_edit; }
     QString message() const;
+    bool isSearching() const { return m_searching != 0; }
 
 public slots:
     void openBar();
-    // True when a row was found and made current.
-    bool find(bool forward);
+    // Starts looking for the next (or previous) row; the row found becomes
+    // current, or the bar says that none was found.
+    void find(bool forward);
+
+signals:
+    // A search has ended; `row` is the row found, -1 for none.
+    void searched(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool findRow(bool forward);
-    bool rowMatches(int row, const QString &text) const;
-
     SpotGrid *m_grid;
+    ProgressStrip *m_strip = nullptr;
     QLineEdit *m_edit;
     QToolButton *m_previous;
     QToolButton *m_next;
     QToolButton *m_close;
     QLabel *m_message;
+    // The search on its way, and which list (counted by resets) it searches.
+    quint64 m_searching = 0;
+    quint64 m_lastSearch = 0;
+    quint64 m_listVersion = 0;
 };

@@ -3,17 +3,18 @@
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
-#include "core/database/connection.h"
 #include "gui/artwork.h"
-#include "gui/busynotice.h"
 #include "gui/commandguard.h"
 #include "gui/showntext.h"
 #include "gui/designfont.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
+#include "gui/progressstrip.h"
 #include "gui/main/webpages.h"
 #include "gui/main/webpane.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,18 +29,20 @@
 
 namespace {
 
-QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &glyph,
-                           const QString &label, const QString &hint)
+// A toolbar button that runs an action: its picture with the action's label
+// drawn into it, and the action's hint, if it has one, as its tooltip.
+QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name, const QString &glyph,
+                           const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setFixedSize(72, 71);
     button->setAutoRaise(true);
     button->setIconSize(QSize(66, 64));
-    button->setIcon(QIcon(Artwork::toolbarPicture(glyph, label, QSize(66, 64))));
-    button->setAccessibleName(label);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
+    button->setIcon(QIcon(Artwork::toolbarPicture(glyph, action->text(), QSize(66, 64))));
+    button->setAccessibleName(action->text());
+    button->setToolTip(hint);
+    QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     return button;
 }
 
@@ -47,6 +50,13 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
+    m_about = new QAction(QStringLiteral("关于"), this);
+    m_about->setObjectName(QStringLiteral("aboutAction"));
+    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
+    m_exit = new QAction(QStringLiteral("退出"), this);
+    m_exit->setObjectName(QStringLiteral("exitAction"));
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
     resize(1026, 623);
@@ -56,8 +66,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    buildToolbar();
     buildPages();
+    buildToolbar();
     column->addWidget(m_toolbar);
     column->addWidget(m_pages, 1);
     setCentralWidget(central);
@@ -69,19 +79,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
     m_statusBar->addWidget(m_statusText, 1);
+    m_progress = new ProgressStrip(this, m_statusBar);
+    m_statusBar->addPermanentWidget(m_progress);
     setStatusBar(m_statusBar);
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
-    addAction(m_spotsPage->exportAction());
-    addAction(m_spotsPage->backUpAction());
-    m_busyNotice = new BusyNotice(this, [this] { return statusText(); },
-                                  [this](const QString &text) { setStatusText(text); });
+    m_spotsPage->setProgressStrip(m_progress);
+    SpotCommands *spots = m_spotsPage->spotCommands();
+    addActions({spots->exportAction(), spots->backUpAction()});
 }
 
-MainWindow::~MainWindow()
-{
-    if (m_connection)
-        m_connection->setObserver(nullptr);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar()
 {
@@ -92,29 +99,24 @@ void MainWindow::buildToolbar()
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(0);
 
-    struct Command {
+    SpotCommands *spots = m_spotsPage->spotCommands();
+    const struct {
+        QAction *action;
         const char *name;
         const char *glyph;
-        QString label;
-        QString hint;
-        std::function<void()> run;
+        bool hinted;
+    } buttons[] = {
+        {spots->addSpotAction(), "addSpotButton", "add", true},
+        {spots->modifySpotAction(), "modifySpotButton", "modify", true},
+        {spots->deleteSpotAction(), "deleteSpotButton", "delete", true},
+        {spots->firstSpotAction(), "firstSpotButton", "first", false},
+        {spots->lastSpotAction(), "lastSpotButton", "last", false},
+        {m_about, "aboutButton", "about", false},
+        {m_exit, "exitButton", "exit", false},
     };
-    const Command commands[] = {
-        {"addSpotButton", "add", QStringLiteral("添加"), QStringLiteral("添加新的钓场"), [this] { m_spotsPage->addSpot(); }},
-        {"modifySpotButton", "modify", QStringLiteral("修改"), QStringLiteral("修改所选钓场"),
-         [this] { m_spotsPage->modifySpot(); }},
-        {"deleteSpotButton", "delete", QStringLiteral("删除"), QStringLiteral("删除所选钓场"),
-         [this] { m_spotsPage->deleteSpot(); }},
-        {"firstSpotButton", "first", QStringLiteral("首条"), {}, [this] { m_spotsPage->showFirstSpot(); }},
-        {"lastSpotButton", "last", QStringLiteral("末条"), {}, [this] { m_spotsPage->showLastSpot(); }},
-        {"aboutButton", "about", QStringLiteral("关于"), {}, [this] { showAbout(); }},
-        {"exitButton", "exit", QStringLiteral("退出"), {}, [this] { close(); }},
-    };
-    for (const Command &c : commands) {
-        QToolButton *b = pictureButton(m_toolbar, QLatin1String(c.name), QLatin1String(c.glyph), c.label, c.hint);
-        connect(b, &QToolButton::clicked, this, c.run);
-        row->addWidget(b);
-    }
+    for (const auto &b : buttons)
+        row->addWidget(pictureButton(m_toolbar, b.action, QLatin1String(b.name), QLatin1String(b.glyph),
+                                     b.hinted ? b.action->toolTip() : QString()));
 
     auto *search = new QWidget(m_toolbar);
     auto *grid = new QGridLayout(search);
@@ -175,12 +177,7 @@ void MainWindow::buildPages()
 
 void MainWindow::setConnection(Connection *connection)
 {
-    if (m_connection)
-        m_connection->setObserver(nullptr);
-    m_connection = connection;
     m_spotsPage->setConnection(connection);
-    if (connection)
-        connection->setObserver(m_busyNotice);
 }
 
 QString MainWindow::statusText() const

@@ -2,11 +2,12 @@
 
 #include <QMainWindow>
 
-class BusyNotice;
 class Connection;
 class ListedWebPage;
 class MapPage;
 class MerchantsPage;
+class ProgressStrip;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,8 +27,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Binds the directory's lists and store to the connection, and shows
-    // its long statements with a notice that can stop them.
+    // Binds the directory's store to the connection; lists are read over
+    // connections of their own made like it.
     void setConnection(Connection *connection);
 
     QString statusText() const;
@@ -42,6 +43,10 @@ public:
     QWidget *toolbar() const { return m_toolbar; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
     QPushButton *searchButton() const { return m_searchButton; }
+    // Work going on in the background, in the status bar.
+    ProgressStrip *progressStrip() const { return m_progress; }
+    QAction *aboutAction() const { return m_about; }
+    QAction *exitAction() const { return m_exit; }
 
 public slots:
     // The first load, run from the event loop once the window is first shown.
@@ -70,6 +75,7 @@ private:
     MerchantsPage *m_merchantsPage = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
-    BusyNotice *m_busyNotice = nullptr;
-    Connection *m_connection = nullptr;
+    ProgressStrip *m_progress = nullptr;
+    QAction *m_about = nullptr;
+    QAction *m_exit = nullptr;
 };

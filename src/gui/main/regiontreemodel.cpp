@@ -1,61 +1,50 @@
 #include "gui/main/regiontreemodel.h"
 
-#include "core/database/query.h"
 #include "gui/showntext.h"
 
-RegionTreeModel::RegionTreeModel(Query *regions, QObject *parent)
-    : QAbstractItemModel(parent), m_query(regions)
+RegionTreeModel::RegionTreeModel(QObject *parent) : QAbstractItemModel(parent)
 {
-    connect(m_query, &Query::aboutToReset, this, [this] { beginResetModel(); });
-    connect(m_query, &Query::resetDone, this, [this] {
-        rebuild();
-        endResetModel();
-    });
-    // The region query fetches everything at once; should rows still arrive
-    // later, the tree is built again from all of them.
-    connect(m_query, &Query::rowsFetched, this, [this] {
-        beginResetModel();
-        rebuild();
-        endResetModel();
-    });
-    rebuild();
+    setRegions({});
 }
 
-void RegionTreeModel::rebuild()
+void RegionTreeModel::setRegions(QList<RegionRow> regions)
 {
-    const int n = m_query->recordCount();
-    const int idField = m_query->fieldIndex(QStringLiteral("id"));
-    const int pidField = m_query->fieldIndex(QStringLiteral("pid"));
-    m_textField = m_query->fieldIndex(QStringLiteral("qy"));
+    beginResetModel();
+    m_regions = std::move(regions);
     QList<QByteArray> ids;
     QList<QByteArray> pids;
-    ids.reserve(n);
-    pids.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        ids.append(idField >= 0 ? m_query->rows().utf8(r, idField).toByteArray() : QByteArray());
-        pids.append(pidField >= 0 ? m_query->rows().utf8(r, pidField).toByteArray() : QByteArray());
+    ids.reserve(m_regions.size());
+    pids.reserve(m_regions.size());
+    for (const RegionRow &r : std::as_const(m_regions)) {
+        ids.append(r.id.toUtf8());
+        pids.append(r.parentId.toUtf8());
     }
     m_forest = RegionForest::build(ids, pids);
-    m_position.assign(std::size_t(n), 0);
+    m_position.assign(std::size_t(m_regions.size()), 0);
     for (std::size_t i = 0; i < m_forest.topLevel.size(); ++i)
         m_position[std::size_t(m_forest.topLevel[i])] = int(i);
     for (const auto &kids : m_forest.children)
         for (std::size_t i = 0; i < kids.size(); ++i)
             m_position[std::size_t(kids[i])] = int(i);
+    endResetModel();
 }
 
-QModelIndex RegionTreeModel::nodeIndex(int queryRow) const
+int RegionTreeModel::regionRow(const QModelIndex &index)
 {
-    return createIndex(m_position[std::size_t(queryRow)], 0, quintptr(queryRow));
+    return index.isValid() ? int(index.internalId()) : -1;
+}
+
+QModelIndex RegionTreeModel::nodeIndex(int row) const
+{
+    return createIndex(m_position[std::size_t(row)], 0, quintptr(row));
 }
 
 QModelIndex RegionTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (column != 0 || row < 0)
         return {};
-    const std::vector<int> &siblings = parent.isValid()
-        ? m_forest.children[std::size_t(queryRow(parent))]
-        : m_forest.topLevel;
+    const std::vector<int> &siblings = parent.isValid() ? m_forest.children[std::size_t(regionRow(parent))]
+                                                        : m_forest.topLevel;
     if (row >= int(siblings.size()))
         return {};
     return createIndex(row, 0, quintptr(siblings[std::size_t(row)]));
@@ -65,7 +54,7 @@ QModelIndex RegionTreeModel::parent(const QModelIndex &child) const
 {
     if (!child.isValid())
         return {};
-    const int p = m_forest.parent[std::size_t(queryRow(child))];
+    const int p = m_forest.parent[std::size_t(regionRow(child))];
     return p == RegionForest::kTop ? QModelIndex() : nodeIndex(p);
 }
 
@@ -75,7 +64,7 @@ int RegionTreeModel::rowCount(const QModelIndex &parent) const
         return int(m_forest.topLevel.size());
     if (parent.column() != 0)
         return 0;
-    return int(m_forest.children[std::size_t(queryRow(parent))].size());
+    return int(m_forest.children[std::size_t(regionRow(parent))].size());
 }
 
 int RegionTreeModel::columnCount(const QModelIndex &) const
@@ -85,13 +74,19 @@ int RegionTreeModel::columnCount(const QModelIndex &) const
 
 QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || m_textField < 0)
+    if (!index.isValid())
         return {};
-    if (role == FullTextRole)
-        return m_query->value(queryRow(index), m_textField);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    const QString &name = m_regions.at(regionRow(index)).name;
+    switch (role) {
+    case FullTextRole:
+        return name;
+    case Qt::DisplayRole:
+        return ShownText::bounded(name);
+    case Qt::ToolTipRole:
+        return ShownText::plainToolTip(name);
+    default:
         return {};
-    return ShownText::forView(*m_query, queryRow(index), m_textField, role);
+    }
 }
 
 QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -112,19 +107,21 @@ Qt::ItemFlags RegionTreeModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QModelIndex RegionTreeModel::indexForQueryRow(int queryRow) const
+RegionRow RegionTreeModel::region(const QModelIndex &index) const
 {
-    if (queryRow < 0 || queryRow >= int(m_position.size()))
-        return {};
-    return nodeIndex(queryRow);
+    const int row = regionRow(index);
+    return row >= 0 && row < m_regions.size() ? m_regions.at(row) : RegionRow{};
 }
 
-int RegionTreeModel::queryRow(const QModelIndex &index)
+QModelIndex RegionTreeModel::indexForRegionId(const QString &id) const
 {
-    return index.isValid() ? int(index.internalId()) : -1;
+    for (int row = 0; row < m_regions.size(); ++row)
+        if (m_regions.at(row).id == id)
+            return nodeIndex(row);
+    return {};
 }
 
 int RegionTreeModel::level(const QModelIndex &index) const
 {
-    return index.isValid() ? m_forest.level(queryRow(index)) : -1;
+    return index.isValid() ? m_forest.level(regionRow(index)) : -1;
 }

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "core/directory/regionforest.h"
+#include "core/directory/regionrules.h"
 
 #include <QAbstractItemModel>
 
-class Query;
-
-// The region tree over the region query: one node per row, shown by its `qy`
-// text and placed by `id` and `pid` (see RegionForest). Rebuilt whenever the
-// query runs again.
+// The region tree: one node per region, shown by its name and placed by its
+// key and its parent's key (see RegionForest). Built again from all the
+// regions whenever they are read.
 class RegionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     // A region's whole name; DisplayRole gives a bounded prefix of it.
     static constexpr int FullTextRole = Qt::UserRole;
 
-    explicit RegionTreeModel(Query *regions, QObject *parent = nullptr);
+    explicit RegionTreeModel(QObject *parent = nullptr);
+
+    void setRegions(QList<RegionRow> regions);
+    const QList<RegionRow> &regions() const { return m_regions; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -25,19 +27,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The node of a query row, and the query row of a node (-1 for none).
-    QModelIndex indexForQueryRow(int queryRow) const;
-    static int queryRow(const QModelIndex &index);
+    // The region of a node; an empty row for none.
+    RegionRow region(const QModelIndex &index) const;
+    // The node of the first region with that key; invalid for none.
+    QModelIndex indexForRegionId(const QString &id) const;
     int level(const QModelIndex &index) const;
     // The depth of the deepest node, 0 for a flat list, -1 for no nodes.
     int maxLevel() const { return m_forest.maxDepth; }
 
 private:
-    void rebuild();
-    QModelIndex nodeIndex(int queryRow) const;
+    static int regionRow(const QModelIndex &index);
+    QModelIndex nodeIndex(int regionRow) const;
 
-    Query *m_query;
-    int m_textField = -1;
+    QList<RegionRow> m_regions;
     RegionForest m_forest;
-    std::vector<int> m_position; // per row: its place among its siblings
+    std::vector<int> m_position; // per region: its place among its siblings
 };

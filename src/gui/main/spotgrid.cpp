@@ -1,11 +1,9 @@
 #include "gui/main/spotgrid.h"
 
-#include "core/database/query.h"
 #include "core/directory/spotcolumns.h"
 #include "gui/main/spotlistmodel.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
@@ -69,6 +67,12 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setStyle(markerStyle);
     horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
+
+    m_model = new SpotListModel(spotColumns(), this);
+    setModel(m_model);
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns.at(c).width);
 }
 
 void SpotGrid::changeEvent(QEvent *event)
@@ -79,42 +83,22 @@ void SpotGrid::changeEvent(QEvent *event)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-void SpotGrid::setQuery(Query *spots)
+int SpotGrid::currentRow() const
 {
-    m_query = spots;
-    m_model = new SpotListModel(spots, spotColumns(), this);
-    setModel(m_model);
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns.at(c).width);
-    horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
-
-    connect(m_query, &Query::currentRowChanged, this, &SpotGrid::followQuery);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncing || !current.isValid())
-                    return;
-                m_syncing = true;
-                m_query->setCurrentRow(current.row());
-                m_syncing = false;
-            });
+    return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
-void SpotGrid::followQuery(int row)
+void SpotGrid::makeRowCurrent(int row)
 {
-    if (m_syncing)
+    const int rows = m_model->rowCount();
+    if (row < 0 || rows == 0) {
+        selectionModel()->clear();
         return;
-    m_syncing = true;
-    if (row < 0) {
-        selectionModel()->clearCurrentIndex();
-    } else {
-        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        const QModelIndex index = m_model->index(row, column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                     | QItemSelectionModel::Rows);
-        scrollTo(index);
     }
-    m_syncing = false;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex index = m_model->index(std::min(row, rows - 1), column);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void SpotGrid::setSortMarker(Qt::SortOrder order)
@@ -126,7 +110,7 @@ void SpotGrid::setSortMarker(Qt::SortOrder order)
 void SpotGrid::onTitleClicked(int section)
 {
     // The header has already moved or flipped its own marker; put back ours.
-    if (section != kSortColumn || !m_query) {
+    if (section != kSortColumn) {
         horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
         return;
     }
@@ -148,13 +132,4 @@ void SpotGrid::mouseReleaseEvent(QMouseEvent *event)
     const QModelIndex released = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && released.isValid() && released == m_pressed)
         emit cellClicked(released.column());
-}
-
-void SpotGrid::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
-        emit deleteRowRequested();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }

@@ -1,46 +1,85 @@
 #include "gui/main/spotlistmodel.h"
 
-#include "core/database/query.h"
-#include "gui/commandguard.h"
 #include "gui/showntext.h"
 
-SpotListModel::SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_query(spots), m_columns(std::move(columns))
+SpotListModel::SpotListModel(QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
 {
-    connect(m_query, &Query::aboutToReset, this, [this] {
-        m_changing = true;
-        beginResetModel();
-    });
-    connect(m_query, &Query::resetDone, this, [this] {
-        mapFields();
-        m_rows = m_query->recordCount();
-        endResetModel();
-        m_changing = false;
-    });
-    // The model's own row count moves only between begin and end, as views expect.
-    connect(m_query, &Query::rowsFetched, this, [this](int total) {
-        if (total <= m_rows)
-            return;
-        m_changing = true; // no nested fetch while views take in these rows
-        beginInsertRows({}, m_rows, total - 1);
-        m_rows = total;
-        endInsertRows();
-        m_changing = false;
-    });
     mapFields();
-    m_rows = m_query->recordCount();
 }
 
 void SpotListModel::mapFields()
 {
     m_fieldOf.clear();
     for (const GridColumn &c : std::as_const(m_columns))
-        m_fieldOf.append(m_query->fieldIndex(c.field));
+        m_fieldOf.append(m_rows.columnIndex(c.field));
+}
+
+void SpotListModel::showList(RowSet rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    mapFields();
+    endResetModel();
+}
+
+void SpotListModel::beginList(const QStringList &columnNames)
+{
+    if (!m_incomplete)
+        m_complete = m_rows;
+    m_coming = RowSet(columnNames);
+    m_listComing = true;
+}
+
+void SpotListModel::addRows(std::shared_ptr<const RowBlock> block)
+{
+    if (m_listComing) {
+        // The first rows of the new list: it takes the old one's place.
+        m_listComing = false;
+        m_incomplete = true;
+        RowSet first = std::move(m_coming);
+        first.append(std::move(block));
+        showList(std::move(first));
+        return;
+    }
+    if (!m_incomplete || !block || block->isEmpty())
+        return;
+    const int before = m_rows.rowCount();
+    beginInsertRows({}, before, before + block->rowCount() - 1);
+    m_rows.append(std::move(block));
+    endInsertRows();
+}
+
+void SpotListModel::endList()
+{
+    if (m_listComing) {
+        m_listComing = false;
+        showList(std::move(m_coming));
+    }
+    m_incomplete = false;
+    m_coming = RowSet();
+    m_complete = RowSet();
+}
+
+void SpotListModel::abandonList()
+{
+    m_listComing = false;
+    m_coming = RowSet();
+    if (m_incomplete) {
+        m_incomplete = false;
+        showList(std::move(m_complete));
+    }
+    m_complete = RowSet();
+}
+
+QString SpotListModel::text(int row, const QString &column) const
+{
+    return m_rows.text(row, m_rows.columnIndex(column));
 }
 
 int SpotListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : m_rows.rowCount();
 }
 
 int SpotListModel::columnCount(const QModelIndex &parent) const
@@ -50,7 +89,7 @@ int SpotListModel::columnCount(const QModelIndex &parent) const
 
 QVariant SpotListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows)
+    if (!index.isValid() || index.row() >= m_rows.rowCount())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != FullTextRole)
         return {};
@@ -58,8 +97,8 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
     if (field < 0)
         return QString();
     if (role == FullTextRole)
-        return m_query->value(index.row(), field);
-    return ShownText::forView(*m_query, index.row(), field, role);
+        return m_rows.text(index.row(), field);
+    return ShownText::forView(m_rows, index.row(), field, role);
 }
 
 QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -80,18 +119,4 @@ Qt::ItemFlags SpotListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-bool SpotListModel::canFetchMore(const QModelIndex &parent) const
-{
-    // Views may ask for more while they take in a change; the rows come after it.
-    return !parent.isValid() && !m_changing && m_query->canFetchMore();
-}
-
-void SpotListModel::fetchMore(const QModelIndex &parent)
-{
-    // The view asks from inside its own event handling: a failed read is
-    // shown here rather than thrown through it.
-    if (canFetchMore(parent))
-        CommandGuard::run([this] { m_query->fetchMore(); });
 }

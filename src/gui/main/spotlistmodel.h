@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/database/rowset.h"
+
 #include <QAbstractTableModel>
 #include <QList>
-
-class Query;
 
 // One grid column: the result column it shows, its title, width and whether
 // the title is centred.
@@ -14,33 +14,52 @@ struct GridColumn {
     bool centredTitle;
 };
 
-// The spot grid's model over the spot-list query. Rows come in as the view
-// asks for them (canFetchMore/fetchMore), so a long list opens as fast as its
-// first rows. Read-only.
+// The spot grid's model: the rows of the list on show, read-only. A new list
+// arrives in blocks: its first rows replace the list shown, later ones are
+// added at the end, and until it is complete the list shown before is kept,
+// so that a stopped or failed read can put it back.
 class SpotListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // A cell's whole value; DisplayRole gives a bounded prefix of it.
     static constexpr int FullTextRole = Qt::UserRole;
 
-    SpotListModel(Query *spots, QList<GridColumn> columns, QObject *parent = nullptr);
+    explicit SpotListModel(QList<GridColumn> columns, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     const QList<GridColumn> &columns() const { return m_columns; }
+    // The rows on show, with every column of their statement.
+    const RowSet &rows() const { return m_rows; }
+    // A column of a row on show by the statement's name for it; empty text
+    // when there is no such row or column.
+    QString text(int row, const QString &column) const;
+
+    // A new list with these columns is on its way.
+    void beginList(const QStringList &columnNames);
+    void addRows(std::shared_ptr<const RowBlock> block);
+    // The new list is complete (and shown, even when it has no rows).
+    void endList();
+    // The new list was stopped or failed: the list shown before comes back.
+    void abandonList();
+    // Whether the rows on show are those of a list still being read.
+    bool showsIncompleteList() const { return m_incomplete; }
 
 private:
+    void showList(RowSet rows);
     void mapFields();
 
-    Query *m_query;
     QList<GridColumn> m_columns;
     QList<int> m_fieldOf; // per grid column: result column, or -1
-    int m_rows = 0;
-    bool m_changing = false;
+    RowSet m_rows;
+    // The list being read, until its first rows replace the shown one.
+    RowSet m_coming;
+    bool m_listComing = false;
+    bool m_incomplete = false;
+    // The last complete list, kept while a newer one is being read.
+    RowSet m_complete;
 };

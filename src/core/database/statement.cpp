@@ -1,0 +1,90 @@
+#include "core/database/statement.h"
+
+#include "core/database/connection.h"
+#include "core/database/databaseerror.h"
+
+Statement::Statement(Connection &connection, const QString &sql, const SqlParams &params)
+    : m_connection(connection), m_api(connection.api())
+{
+    sqlite3 *db = connection.handle();
+    const QByteArray text = sql.toUtf8();
+    if (m_api->prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        connection.throwEngineError();
+    if (!m_stmt)
+        throw DatabaseError(QStringLiteral("The statement is empty."));
+
+    const int count = m_api->bind_parameter_count(m_stmt);
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        const char *name = m_api->bind_parameter_name(m_stmt, i);
+        names.append(name ? QString::fromUtf8(name + 1).toLower() : QString());
+    }
+    try {
+        for (const auto &[name, value] : params) {
+            const int index = int(names.indexOf(name.toLower()));
+            if (index < 0)
+                throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+            const QByteArray utf8 = value.toUtf8();
+            if (m_api->bind_text(m_stmt, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                connection.throwEngineError();
+        }
+    } catch (...) {
+        m_api->finalize(m_stmt);
+        throw;
+    }
+    m_reader.emplace(*m_api, m_stmt);
+}
+
+Statement::~Statement()
+{
+    m_api->finalize(m_stmt);
+}
+
+bool Statement::next()
+{
+    const int rc = m_api->step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_reader->read();
+        return true;
+    }
+    if (rc == SQLITE_DONE)
+        return false;
+    m_connection.throwEngineError();
+}
+
+int Statement::execute()
+{
+    while (next()) {
+    }
+    return m_api->changes(m_connection.handle());
+}
+
+QStringList Statement::columnNames() const
+{
+    return RowReader::columnNames(*m_api, m_stmt);
+}
+
+int Statement::columnIndex(const QString &name) const
+{
+    const QStringList names = columnNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList Statement::firstRow(const QStringList &columns)
+{
+    QList<int> indexes;
+    for (const QString &column : columns) {
+        const int index = columnIndex(column);
+        if (index < 0)
+            throw DatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+        indexes.append(index);
+    }
+    const bool found = next();
+    QStringList values;
+    for (int index : indexes)
+        values.append(found ? text(index) : QString());
+    return values;
+}

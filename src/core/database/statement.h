@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/database/rowreader.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class Connection;
+class SqliteApi;
+struct sqlite3_stmt;
+
+// Named text values for a statement's `:name` parameters.
+using SqlParams = QList<QPair<QString, QString>>;
+
+// One prepared statement on a connection. Every parameter is bound as text
+// (names compared without regard to case; a parameter given no value is
+// NULL); every column reads back as text, NULL as the empty text. It is
+// finalized when it goes, so it holds no lock beyond its own life.
+class Statement {
+public:
+    // Prepares `sql` and binds `params`; throws DatabaseError when the text
+    // is no statement or a value names no parameter of it.
+    Statement(Connection &connection, const QString &sql, const SqlParams &params = {});
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Steps to the next row; false when there are no more. Throws
+    // DatabaseError, or StatementCancelled when the connection's stop check
+    // stopped it.
+    bool next();
+    // Steps to the end; returns the number of rows the statement changed.
+    int execute();
+
+    QStringList columnNames() const;
+    // -1 when there is no such column (case ignored).
+    int columnIndex(const QString &name) const;
+    // The current row, cell by cell.
+    const RowReader &row() const { return *m_reader; }
+    QString text(int column) const { return QString::fromUtf8(m_reader->cell(column)); }
+
+    // The named columns of the first row, the empty text for each when there
+    // is no row. Throws DatabaseError when the result has no such column.
+    QStringList firstRow(const QStringList &columns);
+
+private:
+    Connection &m_connection;
+    std::shared_ptr<const SqliteApi> m_api;
+    sqlite3_stmt *m_stmt = nullptr;
+    std::optional<RowReader> m_reader;
+};

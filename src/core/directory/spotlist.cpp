@@ -1,0 +1,68 @@
+// The statements of the spot list. All values are bound as text, keys included.
+
+#include "core/directory/spotlist.h"
+
+#include "core/database/sqltext.h"
+
+namespace SpotList {
+
+ListRequest firstList()
+{
+    return {QStringLiteral("select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
+                           "fish.phone, fish.yq, fish.add_time, fish.bz, fish.id from fish"),
+            {}};
+}
+
+ListRequest everySpot()
+{
+    return {QStringLiteral("select * from fish"), {}};
+}
+
+ListRequest byRegion(const QString &regionId)
+{
+    return {QStringLiteral("select * from fish where qyid = :qyid"), {{QStringLiteral("qyid"), regionId}}};
+}
+
+ListRequest byManagingBody(const QString &regionName)
+{
+    return {QStringLiteral("select * from fish where manage like :mg"),
+            {{QStringLiteral("mg"), QLatin1Char('%') + regionName + QLatin1Char('%')}}};
+}
+
+ListRequest search(const QString &text)
+{
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    return {QStringLiteral("select * from fish where reservoir\tlike :res or jm like :jm"),
+            {{QStringLiteral("res"), pattern}, {QStringLiteral("jm"), pattern}}};
+}
+
+namespace {
+// The date a spot was added, stored as "yyyy-m-d" text, as the number
+// yyyymmdd; NULL for text that is no such date. Months and days may have one
+// digit or two.
+QString addedDateKey()
+{
+    const QString t = kAddTimeColumn;
+    const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
+    const QString dash = QStringLiteral("instr(%1, '-')").arg(rest);
+    const QString year = QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(t);
+    const QString month = QStringLiteral("CAST(substr(%1, 1, %2 - 1) AS INTEGER)").arg(rest, dash);
+    const QString day = QStringLiteral("CAST(substr(%1, %2 + 1) AS INTEGER)").arg(rest, dash);
+    QStringList shapes;
+    for (const char *m : {"[0-9]", "[0-9][0-9]"})
+        for (const char *d : {"[0-9]", "[0-9][0-9]"})
+            shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, QLatin1String(m), QLatin1String(d));
+    return QStringLiteral("(CASE WHEN (%1) AND %2 BETWEEN 1 AND 12 AND %3 BETWEEN 1 AND 31 THEN %4 * 10000 + %2 * 100 + %3 END)")
+        .arg(shapes.join(QStringLiteral(" OR ")), month, day, year);
+}
+} // namespace
+
+ListRequest sortedByAddTime(const ListRequest &list, bool descending)
+{
+    static const QString key = addedDateKey();
+    const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
+                                 .arg(key, descending ? QStringLiteral(" DESC") : QString());
+    return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+}
+
+} // namespace SpotList

@@ -1,0 +1,119 @@
+#include "gui/main/regioncommands.h"
+
+#include "core/directory/directorystore.h"
+#include "core/directory/regionlist.h"
+#include "gui/commandguard.h"
+#include "gui/dialogs/regioneditor.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/regiontreemodel.h"
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore *store, QObject *parent)
+    : QObject(parent), m_window(window), m_tree(tree), m_store(store),
+      m_list([](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
+{
+    m_list.setWindow(window);
+    connect(&m_list, &ShownList::started, this, [this](const QStringList &columns) { m_coming = RowSet(columns); });
+    connect(&m_list, &ShownList::rowsRead, this,
+            [this](std::shared_ptr<const RowBlock> block, int) { m_coming.append(std::move(block)); });
+    connect(&m_list, &ShownList::finished, this, [this](int) {
+        m_tree->regionModel()->setRegions(RegionList::regions(m_coming));
+        m_coming = RowSet();
+        m_tree->focusRegion(m_focusedId);
+    });
+    connect(&m_list, &ShownList::abandoned, this, [this] { m_coming = RowSet(); });
+
+    m_menu = new QMenu(tree);
+    m_menu->setObjectName(QStringLiteral("regionMenu"));
+    m_add = makeAction(QStringLiteral("添加区域"), "addRegionAction", &RegionCommands::addRegion);
+    m_modify = makeAction(QStringLiteral("修改区域"), "modifyRegionAction", &RegionCommands::modifyRegion);
+    m_refresh = makeAction(QStringLiteral("刷新区域"), "refreshRegionsAction", &RegionCommands::refreshRegions);
+    m_delete = makeAction(QStringLiteral("删除区域"), "deleteRegionAction", &RegionCommands::deleteRegion);
+    m_menu->addActions({m_add, m_modify, m_refresh});
+    m_menu->addSeparator();
+    m_menu->addAction(m_delete);
+    connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenu);
+}
+
+QAction *RegionCommands::makeAction(const QString &text, const char *name, void (RegionCommands::*slot)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void RegionCommands::loadRegions()
+{
+    m_focusedId = m_tree->focusedRegion().id;
+    m_list.load(RegionList::everyRegion(), {});
+}
+
+void RegionCommands::showMenu()
+{
+    if (!m_tree->hasFocusedRegion()) {
+        // An empty region table: the first region can still be added.
+        for (QAction *a : {m_modify, m_refresh, m_delete})
+            a->setEnabled(false);
+        m_add->setEnabled(true);
+        m_menu->popup(QCursor::pos());
+        return;
+    }
+    if (m_tree->focusedRegionText().isEmpty())
+        return;
+    for (QAction *a : {m_add, m_modify, m_refresh, m_delete})
+        a->setEnabled(true);
+    m_menu->popup(QCursor::pos());
+}
+
+void RegionCommands::openEditor(bool modify)
+{
+    const auto mode = modify ? RegionEditor::Mode::Modify : RegionEditor::Mode::Add;
+    RegionEditor editor(mode, *m_store, m_window);
+    if (modify)
+        editor.setRegion(m_tree->focusedRegion().id, m_tree->focusedRegionParentText(), m_tree->focusedRegionText());
+    else
+        editor.setParentText(m_tree->focusedRegionText());
+    editor.setAfterSave([this] { loadRegions(); });
+    editor.exec();
+}
+
+void RegionCommands::addRegion()
+{
+    CommandGuard::run([this] { openEditor(false); });
+}
+
+void RegionCommands::modifyRegion()
+{
+    CommandGuard::run([this] { openEditor(true); });
+}
+
+void RegionCommands::refreshRegions()
+{
+    CommandGuard::run([this] { loadRegions(); });
+}
+
+void RegionCommands::deleteRegion()
+{
+    CommandGuard::run([this] {
+        if (!m_tree->hasFocusedRegion())
+            return;
+        const QString name = ShownText::bounded(m_tree->focusedRegionText());
+        if (MessageBox::confirm(m_window, QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
+            != MessageBox::Ok)
+            return;
+        const QString id = m_tree->focusedRegion().id;
+        if (!m_store->regionHasSpots(id)) {
+            if (!m_store->deleteRegion(id))
+                MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
+            loadRegions();
+        } else {
+            MessageBox::information(m_window, QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name));
+        }
+    });
+}

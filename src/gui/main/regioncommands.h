@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/database/rowset.h"
+#include "gui/main/shownlist.h"
+
+#include <QObject>
+
+class DirectoryStore;
+class QAction;
+class QMenu;
+class QWidget;
+class RegionTree;
+
+// The region tree's list and its commands, one action each in the tree's
+// menu: add, modify (rename or move), refresh and delete. Regions are read
+// through a ShownList of their own; the tree is built again from them when
+// the list is complete, with the same region focused where it is still there.
+class RegionCommands : public QObject {
+    Q_OBJECT
+public:
+    RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore *store, QObject *parent = nullptr);
+
+    ShownList &list() { return m_list; }
+    QMenu *menu() const { return m_menu; }
+    QAction *addRegionAction() const { return m_add; }
+    QAction *modifyRegionAction() const { return m_modify; }
+    QAction *refreshRegionsAction() const { return m_refresh; }
+    QAction *deleteRegionAction() const { return m_delete; }
+
+public slots:
+    // Reads every region into the tree.
+    void loadRegions();
+    void addRegion();
+    void modifyRegion();
+    void refreshRegions();
+    void deleteRegion();
+    void showMenu();
+
+private:
+    QAction *makeAction(const QString &text, const char *name, void (RegionCommands::*slot)());
+    void openEditor(bool modify);
+
+    QWidget *m_window;
+    RegionTree *m_tree;
+    DirectoryStore *m_store;
+    ShownList m_list;
+    RowSet m_coming;
+    QString m_focusedId;
+    QMenu *m_menu;
+    QAction *m_add;
+    QAction *m_modify;
+    QAction *m_refresh;
+    QAction *m_delete;
+};

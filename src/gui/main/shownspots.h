@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gui/main/shownlist.h"
+
+#include <QObject>
+#include <functional>
+
+class SpotGrid;
+
+// The list of spots in the grid: reads each list through a ShownList into
+// the grid's model, and keeps the grid's current row where the user expects
+// it: the first row of a new list, the same spot (or the same place) when a
+// list is read again after a change, the last row after 末条 even when that
+// row is still on its way, and the row that was current when a stopped read
+// puts the list before back.
+class ShownSpots : public QObject {
+    Q_OBJECT
+public:
+    explicit ShownSpots(SpotGrid *grid, QObject *parent = nullptr);
+
+    ShownList &list() { return m_list; }
+    bool isLoading() const { return m_list.isLoading(); }
+    const ListRequest &request() const { return m_list.request(); }
+    const QString &title() const { return m_list.title(); }
+
+    // Reads `request` into the grid; `done` runs with the number of rows
+    // once the list is complete (it writes the status line).
+    void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {});
+    // Reads the list again; the spot with key `spotId` stays current where
+    // it is still listed, else the first row becomes current.
+    void refreshKeepingSpot(const QString &spotId);
+    // Reads the list again with the row at `row` current (the one that
+    // followed a removed row), or the last row when the list got shorter.
+    void refreshKeepingRow(int row);
+    // Reads `request` in place of the list asked for last, under the same
+    // title and with the same step once it is complete (a new order of it).
+    void reorder(const ListRequest &request);
+    void showFirst();
+    void showLast();
+
+private:
+    void onStarted(const QStringList &columns);
+    void onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar);
+    void onFinished(int rows);
+    void onAbandoned();
+    void read(const ListRequest &request, const QString &title);
+
+    SpotGrid *m_grid;
+    ShownList m_list;
+    std::function<void(int)> m_done;
+    // Where the current row goes in the list being read.
+    enum class Keep { FirstRow, Spot, Row, LastRow };
+    Keep m_keep = Keep::FirstRow;
+    QString m_keepSpot;
+    int m_keepRow = 0;
+    bool m_placed = false;
+    int m_idColumn = -1;
+    // The current row of the list shown before, for when it comes back.
+    int m_rowBefore = -1;
+};

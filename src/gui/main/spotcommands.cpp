@@ -1,0 +1,246 @@
+#include "gui/main/spotcommands.h"
+
+#include "core/database/connection.h"
+#include "core/directory/directorystore.h"
+#include "core/directory/spotlist.h"
+#include "core/settings/clock.h"
+#include "core/transfer/directorybackup.h"
+#include "core/transfer/spotexport.h"
+#include "gui/backgroundtask.h"
+#include "gui/commandguard.h"
+#include "gui/dialogs/spoteditor.h"
+#include "gui/main/gridfindbar.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotgrid.h"
+#include "gui/main/spotlistmodel.h"
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被他人删除。");
+} // namespace
+
+SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
+{
+    m_add = makeAction(QStringLiteral("添加"), "addSpotAction", &SpotCommands::addSpot);
+    m_add->setToolTip(QStringLiteral("添加新的钓场"));
+    m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", &SpotCommands::modifySpot);
+    m_modify->setToolTip(QStringLiteral("修改所选钓场"));
+    m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", &SpotCommands::copySpotAddress);
+    m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", &SpotCommands::deleteSpot);
+    m_remove->setToolTip(QStringLiteral("删除所选钓场"));
+    m_export = makeAction(QStringLiteral("导出…"), "exportAction", &SpotCommands::exportShownList);
+    m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
+    m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", nullptr);
+    connect(m_first, &QAction::triggered, this, [this] { m_parts.spots->showFirst(); });
+    m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
+    connect(m_last, &QAction::triggered, this, [this] { m_parts.spots->showLast(); });
+
+    // Keys of the grid alone.
+    m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction", &SpotCommands::deleteSpotAtOnce);
+    m_removeAtOnce->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_removeAtOnce->setShortcutContext(Qt::WidgetShortcut);
+    m_find = makeAction(QStringLiteral("查找…"), "findAction", nullptr);
+    m_find->setShortcut(QKeySequence::Find);
+    m_find->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_find, &QAction::triggered, m_parts.findBar, &GridFindBar::openBar);
+    m_parts.grid->addActions({m_removeAtOnce, m_find});
+
+    m_menu = new QMenu(m_parts.grid);
+    m_menu->setObjectName(QStringLiteral("spotMenu"));
+    m_menu->addActions({m_add, m_modify, m_copyAddress});
+    m_menu->addSeparator();
+    m_menu->addAction(m_remove);
+    m_menu->addSeparator();
+    m_menu->addActions({m_export, m_backUp});
+    connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
+}
+
+QAction *SpotCommands::makeAction(const QString &text, const char *name, void (SpotCommands::*slot)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setIconVisibleInMenu(false);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (slot)
+        connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QString SpotCommands::currentSpotId() const
+{
+    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kIdColumn);
+}
+
+QString SpotCommands::currentSpotName() const
+{
+    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kNameColumn);
+}
+
+void SpotCommands::addSpot()
+{
+    CommandGuard::run([this] {
+        SpotEditor editor(SpotEditor::Mode::Add, *m_parts.store, m_parts.window);
+        editor.setRegionText(m_parts.tree->focusedRegionText());
+        editor.setAfterSave([this] { m_parts.spots->refreshKeepingSpot(currentSpotId()); });
+        editor.exec();
+    });
+}
+
+void SpotCommands::modifySpot()
+{
+    CommandGuard::run([this] {
+        SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.store, m_parts.window);
+        const QString id = currentSpotId();
+        editor.setSpot(id, m_parts.store->spotForEditing(id));
+        editor.setAfterSave([this, id] { m_parts.spots->refreshKeepingSpot(id); });
+        editor.exec();
+    });
+}
+
+void SpotCommands::deleteSpot()
+{
+    CommandGuard::run([this] {
+        const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
+                                     .arg(ShownText::bounded(currentSpotName()));
+        if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
+            return;
+        const QString id = currentSpotId();
+        if (!m_parts.store->deleteSpot(id))
+            MessageBox::information(m_parts.window, kSpotGone);
+        m_parts.spots->refreshKeepingSpot(id);
+    });
+}
+
+void SpotCommands::deleteSpotAtOnce()
+{
+    CommandGuard::run([this] {
+        const int row = m_parts.grid->currentRow();
+        if (row < 0)
+            return;
+        if (!m_parts.store->deleteSpotAtOnce(currentSpotId()))
+            MessageBox::information(m_parts.window, kSpotGone);
+        // The list loses the row; the one that followed it becomes current.
+        m_parts.spots->refreshKeepingRow(row);
+    });
+}
+
+void SpotCommands::copySpotAddress()
+{
+    CommandGuard::run([this] {
+        // The whole address is copied, however long: cutting it would lose text.
+        QGuiApplication::clipboard()->setText(
+            m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kAddressColumn));
+    });
+}
+
+void SpotCommands::showMenu()
+{
+    if (m_parts.grid->spotModel()->rowCount() == 0)
+        return;
+    m_menu->popup(QCursor::pos());
+}
+
+QString SpotCommands::askForTarget(const QString &caption, const QString &fileName, const QString &filter)
+{
+    if (m_lastFolder.isEmpty())
+        m_lastFolder = QDir::currentPath(); // the data folder
+    QFileDialog dialog(m_parts.window, caption, QDir(m_lastFolder).filePath(fileName), filter);
+    dialog.setObjectName(QStringLiteral("targetDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString target = dialog.selectedFiles().constFirst();
+    if (QFileInfo(target).suffix().isEmpty() && filter.contains(QLatin1String("*.xlsx"))
+        && dialog.selectedNameFilter().contains(QLatin1String("*.xlsx")))
+        target += QStringLiteral(".xlsx");
+    m_lastFolder = QFileInfo(target).absolutePath();
+    if (QFileInfo::exists(target)
+        && MessageBox::confirm(m_parts.window, QStringLiteral("“%1”已存在，要替换它吗？")
+                                                   .arg(ShownText::bounded(QFileInfo(target).fileName())))
+            != MessageBox::Ok)
+        return {};
+    return target;
+}
+
+void SpotCommands::exportShownList()
+{
+    CommandGuard::run([this] {
+        const QString target = askForTarget(QStringLiteral("导出"),
+                                            SpotExport::sheetName(m_parts.spots->title()) + QStringLiteral(".xlsx"),
+                                            QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        if (!target.isEmpty())
+            exportTo(target);
+    });
+}
+
+void SpotCommands::exportTo(const QString &target)
+{
+    CommandGuard::run([&] {
+        const QString title = m_parts.spots->title();
+        Connection *connection = m_parts.store->connection();
+        if (!connection)
+            return;
+        const ConnectionSettings settings = connection->settings();
+        const ListRequest list = m_parts.spots->request();
+        const auto setStatus = m_parts.setStatus;
+        BackgroundTask::run<int>(
+            m_parts.window, m_strip, QStringLiteral("正在导出……"),
+            [settings, list, target, title](const BackgroundTask::Control &control) {
+                Connection reader(settings);
+                reader.setStopCheck([&] { return control.isCancelled(); });
+                return SpotExport::write(reader, list, target, title, [&](int rows) {
+                    control.report(QStringLiteral("正在导出…… 已写 %1 处").arg(rows));
+                    return !control.isCancelled();
+                });
+            },
+            [setStatus, target](const int &rows) {
+                setStatus(QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(target)));
+            });
+    });
+}
+
+void SpotCommands::backUpDirectory()
+{
+    CommandGuard::run([this] {
+        const QString target = askForTarget(QStringLiteral("备份数据库"), DirectoryBackup::defaultFileName(Clock::today()),
+                                            QStringLiteral("钓场数据库 (*.db)"));
+        if (!target.isEmpty())
+            backUpTo(target);
+    });
+}
+
+void SpotCommands::backUpTo(const QString &target)
+{
+    CommandGuard::run([&] {
+        Connection *connection = m_parts.store->connection();
+        if (!connection)
+            return;
+        ConnectionSettings settings = connection->settings();
+        settings.readOnly = true;
+        const auto setStatus = m_parts.setStatus;
+        BackgroundTask::run<int>(
+            m_parts.window, m_strip, QStringLiteral("正在备份数据库……"),
+            [settings, target](const BackgroundTask::Control &control) {
+                Connection directory(settings);
+                directory.setStopCheck([&] { return control.isCancelled(); });
+                return DirectoryBackup::copyTo(directory, target);
+            },
+            [setStatus, target](const int &spots) {
+                setStatus(QStringLiteral("已备份 %1 处钓场到 %2").arg(spots).arg(QDir::toNativeSeparators(target)));
+            });
+    });
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class DirectoryStore;
+class GridFindBar;
+class ProgressStrip;
+class QAction;
+class QMenu;
+class QWidget;
+class RegionTree;
+class ShownSpots;
+class SpotGrid;
+
+// The spot commands, one action each, shared by the toolbar button, the
+// grid's menu item and the shortcut that run it: add, modify, delete (asking
+// first, or at once with Ctrl+Delete), copy the address, export, back up,
+// find, first and last. Each acts on the grid's current row and explains
+// itself with a message where it cannot act.
+class SpotCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        QWidget *window;
+        SpotGrid *grid;
+        GridFindBar *findBar;
+        RegionTree *tree;
+        ShownSpots *spots;
+        DirectoryStore *store;
+        // Writes the status line.
+        std::function<void(const QString &)> setStatus;
+    };
+    explicit SpotCommands(Parts parts, QObject *parent = nullptr);
+
+    void setProgressStrip(ProgressStrip *strip) { m_strip = strip; }
+
+    QAction *addSpotAction() const { return m_add; }
+    QAction *modifySpotAction() const { return m_modify; }
+    QAction *deleteSpotAction() const { return m_remove; }
+    QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
+    QAction *copyAddressAction() const { return m_copyAddress; }
+    QAction *exportAction() const { return m_export; }
+    QAction *backUpAction() const { return m_backUp; }
+    QAction *findAction() const { return m_find; }
+    QAction *firstSpotAction() const { return m_first; }
+    QAction *lastSpotAction() const { return m_last; }
+    // The grid's popup menu.
+    QMenu *menu() const { return m_menu; }
+
+public slots:
+    void addSpot();
+    void modifySpot();
+    void deleteSpot();
+    void deleteSpotAtOnce();
+    void copySpotAddress();
+    // Ask for a file, then write to it in the background.
+    void exportShownList();
+    void backUpDirectory();
+    // Write the list on show, or a checked copy of the directory, to
+    // `target` in the background; the status line says so when done.
+    void exportTo(const QString &target);
+    void backUpTo(const QString &target);
+    void showMenu();
+
+private:
+    QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
+    // The current spot's key and name; empty when no row is current.
+    QString currentSpotId() const;
+    QString currentSpotName() const;
+    // Asks for a file to write; empty when the user cancels. An existing
+    // file is only chosen once the user agrees to replace it.
+    QString askForTarget(const QString &caption, const QString &fileName, const QString &filter);
+
+    Parts m_parts;
+    ProgressStrip *m_strip = nullptr;
+    QString m_lastFolder;
+    QAction *m_add;
+    QAction *m_modify;
+    QAction *m_remove;
+    QAction *m_removeAtOnce;
+    QAction *m_copyAddress;
+    QAction *m_export;
+    QAction *m_backUp;
+    QAction *m_find;
+    QAction *m_first;
+    QAction *m_last;
+    QMenu *m_menu;
+};
