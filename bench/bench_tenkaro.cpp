@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTest>
 
 namespace {
@@ -71,8 +72,15 @@ LoadedList load(ListLoader &loader, const ListRequest &request, bool untilFirstR
     });
     QObject::connect(&loader, &ListLoader::finished, &context, [&](quint64, int) { list.done = true; });
     QObject::connect(&loader, &ListLoader::failed, &context, [&](quint64, const QString &, int) { list.done = true; });
+    QEventLoop loop;
+    QObject::connect(&loader, &ListLoader::rowsRead, &loop, [&] {
+        if (untilFirstRows)
+            loop.quit();
+    });
+    QObject::connect(&loader, &ListLoader::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &ListLoader::failed, &loop, &QEventLoop::quit);
     loader.load(request);
-    QTest::qWaitFor([&] { return list.done || (untilFirstRows && !list.rows.isEmpty()); }, 600000);
+    loop.exec();
     if (!list.done)
         loader.stop();
     return list;

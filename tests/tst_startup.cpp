@@ -2,6 +2,10 @@
 #include "core/directory/directorydatabase.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/regiontree.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotgrid.h"
+#include "gui/main/spotspage.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
@@ -68,10 +72,21 @@ private slots:
         QVERIFY(!startup.splash());
         QVERIFY(startup.mainWindow()->isVisible());
         QVERIFY(startup.mainWindow()->windowState() & Qt::WindowMaximized);
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
-        QCOMPARE(startup.database()->connection().isConnected(), withDatabase);
-        QCOMPARE(MessageBox::takeShown().size(), withDatabase ? 0 : 1);
+        // Once shown, the window reads the directory, or says that it cannot.
+        SpotsPage *spots = startup.mainWindow()->spotsPage();
+        if (withDatabase) {
+            QTRY_COMPARE(spots->grid()->model()->rowCount(), 5);
+            QTRY_COMPARE(spots->regionTree()->model()->rowCount(), 3);
+            QVERIFY(MessageBox::takeShown().isEmpty());
+        } else {
+            QList<MessageBox::Shown> shown;
+            QTRY_VERIFY((shown += MessageBox::takeShown(), !shown.isEmpty()));
+            QTest::qWait(200);
+            shown += MessageBox::takeShown();
+            QCOMPARE(shown.size(), 1); // said once; the regions are not read
+            QCOMPARE(spots->regionTree()->model()->rowCount(), 0);
+            QCOMPARE(spots->grid()->model()->rowCount(), 0);
+        }
     }
 };
 

@@ -59,8 +59,8 @@ private:
                 if (m_block->byteCount() >= ListLoader::kBlockBytes
                     || (!m_sentAny && m_block->rowCount() >= ListLoader::kFirstBlockRows))
                     send();
-                else
-                    sendIfDue();
+                else if (m_rows % 64 == 0)
+                    sendIfDue(); // the stop check sends between rows that come slowly
             }
             if (!m_block->isEmpty())
                 send();

@@ -2,6 +2,8 @@
 
 #include "core/database/rowreader.h"
 
+#include <cstring>
+
 RowBlock::RowBlock(int columnCount) : m_columns(columnCount) {}
 
 void RowBlock::reserve(qsizetype bytes)
@@ -9,29 +11,54 @@ void RowBlock::reserve(qsizetype bytes)
     m_bytes.reserve(bytes);
 }
 
-void RowBlock::appendCell(QByteArrayView cell)
+namespace {
+// Bytes that a cell's length takes.
+qsizetype lengthBytes(quint32 length)
+{
+    qsizetype bytes = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
+    return bytes;
+}
+
+char *writeCell(char *out, QByteArrayView cell)
 {
     quint32 length = quint32(cell.size());
-    while (length >= 0x80) {
-        m_bytes.append(char(0x80 | (length & 0x7f)));
-        length >>= 7;
+    for (; length >= 0x80; length >>= 7)
+        *out++ = char(0x80 | (length & 0x7f));
+    *out++ = char(length);
+    if (!cell.isEmpty())
+        std::memcpy(out, cell.data(), std::size_t(cell.size()));
+    return out + cell.size();
+}
+} // namespace
+
+template <typename CellOf>
+void RowBlock::appendRow(CellOf cellOf)
+{
+    qsizetype bytes = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const qsizetype size = cellOf(c).size();
+        bytes += lengthBytes(quint32(size)) + size;
     }
-    m_bytes.append(char(length));
-    m_bytes.append(cell);
+    const qsizetype start = m_bytes.size();
+    m_rowStarts.append(quint32(start));
+    // One resize a row; the buffer grows geometrically, and not at all up to
+    // what was reserved.
+    m_bytes.resize(start + bytes);
+    char *out = m_bytes.data() + start;
+    for (int c = 0; c < m_columns; ++c)
+        out = writeCell(out, cellOf(c));
 }
 
 void RowBlock::append(const RowReader &row)
 {
-    m_rowStarts.append(quint32(m_bytes.size()));
-    for (int c = 0; c < m_columns; ++c)
-        appendCell(row.cell(c));
+    appendRow([&row](int c) { return row.cell(c); });
 }
 
 void RowBlock::append(const QList<QByteArrayView> &cells)
 {
-    m_rowStarts.append(quint32(m_bytes.size()));
-    for (int c = 0; c < m_columns; ++c)
-        appendCell(cells.value(c));
+    appendRow([&cells](int c) { return cells.value(c); });
 }
 
 QByteArrayView RowBlock::cell(int row, int column) const

@@ -32,7 +32,8 @@ public:
     QString text(int row, int column) const { return QString::fromUtf8(cell(row, column)); }
 
 private:
-    void appendCell(QByteArrayView cell);
+    template <typename CellOf>
+    void appendRow(CellOf cellOf);
 
     int m_columns;
     QByteArray m_bytes;

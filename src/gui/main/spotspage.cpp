@@ -1,6 +1,5 @@
 #include "gui/main/spotspage.h"
 
-#include "core/database/connection.h"
 #include "core/directory/spotlist.h"
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
@@ -80,10 +79,6 @@ void SpotsPage::loadLists()
 {
     m_grid->setSortMarker(Qt::AscendingOrder);
     m_grid->setFont(designFont(9));
-    // The window's own connection opens first: a file that cannot be opened
-    // is reported once, and nothing is read from it.
-    if (Connection *connection = m_store.connection())
-        connection->open();
     // The regions are read once the spot list has opened: a file that cannot
     // be read leaves the tree empty.
     auto *once = new QObject(this);

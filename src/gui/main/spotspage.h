@@ -36,9 +36,8 @@ public:
     // What produced the list on show: a region's name, a search, the first list.
     QString listTitle() const;
 
-    // The first load, when the main window is first shown: the directory's
-    // connection opens (throwing when it cannot), then every spot is read
-    // and, once that list has started, every region.
+    // The first load, when the main window is first shown: every spot, then,
+    // once that list has started (the file opened), every region.
     void loadLists();
 
 signals:
