@@ -1,0 +1,37 @@
+#include "core/transfer/directorycheck.h"
+
+#include "core/database/connection.h"
+#include "core/database/databaseerror.h"
+#include "core/database/query.h"
+#include "core/directory/directorydatabase.h"
+
+namespace DirectoryCheck {
+
+namespace {
+
+QString firstValue(Connection &connection, const QString &sql)
+{
+    Query query;
+    query.setConnection(&connection);
+    query.setSql(sql);
+    query.open();
+    return query.value(0, 0);
+}
+
+} // namespace
+
+int spotCount(Connection &connection)
+{
+    return firstValue(connection, QStringLiteral("select count(*) from fish")).toInt();
+}
+
+int checkedSpotCount(const QString &databasePath, const QString &key)
+{
+    Connection check(directoryConnectionSettings(databasePath, key));
+    const QString integrity = firstValue(check, QStringLiteral("PRAGMA integrity_check"));
+    if (integrity != QLatin1String("ok"))
+        throw DatabaseError(QStringLiteral("The file failed its integrity check: %1").arg(integrity));
+    return spotCount(check);
+}
+
+} // namespace DirectoryCheck
