@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and its tests need;
+# Installs the Debian packages the build, the program and its tests need
+# (the keyring tests run a private session bus with GNOME Keyring on it);
 # `install-deps.sh fuzz` adds what the fuzz targets need (clang, libFuzzer),
 # `install-deps.sh package` what building and checking the Debian package needs,
 # `install-deps.sh bench` what the benchmarks need (a session bus, the
@@ -14,6 +15,8 @@ PACKAGES=(
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
   libqrencode-dev libxlsxwriter-dev zlib1g-dev unzip
+  qtkeychain-qt6-dev libsecret-1-0
+  dbus-daemon gnome-keyring
   fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth
   libbenchmark-dev

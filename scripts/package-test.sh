@@ -12,9 +12,13 @@ trap 'rm -rf "$root" "$home"' EXIT
 fail() { echo "package-test: $*" >&2; exit 1; }
 
 echo "Checking $deb"
-dpkg-deb --info "$deb" | grep -q "Depends:.*libsqlcipher0" || fail "no dependency on libsqlcipher0"
-dpkg-deb --info "$deb" | grep -q "Depends:.*fonts-noto-color-emoji" || fail "no dependency on the emoji font"
-dpkg-deb --info "$deb" | grep -q "Depends:.*libqt6webenginewidgets6" || fail "dependencies not computed from the binaries"
+# Read once: `dpkg-deb | grep -q` fails at random under pipefail, when grep
+# has its match and leaves before dpkg-deb has written the rest.
+info=$(dpkg-deb --info "$deb")
+grep -q "Depends:.*libsqlcipher0" <<<"$info" || fail "no dependency on libsqlcipher0"
+grep -q "Depends:.*libsecret-1-0" <<<"$info" || fail "no dependency on libsecret, the keyring's way in"
+grep -q "Depends:.*fonts-noto-color-emoji" <<<"$info" || fail "no dependency on the emoji font"
+grep -q "Depends:.*libqt6webenginewidgets6" <<<"$info" || fail "dependencies not computed from the binaries"
 dpkg -x "$deb" "$root"
 
 for f in usr/bin/tenkaro usr/lib/tenkaro/tenkaro usr/lib/tenkaro/tenkaro-makedb \
@@ -31,8 +35,8 @@ case "$target" in */libsqlcipher.so.*) ;; *) fail "db.db points to $target" ;; e
 mkdir -p "$root$(dirname "$target")"
 ln -s "$target" "$root$target"
 
-"$root/usr/bin/tenkaro" --help | grep -q "Usage: tenkaro" || fail "--help"
-"$root/usr/bin/tenkaro" --version | grep -qx "tenkaro [0-9.]*" || fail "--version"
+grep -q "Usage: tenkaro" <<<"$("$root/usr/bin/tenkaro" --help)" || fail "--help"
+grep -qx "tenkaro [0-9.]*" <<<"$("$root/usr/bin/tenkaro" --version)" || fail "--version"
 
 # The first start in an empty home: the data folder is made and holds the
 # sample directory, readable with the key. The program itself runs offscreen

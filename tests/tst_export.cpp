@@ -194,6 +194,9 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.read(16).startsWith("SQLite format 3")); // keyed
+        // Readable by its owner alone, whatever the file-creation mask.
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(filesIn(fixture.folder()).filter(QStringLiteral("partial")), QStringList());
     }
 

@@ -1,9 +1,11 @@
 #include "core/settings/inifile.h"
 #include "core/settings/settings.h"
 #include "support/coretest.h"
+#include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -40,6 +42,41 @@ private:
     bool m_wasSet;
     QByteArray m_previous;
 };
+
+// The process and every process started under it, by pid.
+QList<qint64> processTree(qint64 root)
+{
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(tree[i])).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(tree[i]).arg(task));
+            if (children.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &child : children.readAll().split(' ')) {
+                    if (!child.trimmed().isEmpty())
+                        tree.append(child.trimmed().toLongLong());
+                }
+            }
+        }
+    }
+    return tree;
+}
+
+bool holdsOpen(qint64 pid, const QString &path)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System)) {
+        if (fd.symLinkTarget() == path)
+            return true;
+    }
+    return false;
+}
+
+QByteArray environmentOf(qint64 pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    return environ.open(QIODevice::ReadOnly) ? environ.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -107,6 +144,37 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsSet("FIDB_KEY"));
         QCOMPARE(Settings::databaseKey(), key);
         Settings::forgetDatabaseKeyForTesting();
+    }
+
+    // The kernel keeps the environment a program started with where
+    // /proc/PID/environ shows it to the end; the running program has wiped
+    // the key there, and no process it started has it.
+    void theRunningProgramShowsTheKeyNowhereInItsEnvironment()
+    {
+        const QString key = QStringLiteral("环境里的密钥 env-93b1");
+        const Fixture fixture(Fixture::smallDirectory(), true, key);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FIDB_KEY", key);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(fixture.folder());
+        program.start(QStringLiteral(TENKARO_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        // It opened the directory with the key: well after reading it.
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(program.processId(), fixture.databasePath()), 60000);
+        const QList<qint64> processes = processTree(program.processId());
+        QStringList showing;
+        for (qint64 pid : processes) {
+            const QByteArray environ = environmentOf(pid);
+            if (pid == program.processId())
+                QVERIFY(environ.contains("QT_QPA_PLATFORM=offscreen"));
+            if (environ.contains(key.toUtf8()) || environ.contains("FIDB_KEY="))
+                showing.append(QString::number(pid));
+        }
+        program.kill();
+        program.waitForFinished();
+        QCOMPARE(showing, QStringList());
     }
 
     void settingsFileThatIsNoPlainFileIsIgnored_data()

@@ -60,6 +60,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     std::shared_ptr<SqliteApi> api(new SqliteApi);
     QLibrary &lib = *library;
     resolve(lib, api->key, "sqlite3_key", false);
+    resolve(lib, api->rekey, "sqlite3_rekey", false);
     resolve(lib, api->open_v2, "sqlite3_open_v2");
     resolve(lib, api->close_v2, "sqlite3_close_v2");
     resolve(lib, api->errmsg, "sqlite3_errmsg");

@@ -24,6 +24,12 @@ public:
 
     // Null when the library has no encryption extension.
     int (*key)(sqlite3 *, const void *, int) = nullptr;
+    // Re-encrypts the whole file under a new key in one write transaction;
+    // null when the library has no encryption extension. SQLCipher 3 returns
+    // SQLITE_OK even when that transaction failed (another connection held
+    // the file, the disk was full): only reading the file with the new key
+    // tells whether it happened.
+    int (*rekey)(sqlite3 *, const void *, int) = nullptr;
 
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*close_v2)(sqlite3 *) = nullptr;

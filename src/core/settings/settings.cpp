@@ -1,6 +1,7 @@
 #include "core/settings/settings.h"
 
 #include "core/settings/inifile.h"
+#include "core/settings/initialenvironment.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -17,18 +18,27 @@ std::optional<QString> &keptKey()
 }
 } // namespace
 
+QString defaultDatabaseKey()
+{
+    return QStringLiteral("plov73");
+}
+
 QString databaseKey()
 {
     std::optional<QString> &kept = keptKey();
     if (!kept) {
-        static const QString kDefaultKey = QStringLiteral("plov73");
-        const QString fromEnvironment = qEnvironmentVariable("FIDB_KEY");
         // Out of the environment at once: every process started from here
-        // on (the browser's helpers among them) would inherit it.
-        qunsetenv("FIDB_KEY");
-        kept = fromEnvironment.isEmpty() ? kDefaultKey : fromEnvironment;
+        // on (the browser's helpers among them) would inherit it, and out of
+        // the start-up environment's memory, which /proc shows.
+        const QString fromEnvironment = QString::fromLocal8Bit(InitialEnvironment::take("FIDB_KEY"));
+        kept = fromEnvironment.isEmpty() ? defaultDatabaseKey() : fromEnvironment;
     }
     return *kept;
+}
+
+void setDatabaseKey(const QString &key)
+{
+    keptKey() = key;
 }
 
 void forgetDatabaseKeyForTesting()

@@ -9,6 +9,12 @@ namespace Settings {
 // and taken out of the environment then; the entry points call this first
 // thing. Never logged or shown.
 QString databaseKey();
+// The key from now on, once the user's passphrase opened the directory or
+// replaced its key.
+void setDatabaseKey(const QString &key);
+// The deployment's built-in key: a directory still on it is readable by
+// anyone who has the program.
+QString defaultDatabaseKey();
 // Tests: the next call reads the environment again.
 void forgetDatabaseKeyForTesting();
 

@@ -7,7 +7,14 @@
 // goes, so a cancelled or failed write leaves nothing behind.
 class PartialFile {
 public:
-    explicit PartialFile(const QString &target);
+    enum class Access {
+        // Whatever the user's file-creation mask gives a new file.
+        Usual,
+        // Readable and writable by the owner alone (0600), created so before
+        // anything is written: for copies of the directory.
+        OwnerOnly,
+    };
+    explicit PartialFile(const QString &target, Access access = Access::Usual);
     ~PartialFile();
     PartialFile(const PartialFile &) = delete;
     PartialFile &operator=(const PartialFile &) = delete;

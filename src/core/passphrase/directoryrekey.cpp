@@ -1,0 +1,215 @@
+#include "core/passphrase/directoryrekey.h"
+
+#include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
+#include "core/passphrase/keyprobe.h"
+#include "core/transfer/directorybackup.h"
+#include "core/transfer/directorycheck.h"
+#include "core/transfer/partialfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// How long the re-key waits for a reader of the file to finish before it
+// gives up (and changes nothing).
+constexpr int kBusyWaitMs = 5000;
+
+using Outcome = DirectoryRekey::Failed::Outcome;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Copies `from` over the empty file `to` and makes sure it is on the disk
+// before the caller renames it into place.
+void copyDurably(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Cannot read %1").arg(shown(from)));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw DatabaseError(QStringLiteral("Cannot read %1").arg(shown(from)));
+        if (target.write(chunk) != chunk.size())
+            throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+    }
+    if (!target.flush() || ::fsync(target.handle()) != 0)
+        throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+}
+
+} // namespace
+
+DirectoryRekey::DirectoryRekey(QString databasePath, QString currentKey, QString newKey)
+    : m_path(QFileInfo(databasePath).absoluteFilePath()),
+      m_currentKey(std::move(currentKey)),
+      m_newKey(std::move(newKey)),
+      m_backupPath(defaultBackupPath(m_path, QDateTime::currentDateTime()))
+{
+}
+
+QString DirectoryRekey::defaultBackupPath(const QString &databasePath, const QDateTime &when)
+{
+    const QFileInfo file(databasePath);
+    return file.absoluteDir().filePath(QStringLiteral("%1-before-rekey-%2.db")
+                                           .arg(file.completeBaseName(),
+                                                when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+}
+
+int DirectoryRekey::run()
+{
+    if (m_newKey.isEmpty())
+        throw Failed(Outcome::NotStarted, QStringLiteral("The new key is empty."), {});
+    if (m_newKey == m_currentKey)
+        throw Failed(Outcome::NotStarted, QStringLiteral("The new key is the key in use."), {});
+    const KeyProbe::Result current = KeyProbe::check(m_path, m_currentKey);
+    if (current.verdict == KeyProbe::Verdict::WrongKey)
+        throw Failed(Outcome::CurrentKeyWrong, QStringLiteral("The current key does not open the file."), {});
+    if (current.verdict == KeyProbe::Verdict::Unusable)
+        throw Failed(Outcome::NotStarted, current.message, {});
+
+    int spotsBefore = 0;
+    try {
+        Connection source(directoryConnectionSettings(m_path, m_currentKey));
+        spotsBefore = DirectoryBackup::copyTo(source, m_backupPath);
+    } catch (const DatabaseError &error) {
+        throw Failed(Outcome::NotStarted, error.message(), {});
+    }
+    std::optional<QString> reason;
+    try {
+        rekeyInPlace(m_currentKey, m_newKey);
+        if (m_afterRekey)
+            m_afterRekey();
+        const int spotsAfter = DirectoryCheck::checkedSpotCount(m_path, m_newKey);
+        if (spotsAfter != spotsBefore)
+            throw DatabaseError(QStringLiteral("The re-keyed file holds %1 spots instead of %2.")
+                                    .arg(spotsAfter)
+                                    .arg(spotsBefore));
+    } catch (const DatabaseError &error) {
+        reason = error.message();
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    }
+    if (reason)
+        throw Failed(restoreOldKey(spotsBefore), *reason, m_backupPath);
+
+    // A file with a key of the user's own is theirs alone to open (where
+    // that cannot be said, nothing else changes).
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!m_keepBackup)
+        QFile::remove(m_backupPath);
+    return spotsBefore;
+}
+
+void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
+{
+    {
+        Connection connection(directoryConnectionSettings(m_path, from));
+        sqlite3 *db = connection.handle();
+        const std::shared_ptr<const SqliteApi> &api = connection.api();
+        if (!api->rekey)
+            throw DatabaseError(QStringLiteral("The SQLite library in use cannot change a database's key."));
+        api->busy_timeout(db, kBusyWaitMs);
+        const QByteArray keyBytes = to.toUtf8();
+        if (api->rekey(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
+            connection.throwEngineError();
+        // The connection's own idea of the key is now the new one, whether
+        // or not the file took it: it goes.
+    }
+    // The engine reports success even when its transaction failed.
+    if (KeyProbe::check(m_path, to).verdict != KeyProbe::Verdict::Opens)
+        throw DatabaseError(QStringLiteral("The engine did not change the key; another program may be "
+                                           "reading the file."));
+}
+
+bool DirectoryRekey::holdsOldKey(int spotsBefore) const
+{
+    try {
+        return KeyProbe::check(m_path, m_currentKey).verdict == KeyProbe::Verdict::Opens
+               && DirectoryCheck::checkedSpotCount(m_path, m_currentKey) == spotsBefore;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey(int spotsBefore)
+{
+    if (holdsOldKey(spotsBefore))
+        return Outcome::Unchanged;
+    try {
+        if (KeyProbe::check(m_path, m_newKey).verdict == KeyProbe::Verdict::Opens) {
+            rekeyInPlace(m_newKey, m_currentKey);
+            if (holdsOldKey(spotsBefore))
+                return Outcome::KeyRestored;
+        }
+    } catch (const DatabaseError &) {
+        // The back-up is next.
+    }
+    try {
+        restoreFromBackup();
+        if (holdsOldKey(spotsBefore))
+            return Outcome::RestoredFromBackup;
+    } catch (const DatabaseError &) {
+    }
+    return Outcome::Lost;
+}
+
+void DirectoryRekey::restoreFromBackup()
+{
+    PartialFile partial(m_path, PartialFile::Access::OwnerOnly);
+    copyDurably(m_backupPath, partial.path());
+    // A journal left beside the broken file belongs to it: rolled back onto
+    // the copy, it would break the copy too.
+    const QString journal = m_path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal))
+        throw DatabaseError(QStringLiteral("Cannot remove %1").arg(shown(journal)));
+    partial.moveIntoPlace();
+}
+
+DirectoryRekey::Failed::Failed(Outcome outcome, const QString &reason, QString backupPath)
+    : DatabaseError(explain(outcome, reason, backupPath)),
+      m_outcome(outcome),
+      m_reason(reason),
+      m_backupPath(std::move(backupPath))
+{
+}
+
+QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, const QString &backupPath)
+{
+    QString text;
+    switch (outcome) {
+    case Outcome::CurrentKeyWrong:
+        return QStringLiteral("当前密钥不正确，密钥没有修改。");
+    case Outcome::NotStarted:
+        return QStringLiteral("密钥没有修改，数据库保持原样：%1").arg(reason);
+    case Outcome::Unchanged:
+        text = QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1").arg(reason);
+        break;
+    case Outcome::KeyRestored:
+        text = QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1").arg(reason);
+        break;
+    case Outcome::RestoredFromBackup:
+        text = QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")
+                   .arg(reason);
+        break;
+    case Outcome::Lost:
+        text = QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
+                              "请用它替换数据库文件。")
+                   .arg(reason);
+        break;
+    }
+    return text + QStringLiteral("\n修改前的备份在：%1").arg(shown(backupPath));
+}

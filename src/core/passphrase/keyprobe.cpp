@@ -1,0 +1,89 @@
+#include "core/passphrase/keyprobe.h"
+
+#include "core/database/databaseerror.h"
+#include "core/database/sqliteapi.h"
+#include "core/directory/directorydatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace KeyProbe {
+
+namespace {
+
+Result unusable(const QString &message)
+{
+    return {Verdict::Unusable, message};
+}
+
+bool isPlainSqliteFile(const QString &path)
+{
+    QFile file(path);
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == kHeader;
+}
+
+// The first statement of any connection: where a wrong key shows.
+Result readSchema(const SqliteApi &api, sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = api.prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = api.step(statement);
+        api.finalize(statement);
+    }
+    if (rc == SQLITE_ROW)
+        return {Verdict::Opens, {}};
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        return {Verdict::WrongKey, {}};
+    return unusable(QString::fromUtf8(api.errmsg(db)));
+}
+
+} // namespace
+
+Result check(const QString &databasePath, const QString &key)
+{
+    // Opening never works without a key, so an empty one is simply wrong.
+    if (key.isEmpty())
+        return {Verdict::WrongKey, {}};
+    const ConnectionSettings settings = directoryConnectionSettings(databasePath, key);
+    std::shared_ptr<const SqliteApi> api;
+    try {
+        api = SqliteApi::load(settings.clientLibrary);
+    } catch (const DatabaseError &error) {
+        return unusable(error.message());
+    }
+    if (!api->key)
+        return unusable(QStringLiteral("The SQLite library in use (%1) does not support database encryption.")
+                            .arg(settings.clientLibrary));
+
+    const QString path = QFileInfo(databasePath).absoluteFilePath();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+        return unusable(QStringLiteral("Database \"%1\" does not exist.").arg(shownPath));
+    if (isPlainSqliteFile(path))
+        return unusable(QStringLiteral("Database \"%1\" is not encrypted.").arg(shownPath));
+
+    // Read-write, as the program opens it: a read-only connection could not
+    // roll back the journal of an interrupted write and would fail instead.
+    sqlite3 *db = nullptr;
+    const int rc = api->open_v2(QFile::encodeName(path).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
+        if (db)
+            api->close_v2(db);
+        return unusable(QStringLiteral("%1: %2").arg(message, shownPath));
+    }
+    const QByteArray keyBytes = key.toUtf8();
+    Result result;
+    if (api->key(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
+        result = unusable(QString::fromUtf8(api->errmsg(db)));
+    else
+        result = readSchema(*api, db);
+    api->close_v2(db);
+    return result;
+}
+
+} // namespace KeyProbe

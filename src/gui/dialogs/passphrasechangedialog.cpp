@@ -1,0 +1,96 @@
+#include "gui/dialogs/passphrasechangedialog.h"
+
+#include "gui/dialogs/passphraseparts.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRemember, QWidget *parent)
+    : QDialog(parent)
+{
+    using namespace PassphraseParts;
+    setUpDialog(this, QStringLiteral("passphraseChangeDialog"), QStringLiteral("修改密钥"));
+
+    QString intro = askCurrent ? QString()
+                               : QStringLiteral("数据库目前使用程序内置的密钥，有这个程序的人都能打开它。");
+    intro += QStringLiteral("修改前会先备份数据库。请记住新密钥：忘记了就无法再打开数据库。");
+    introLabel = new QLabel(intro, this);
+    introLabel->setObjectName(QStringLiteral("introLabel"));
+    introLabel->setTextFormat(Qt::PlainText);
+    introLabel->setWordWrap(true);
+
+    auto *form = new QFormLayout;
+    if (askCurrent) {
+        currentEdit = hiddenInput(this, QStringLiteral("currentEdit"));
+        form->addRow(QStringLiteral("当前密钥："), currentEdit);
+    }
+    newEdit = hiddenInput(this, QStringLiteral("newEdit"));
+    repeatEdit = hiddenInput(this, QStringLiteral("repeatEdit"));
+    form->addRow(QStringLiteral("新密钥："), newEdit);
+    form->addRow(QStringLiteral("再次输入新密钥："), repeatEdit);
+    shortNote = note(this, QStringLiteral("shortNote"));
+    problemNote = note(this, QStringLiteral("problemNote"));
+    if (offerRemember)
+        rememberBox = PassphraseParts::rememberBox(this, QStringLiteral("把新密钥存入桌面的密钥环，启动时不再询问。"));
+    QDialogButtonBox *buttons = okCancel(this, &okButton, &cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(introLabel);
+    layout->addLayout(form);
+    layout->addWidget(shortNote);
+    layout->addWidget(problemNote);
+    if (rememberBox)
+        layout->addWidget(rememberBox);
+    layout->addWidget(buttons);
+
+    for (QLineEdit *edit : {currentEdit, newEdit, repeatEdit}) {
+        if (edit)
+            connect(edit, &QLineEdit::textChanged, this, &PassphraseChangeDialog::review);
+    }
+    review();
+    (currentEdit ? currentEdit : newEdit)->setFocus();
+}
+
+QString PassphraseChangeDialog::currentPassphrase() const
+{
+    return currentEdit ? currentEdit->text() : QString();
+}
+
+QString PassphraseChangeDialog::newPassphrase() const
+{
+    return newEdit->text();
+}
+
+bool PassphraseChangeDialog::remember() const
+{
+    return rememberBox && rememberBox->isChecked();
+}
+
+void PassphraseChangeDialog::setRemember(bool remember)
+{
+    if (rememberBox)
+        rememberBox->setChecked(remember);
+}
+
+void PassphraseChangeDialog::review()
+{
+    using PassphraseParts::say;
+    const QString fresh = newEdit->text();
+    const QString repeated = repeatEdit->text();
+    say(shortNote, !fresh.isEmpty() && fresh.size() < kShortLength
+                       ? QStringLiteral("新密钥少于 %1 个字符，容易被猜中；更长的密钥更安全。").arg(kShortLength)
+                       : QString());
+    QString problem;
+    if (!repeated.isEmpty() && repeated != fresh)
+        problem = QStringLiteral("两次输入的新密钥不一致。");
+    else if (currentEdit && !fresh.isEmpty() && fresh == currentEdit->text())
+        problem = QStringLiteral("新密钥与当前密钥相同。");
+    say(problemNote, problem);
+    const bool filled = !fresh.isEmpty() && !repeated.isEmpty() && (!currentEdit || !currentEdit->text().isEmpty());
+    okButton->setEnabled(filled && problem.isEmpty());
+}

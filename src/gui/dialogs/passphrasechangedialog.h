@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The input of a passphrase change: the current passphrase, the new one twice,
+// all hidden. 确定 is enabled once the inputs are filled, the two new ones
+// agree and differ from the current one; a line says what is still wrong.
+// A new passphrase shorter than kShortLength gets a warning but is accepted:
+// the user weighs it (a short one on a computer of their own is their call),
+// as long as it is not empty. Enter presses 确定, Esc cancels.
+//
+// The dialog only asks; the caller checks the current passphrase against the
+// file and changes the key (DirectoryRekey).
+class PassphraseChangeDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kShortLength = 8;
+
+    // `askCurrent` false leaves the current passphrase out: the directory is
+    // still on the program's built-in key, which anyone can read anyway.
+    // `offerRemember`: the desktop has a keyring.
+    PassphraseChangeDialog(bool askCurrent, bool offerRemember, QWidget *parent = nullptr);
+
+    QString currentPassphrase() const;
+    QString newPassphrase() const;
+    bool remember() const;
+    // The checkbox's state when the dialog opens: on when the passphrase
+    // was remembered so far.
+    void setRemember(bool remember);
+
+    QLabel *introLabel = nullptr;
+    // Null when the current passphrase is not asked for.
+    QLineEdit *currentEdit = nullptr;
+    QLineEdit *newEdit = nullptr;
+    QLineEdit *repeatEdit = nullptr;
+    // Says when the new passphrase is short.
+    QLabel *shortNote = nullptr;
+    // Says why 确定 is not enabled yet: the two differ, or equal the current one.
+    QLabel *problemNote = nullptr;
+    // Null when the desktop has no keyring.
+    QCheckBox *rememberBox = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+private:
+    void review();
+};

@@ -1,0 +1,300 @@
+#include "core/database/databaseerror.h"
+#include "core/database/statement.h"
+#include "core/passphrase/directoryrekey.h"
+#include "core/passphrase/keyprobe.h"
+#include "core/passphrase/unlockattempts.h"
+#include "core/transfer/directorycheck.h"
+#include "support/fixture.h"
+#include "support/coretest.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kNewKey = QStringLiteral("新的密钥 with spaces ' and \"quotes\"");
+constexpr int kSpots = 5;
+
+using Outcome = DirectoryRekey::Failed::Outcome;
+using Verdict = KeyProbe::Verdict;
+
+Verdict verdict(const QString &path, const QString &key)
+{
+    return KeyProbe::check(path, key).verdict;
+}
+
+int mode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Overwrites a stretch in the middle of the file: pages no key decrypts.
+[[nodiscard]] bool damage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.seek(file.size() / 2) && file.write(QByteArray(2048, '\x5a')) == 2048;
+}
+
+// Runs the re-key and returns how it failed, or nothing when it succeeded.
+std::optional<DirectoryRekey::Failed> failureOf(DirectoryRekey &rekey)
+{
+    try {
+        rekey.run();
+    } catch (const DirectoryRekey::Failed &failed) {
+        return failed;
+    }
+    return std::nullopt;
+}
+
+// The answers a user gives, one per question; an empty optional cancels.
+struct ScriptedUser {
+    QList<std::optional<QString>> answers;
+    QList<UnlockAttempts::Question> asked;
+
+    std::optional<UnlockAttempts::Answer> operator()(const UnlockAttempts::Question &question)
+    {
+        asked.append(question);
+        if (answers.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> next = answers.takeFirst();
+        if (!next)
+            return std::nullopt;
+        return UnlockAttempts::Answer{*next, true};
+    }
+};
+
+} // namespace
+
+class TestRekey : public QObject {
+    Q_OBJECT
+private slots:
+    void keyProbe_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("the file's key") << "fixture" << kTestKey << int(Verdict::Opens);
+        QTest::newRow("another key") << "fixture" << "plov74" << int(Verdict::WrongKey);
+        QTest::newRow("an empty key") << "fixture" << "" << int(Verdict::WrongKey);
+        QTest::newRow("no such file") << "missing" << kTestKey << int(Verdict::Unusable);
+        QTest::newRow("a database without encryption") << "plain" << kTestKey << int(Verdict::Unusable);
+        QTest::newRow("bytes that are no database") << "noise" << kTestKey << int(Verdict::WrongKey);
+    }
+    void keyProbe()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(int, verdict);
+        const Fixture fixture(Fixture::smallDirectory());
+        QString path = fixture.databasePath();
+        if (file == "missing") {
+            path = fixture.folder() + "/absent.db";
+        } else if (file != "fixture") {
+            path = fixture.folder() + "/other.db";
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(file == "plain" ? QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')
+                                        : QByteArray(8192, '\x33'));
+        }
+        const KeyProbe::Result result = KeyProbe::check(path, key);
+        QCOMPARE(int(result.verdict), verdict);
+        QCOMPARE(result.message.isEmpty(), result.verdict != Verdict::Unusable);
+    }
+
+    void changedKeyOpensTheFileAndTheOldOneNoLonger()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        QVERIFY(rekey.backupPath().startsWith(fixture.folder() + "/fidb-before-rekey-"));
+        QCOMPARE(rekey.run(), kSpots);
+
+        QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
+        QCOMPARE(verdict(path, kTestKey), Verdict::WrongKey);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(mode(path), 0600);
+        // The back-up opens with the old key: gone once the change is done.
+        QVERIFY(!QFileInfo::exists(rekey.backupPath()));
+        QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
+
+        // And back again, through the same steps.
+        DirectoryRekey back(path, kNewKey, kTestKey);
+        QCOMPARE(back.run(), kSpots);
+        QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
+        QCOMPARE(verdict(path, kNewKey), Verdict::WrongKey);
+    }
+
+    void keptBackupOpensWithTheOldKeyAndOnlyForItsOwner()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        DirectoryRekey rekey(fixture.databasePath(), kTestKey, kNewKey);
+        rekey.setBackupPath(fixture.folder() + "/kept.db");
+        rekey.setKeepBackup(true);
+        QCOMPARE(rekey.run(), kSpots);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
+        QCOMPARE(mode(fixture.folder() + "/kept.db"), 0600);
+    }
+
+    void nothingHappensBeforeTheFileIsTouched_data()
+    {
+        QTest::addColumn<QString>("currentKey");
+        QTest::addColumn<QString>("newKey");
+        QTest::addColumn<QString>("backupFolder");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("wrong current key") << "plov74" << kNewKey << "" << int(Outcome::CurrentKeyWrong);
+        QTest::newRow("empty new key") << kTestKey << "" << "" << int(Outcome::NotStarted);
+        QTest::newRow("the key in use") << kTestKey << kTestKey << "" << int(Outcome::NotStarted);
+        QTest::newRow("back-up folder missing") << kTestKey << kNewKey << "/absent" << int(Outcome::NotStarted);
+    }
+    void nothingHappensBeforeTheFileIsTouched()
+    {
+        QFETCH(QString, currentKey);
+        QFETCH(QString, newKey);
+        QFETCH(QString, backupFolder);
+        QFETCH(int, outcome);
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, currentKey, newKey);
+        if (!backupFolder.isEmpty())
+            rekey.setBackupPath(fixture.folder() + backupFolder + "/copy.db");
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        QVERIFY(failed);
+        QCOMPARE(int(failed->outcome()), outcome);
+        QVERIFY(failed->backupPath().isEmpty());
+        QVERIFY(!failed->explanation().contains("备份在"));
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
+    }
+
+    void failureAfterTheRekeyLeavesTheOldKeyAndTheBackup_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("the check fails: re-keyed back") << "throw" << int(Outcome::KeyRestored);
+        QTest::newRow("the file is damaged: the back-up is put back") << "damage" << int(Outcome::RestoredFromBackup);
+        QTest::newRow("a spot is added meanwhile: the back-up is put back")
+            << "add spot" << int(Outcome::RestoredFromBackup);
+    }
+    void failureAfterTheRekeyLeavesTheOldKeyAndTheBackup()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, outcome);
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        rekey.setAfterRekeyForTesting([&] {
+            if (fault == "throw")
+                throw DatabaseError("injected failure");
+            if (fault == "damage" && !damage(path))
+                qFatal("cannot damage the file");
+            if (fault == "add spot") {
+                Connection connection(directoryConnectionSettings(path, kNewKey));
+                connection.executeScript("INSERT INTO fish (qyid, reservoir) VALUES (3, '新湖')");
+            }
+        });
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        QVERIFY(failed);
+        QCOMPARE(int(failed->outcome()), outcome);
+        if (fault == "throw")
+            QCOMPARE(failed->reason(), QStringLiteral("injected failure"));
+
+        QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
+        QCOMPARE(verdict(path, kNewKey), Verdict::WrongKey);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(failed->backupPath(), rekey.backupPath());
+        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QVERIFY(failed->explanation().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
+        QVERIFY(!QFileInfo::exists(path + "-journal"));
+    }
+
+    void rekeyThatCannotCommitLeavesTheFileAsItWas()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        // Another connection in the middle of reading: the engine's re-key
+        // cannot commit, yet reports success.
+        Connection reader(directoryConnectionSettings(path, kTestKey));
+        reader.startTransaction();
+        Statement reading(reader, "select count(*) from fish");
+        QVERIFY(reading.next());
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        reader.rollback();
+        QVERIFY(failed);
+        QCOMPARE(failed->outcome(), Outcome::Unchanged);
+        QVERIFY(failed->explanation().contains("数据库仍使用原来的密钥"));
+        QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+    }
+
+    void whenNothingCanBeRestoredTheUserIsSentToTheBackup()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        rekey.setBackupPath(fixture.folder() + "/backup.db");
+        rekey.setAfterRekeyForTesting([&] {
+            // The file damaged, and the back-up moved where the restore
+            // does not look.
+            if (!damage(path) || !QFile::rename(fixture.folder() + "/backup.db", fixture.folder() + "/moved.db"))
+                qFatal("cannot set the fault up");
+        });
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        QVERIFY(failed);
+        QCOMPARE(failed->outcome(), Outcome::Lost);
+        QVERIFY(failed->explanation().contains(QDir::toNativeSeparators(fixture.folder() + "/backup.db")));
+    }
+
+    void unlockAttempts_data()
+    {
+        QTest::addColumn<QList<std::optional<QString>>>("answers");
+        QTest::addColumn<bool>("missingFile");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("questions");
+        using Answers = QList<std::optional<QString>>;
+        QTest::newRow("right at once") << Answers{kTestKey} << false << int(UnlockAttempts::Outcome::Unlocked) << 1;
+        QTest::newRow("wrong, then right")
+            << Answers{"plov74", kTestKey} << false << int(UnlockAttempts::Outcome::Unlocked) << 2;
+        QTest::newRow("right at the third try")
+            << Answers{"a", "b", kTestKey} << false << int(UnlockAttempts::Outcome::Unlocked) << 3;
+        QTest::newRow("three wrong: no fourth question")
+            << Answers{"a", "b", "c", kTestKey} << false << int(UnlockAttempts::Outcome::TooManyTries) << 3;
+        QTest::newRow("cancelled") << Answers{std::nullopt} << false << int(UnlockAttempts::Outcome::Cancelled) << 1;
+        QTest::newRow("wrong, then cancelled")
+            << Answers{"a", std::nullopt} << false << int(UnlockAttempts::Outcome::Cancelled) << 2;
+        QTest::newRow("a missing file: no second question")
+            << Answers{"a", kTestKey} << true << int(UnlockAttempts::Outcome::Unusable) << 1;
+    }
+    void unlockAttempts()
+    {
+        QFETCH(QList<std::optional<QString>>, answers);
+        QFETCH(bool, missingFile);
+        QFETCH(int, outcome);
+        QFETCH(int, questions);
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = missingFile ? fixture.folder() + "/absent.db" : fixture.databasePath();
+        ScriptedUser user{answers, {}};
+        const UnlockAttempts::Result result = UnlockAttempts::run(
+            std::ref(user), [&](const QString &passphrase) { return KeyProbe::check(path, passphrase); });
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(user.asked.size(), questions);
+        for (int i = 0; i < user.asked.size(); ++i) {
+            QCOMPARE(user.asked[i].attempt, i + 1);
+            QCOMPARE(user.asked[i].triesLeft, UnlockAttempts::kMaxTries - i);
+            QCOMPARE(user.asked[i].previousWasWrong, i > 0);
+        }
+        QCOMPARE(result.passphrase, result.outcome == UnlockAttempts::Outcome::Unlocked ? kTestKey : QString());
+        QCOMPARE(result.remember, result.outcome == UnlockAttempts::Outcome::Unlocked);
+        QCOMPARE(result.message.isEmpty(), result.outcome != UnlockAttempts::Outcome::Unusable);
+    }
+};
+
+TENKARO_CORE_TEST_MAIN(TestRekey)
+#include "tst_rekey.moc"
