@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
-  libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev zlib1g-dev unzip
+  libqrencode-dev libxlsxwriter-dev libminizip-dev zlib1g-dev unzip
   fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth
   libbenchmark-dev

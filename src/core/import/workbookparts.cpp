@@ -37,7 +37,7 @@ QString resolve(const QString &part, const QString &target)
 }
 
 // Relationship id -> type and resolved target; empty when the part is absent.
-QHash<QString, Relationship> readRelationships(QuaZip &zip, const QString &part, const QString &fileName,
+QHash<QString, Relationship> readRelationships(ZipArchive &zip, const QString &part, const QString &fileName,
                                                const std::atomic_bool *cancel)
 {
     QHash<QString, Relationship> relationships;
@@ -66,7 +66,7 @@ bool isType(const Relationship &r, QLatin1String kind)
 
 } // namespace
 
-WorkbookParts WorkbookParts::locate(QuaZip &zip, const QString &fileName, const std::atomic_bool *cancel)
+WorkbookParts WorkbookParts::locate(ZipArchive &zip, const QString &fileName, const std::atomic_bool *cancel)
 {
     QString workbook = QStringLiteral("xl/workbook.xml");
     for (const Relationship &r : readRelationships(zip, QString(), fileName, cancel))

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-class QuaZip;
+class ZipArchive;
 
 // Where the parts an import needs lie in an .xlsx workbook, found the way
 // the format says rather than by the names one program happens to use: the
@@ -19,5 +19,5 @@ struct WorkbookParts {
     // The first worksheet in the workbook's order that is not hidden (the
     // first worksheet when all are); chart sheets are passed over. Throws
     // through ImportFailure when the workbook or its sheet cannot be found.
-    static WorkbookParts locate(QuaZip &zip, const QString &fileName, const std::atomic_bool *cancel);
+    static WorkbookParts locate(ZipArchive &zip, const QString &fileName, const std::atomic_bool *cancel);
 };

@@ -2,37 +2,33 @@
 
 #include "core/import/importfailure.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include "core/import/ziparchive.h"
 
 namespace {
 constexpr qint64 kBlockBytes = 64 * 1024;
 } // namespace
 
-std::unique_ptr<XlsxPart> XlsxPart::open(QuaZip &zip, const QString &name, qint64 maxBytes,
+std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, qint64 maxBytes,
                                          const QString &fileName, const std::atomic_bool *cancel)
 {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return nullptr;
-    auto file = std::make_unique<QuaZipFile>(&zip);
-    if (!file->open(QIODevice::ReadOnly))
+    bool exists = false;
+    if (zip.openEntry(name, &exists))
+        return std::unique_ptr<XlsxPart>(new XlsxPart(zip, name, maxBytes, fileName, cancel));
+    if (exists)
         ImportFailure::raise(fileName, QStringLiteral("工作簿中的 %1 无法读取（ZIP 数据损坏或已加密）。").arg(name));
-    return std::unique_ptr<XlsxPart>(new XlsxPart(std::move(file), name, maxBytes, fileName, cancel));
+    return nullptr;
 }
 
-XlsxPart::XlsxPart(std::unique_ptr<QuaZipFile> file, const QString &name, qint64 maxBytes,
-                   const QString &fileName, const std::atomic_bool *cancel)
-    : m_file(std::move(file)), m_name(name), m_maxBytes(maxBytes), m_fileName(fileName), m_cancel(cancel)
+XlsxPart::XlsxPart(ZipArchive &zip, const QString &name, qint64 maxBytes, const QString &fileName,
+                   const std::atomic_bool *cancel)
+    : m_zip(zip), m_name(name), m_maxBytes(maxBytes), m_fileName(fileName), m_cancel(cancel),
+      m_size(zip.entrySize())
 {
-    QuaZipFileInfo64 info;
-    if (m_file->getFileInfo(&info))
-        m_size = qint64(info.uncompressedSize);
 }
 
 XlsxPart::~XlsxPart()
 {
-    if (m_file->isOpen())
-        m_file->close();
+    m_zip.closeEntry();
 }
 
 void XlsxPart::fail(const QString &what) const
@@ -67,14 +63,13 @@ void XlsxPart::feed()
 {
     ImportFailure::throwIfCancelled(m_cancel);
     QByteArray block(kBlockBytes, Qt::Uninitialized);
-    const qint64 got = m_file->read(block.data(), block.size());
-    if (got < 0 || m_file->getZipError() != UNZ_OK)
+    const qint64 got = m_zip.read(block.data(), block.size());
+    if (got < 0)
         fail(QStringLiteral("无法解压（ZIP 数据损坏）。"));
     if (got == 0) {
         m_ended = true;
-        // Closing checks the entry's CRC.
-        m_file->close();
-        if (m_file->getZipError() != UNZ_OK)
+        // Closing checks the entry's checksum.
+        if (!m_zip.closeEntry())
             fail(QStringLiteral("已损坏（校验和不符）。"));
         return;
     }

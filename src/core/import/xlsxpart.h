@@ -6,8 +6,7 @@
 #include <atomic>
 #include <memory>
 
-class QuaZip;
-class QuaZipFile;
+class ZipArchive;
 
 // One XML part of an .xlsx workbook, read straight from its ZIP entry: the
 // entry is inflated a block at a time and fed to the XML reader, so a part of
@@ -25,9 +24,10 @@ class XlsxPart {
 public:
     static constexpr qint64 kMaxTokenBytes = 16 * 1024 * 1024;
 
-    // Opens the entry `name` (matched without regard to case). Returns null
-    // when the workbook has no such entry.
-    static std::unique_ptr<XlsxPart> open(QuaZip &zip, const QString &name, qint64 maxBytes,
+    // Opens the entry `name` (ASCII letters in either case). Returns null
+    // when the workbook has no such entry. The archive is read by one part
+    // at a time: let this one go before opening the next.
+    static std::unique_ptr<XlsxPart> open(ZipArchive &zip, const QString &name, qint64 maxBytes,
                                           const QString &fileName, const std::atomic_bool *cancel);
     ~XlsxPart();
 
@@ -51,11 +51,11 @@ public:
     [[noreturn]] void fail(const QString &what) const;
 
 private:
-    XlsxPart(std::unique_ptr<QuaZipFile> file, const QString &name, qint64 maxBytes, const QString &fileName,
+    XlsxPart(ZipArchive &zip, const QString &name, qint64 maxBytes, const QString &fileName,
              const std::atomic_bool *cancel);
     void feed();
 
-    std::unique_ptr<QuaZipFile> m_file;
+    ZipArchive &m_zip;
     QString m_name;
     qint64 m_maxBytes;
     QString m_fileName;

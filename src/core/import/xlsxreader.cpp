@@ -5,10 +5,10 @@
 #include "core/import/ooxmltext.h"
 #include "core/import/workbookparts.h"
 #include "core/import/xlsxpart.h"
+#include "core/import/ziparchive.h"
 
 #include <QDate>
 
-#include <quazip/quazip.h>
 
 #include <cmath>
 
@@ -47,9 +47,9 @@ QString numberText(double value)
 } // namespace
 
 XlsxReader::XlsxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options)
-    : m_fileName(fileName), m_cancel(options.cancel), m_zip(std::make_unique<QuaZip>(device))
+    : m_fileName(fileName), m_cancel(options.cancel), m_zip(std::make_unique<ZipArchive>(device))
 {
-    if (!m_zip->open(QuaZip::mdUnzip))
+    if (!m_zip->isOpen())
         ImportFailure::raise(fileName, QStringLiteral("文件不是有效的 Excel 工作簿（ZIP 结构损坏或文件不完整）。"));
     const WorkbookParts parts = WorkbookParts::locate(*m_zip, fileName, m_cancel);
     m_system1904 = parts.system1904;

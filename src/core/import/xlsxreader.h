@@ -7,12 +7,12 @@
 #include <memory>
 
 class QIODevice;
-class QuaZip;
+class ZipArchive;
 class XlsxPart;
 
 // The first worksheet of an .xlsx workbook, read a row at a time straight
-// from the ZIP file (QuaZip) with Qt's XML stream reader; nothing is unpacked
-// to disk.
+// from the ZIP file (ZipArchive) with Qt's XML stream reader; nothing is
+// unpacked to disk.
 //
 // Cells: shared strings and inline strings (rich text put together), numbers
 // (an integer as its digits, "13800138000" rather than 1.38E+10; others with
@@ -61,7 +61,7 @@ private:
 
     QString m_fileName;
     const std::atomic_bool *m_cancel;
-    std::unique_ptr<QuaZip> m_zip;
+    std::unique_ptr<ZipArchive> m_zip;
     NumberFormats m_formats;
     SharedStrings m_strings;
     bool m_system1904 = false;
