@@ -45,7 +45,7 @@ QString ImportRowChecker::unknownRegionMessage()
     return QStringLiteral("所选区域不正确或未被收录，请重新选择。");
 }
 
-ImportedRow ImportRowChecker::check(const SheetRow &row) const
+ImportedRow ImportRowChecker::check(const SheetRow &row)
 {
     ImportedRow checked;
     checked.number = row.number;
@@ -62,7 +62,12 @@ ImportedRow ImportRowChecker::check(const SheetRow &row) const
     checked.addedDate = AddedDate::forCell(cell(ImportField::AddedDate), m_today);
 
     const QString regionText = cell(ImportField::Region);
-    checked.region = m_regions.resolve(regionText);
+    if (!m_hasLastRegion || regionText != m_lastRegionText) {
+        m_lastRegion = m_regions.resolve(regionText);
+        m_lastRegionText = regionText;
+        m_hasLastRegion = true;
+    }
+    checked.region = m_lastRegion;
     if (checked.region.status == RegionMatch::Status::NotGiven && !m_defaultRegionId.isEmpty()
         && m_regions.contains(m_defaultRegionId)) {
         checked.region.status = RegionMatch::Status::Found;

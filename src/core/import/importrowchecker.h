@@ -34,7 +34,7 @@ public:
     // The region for rows that name none; empty for none.
     void setDefaultRegion(const QString &regionId) { m_defaultRegionId = regionId; }
 
-    ImportedRow check(const SheetRow &row) const;
+    ImportedRow check(const SheetRow &row);
 
     // The spot editor's messages.
     static QString emptyNameMessage();
@@ -51,4 +51,8 @@ private:
     SpotFinder m_findSpot;
     QDate m_today;
     QString m_defaultRegionId;
+    // Rows of a file mostly name the region the row before named.
+    bool m_hasLastRegion = false;
+    QString m_lastRegionText;
+    RegionMatch m_lastRegion;
 };
