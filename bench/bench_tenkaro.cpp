@@ -26,6 +26,7 @@
 #include "gui/main/webpane.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QApplication>
 #include <QDir>
@@ -300,12 +301,40 @@ QString millionRowCsv()
     return path;
 }
 
+// The same spots as a workbook the way the export writes one (rows streamed,
+// strings inline): about 600 MB of sheet XML.
+QString millionRowWorkbook()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("spots.xlsx"));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        QFile csv(millionRowCsv());
+        csv.open(QIODevice::ReadOnly);
+        csv.read(3); // the byte-order mark
+        lxw_row_t row = 0;
+        for (QByteArray line; !(line = csv.readLine()).isEmpty(); ++row) {
+            // Good enough for these lines: no quoted commas but in the remarks.
+            const QList<QByteArray> cells = line.trimmed().split(',');
+            for (int c = 0; c < cells.size(); ++c)
+                worksheet_write_string(sheet, row, lxw_col_t(c), cells[c].constData(), nullptr);
+        }
+        workbook_close(book);
+        return file;
+    }();
+    return path;
+}
+
 // Reads every row of the file as an import's worker does: Arg(0) only
 // reading, Arg(1) also matching the columns and checking each row against a
-// region list. Memory is the peak above what the process held before.
-void BM_ImportReadMillionRowCsv(benchmark::State &state)
+// region list, Arg(2) reading the workbook. Memory is the peak above what the
+// process held before.
+void BM_ImportReadMillionRows(benchmark::State &state)
 {
-    const QString path = millionRowCsv();
+    const QString path = state.range(0) == 2 ? millionRowWorkbook() : millionRowCsv();
     const bool check = state.range(0) == 1;
     const QList<RegionRow> regions = {{"1", "-1", "湖北省"}, {"2", "1", "武汉市"}, {"3", "2", "江夏区"}};
     const RegionResolver resolver(regions);
@@ -334,7 +363,7 @@ void BM_ImportReadMillionRowCsv(benchmark::State &state)
     state.counters["peak MiB above start"] = double(grownKiB) / 1024.0;
     state.counters["file MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_ImportReadMillionRowCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportReadMillionRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

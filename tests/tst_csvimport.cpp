@@ -181,22 +181,34 @@ private slots:
         QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF名称\n"), TextEncoding::Utf8), QStringList{"1: 名称"});
     }
 
-    // GB18030 through iconv, as on a Qt without ICU: characters cut between
-    // blocks come out whole.
-    void iconvDecodesBlockByBlock()
+    // Characters cut between blocks come out whole, through Qt and through
+    // iconv (as on a Qt without ICU).
+    void decodingBlockByBlock_data()
     {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("iconv");
+        QTest::newRow("UTF-8") << int(TextEncoding::Utf8) << false;
+        QTest::newRow("GB18030") << int(TextEncoding::Gb18030) << false;
+        QTest::newRow("GB18030 by iconv") << int(TextEncoding::Gb18030) << true;
+    }
+    void decodingBlockByBlock()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, iconv);
         const QString text = QStringLiteral("湖北省武汉市𠮷野家€ abc 鲫鱼");
-        const QByteArray bytes = gb18030(text);
-        TextDecoder decoder(TextEncoding::Gb18030, TextDecoder::Backend::Iconv);
-        QVERIFY(decoder.usesIconv());
+        const QByteArray bytes = TextEncoding(encoding) == TextEncoding::Utf8 ? text.toUtf8() : gb18030(text);
+        const TextDecoder::Backend backend = iconv ? TextDecoder::Backend::Iconv : TextDecoder::Backend::Best;
+        TextDecoder decoder(TextEncoding(encoding), backend);
+        QCOMPARE(decoder.usesIconv(), iconv);
         QString decoded;
         for (char byte : bytes)
             decoded += decoder.decode(QByteArrayView(&byte, 1));
         decoded += decoder.finish();
         QCOMPARE(decoded, text);
-        QCOMPARE(readAll(gb18030(QStringLiteral("名称,地址\n洪湖,荆州\n")), TextEncoding::Auto, nullptr,
-                         TextDecoder::Backend::Iconv),
-                 (QStringList{"1: 名称|地址", "2: 洪湖|荆州"}));
+        TextEncoding detected;
+        QCOMPARE(readAll("名称,地址\n" + bytes + "\n", TextEncoding::Auto, &detected, backend).value(1),
+                 QStringLiteral("2: ") + text + QStringLiteral(" !")); // one cell under two titles
+        QCOMPARE(int(detected), encoding);
     }
 
     void aMillionCharacterCellIsReadWhole()

@@ -134,6 +134,8 @@ private slots:
         QCOMPARE(mapping.columnOf(ImportField::Address), 2);
         QCOMPARE(mapping.columnOf(ImportField::Name), 1);
         QCOMPARE(mapping.unmatchedColumns(), (QList<int>{0, 3, 4}));
+        QCOMPARE(mapping.matchedCount(), 2);
+        QCOMPARE(ColumnMapping::fromTitles({"武汉市钓鱼协会会员钓场名录"}).matchedCount(), 0);
 
         // The user moves the name to the fourth column, and the remarks to the fifth.
         const ColumnMapping before = mapping;

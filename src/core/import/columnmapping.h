@@ -32,6 +32,9 @@ public:
     void setField(int column, ImportField field);
     // Columns that fill no field (reported to the user), in order.
     QList<int> unmatchedColumns() const;
+    // How many columns fill a field: a row of titles matches several, a
+    // caption row above them ("会员钓场名录") none.
+    int matchedCount() const { return columnCount() - int(unmatchedColumns().size()); }
 
     // The cell of `cells` that fills `field`; empty when no column does or
     // the row is shorter.

@@ -5,7 +5,8 @@
 #include "core/import/ziparchive.h"
 
 namespace {
-constexpr qint64 kBlockBytes = 64 * 1024;
+// Larger blocks let the XML reader restart less often on a cut-off token.
+constexpr qint64 kBlockBytes = 1024 * 1024;
 } // namespace
 
 std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, qint64 maxBytes,
