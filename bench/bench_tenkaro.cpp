@@ -302,7 +302,7 @@ QString millionRowCsv()
 }
 
 // The same spots as a workbook the way the export writes one (rows streamed,
-// strings inline): about 600 MB of sheet XML.
+// strings inline): roughly 600 MB of sheet XML.
 QString millionRowWorkbook()
 {
     static QTemporaryDir dir;
