@@ -13,7 +13,11 @@
 #include "core/directory/regionforest.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotlist.h"
+#include "core/import/importcounts.h"
+#include "core/import/importrowchecker.h"
+#include "core/import/sheetreader.h"
 #include "core/text/pinyininitials.h"
+#include "core/transfer/csvtext.h"
 #include "core/transfer/spotexport.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
@@ -24,6 +28,7 @@
 #include "gui/main/webpane.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QApplication>
 #include <QDir>
@@ -233,6 +238,96 @@ void BM_PinyinInitials(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PinyinInitials);
+
+// A club's CSV file of a million spots, written once: the export's titles and
+// the region column, quoting where the export quotes.
+QString millionRowCsv()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("spots.csv"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(CsvText::kByteOrderMark);
+        out.write(QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域\r\n").toUtf8());
+        const QByteArray fixed[] = {QStringLiteral("大").toUtf8(), QStringLiteral("鲫鱼、鲤鱼").toUtf8(),
+                                    QStringLiteral("夜钓，收费 \"50元\"").toUtf8(),
+                                    QStringLiteral("湖北省/武汉市/江夏区").toUtf8()};
+        for (int i = 1; i <= 1000000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            const QByteArray name = QStringLiteral("水库").toUtf8() + n, address = "Road " + n + ", Wuhan",
+                             phone = QByteArray::number(13800000000LL + i);
+            out.write(CsvText::line({name, fixed[0], QByteArrayView(), address, QByteArrayView(), phone, fixed[1],
+                                     QByteArrayView("2015-3-4"), fixed[2], fixed[3]}));
+        }
+        return file;
+    }();
+    return path;
+}
+
+// The same spots as a workbook the way the export writes one (rows streamed,
+// strings inline): roughly 600 MB of sheet XML.
+QString millionRowWorkbook()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("spots.xlsx"));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        QFile csv(millionRowCsv());
+        csv.open(QIODevice::ReadOnly);
+        csv.read(3); // the byte-order mark
+        lxw_row_t row = 0;
+        for (QByteArray line; !(line = csv.readLine()).isEmpty(); ++row) {
+            // Good enough for these lines: no quoted commas but in the remarks.
+            const QList<QByteArray> cells = line.trimmed().split(',');
+            for (int c = 0; c < cells.size(); ++c)
+                worksheet_write_string(sheet, row, lxw_col_t(c), cells[c].constData(), nullptr);
+        }
+        workbook_close(book);
+        return file;
+    }();
+    return path;
+}
+
+// Reads every row of the file as an import's worker does: Arg(0) only
+// reading, Arg(1) also matching the columns and checking each row against a
+// region list, Arg(2) reading the workbook. Memory is the peak above what the
+// process held before.
+void BM_ImportReadMillionRows(benchmark::State &state)
+{
+    const QString path = state.range(0) == 2 ? millionRowWorkbook() : millionRowCsv();
+    const bool check = state.range(0) == 1;
+    const QList<RegionRow> regions = {{"1", "-1", "湖北省"}, {"2", "1", "武汉市"}, {"3", "2", "江夏区"}};
+    const RegionResolver resolver(regions);
+    qint64 rows = 0;
+    long grownKiB = 0;
+    ImportCounts counts;
+    for (auto _ : state) {
+        ProcessMemory::resetPeak();
+        const long before = ProcessMemory::peakKiB();
+        std::optional<ImportRowChecker> checker;
+        counts = {};
+        rows = readSheet(path, {}, [&](const SheetRow &row) {
+            if (!check)
+                return true;
+            if (!checker)
+                checker.emplace(ColumnMapping::fromTitles(row.cells), resolver, nullptr, QDate(2024, 12, 1));
+            else
+                counts.add(checker->check(row).status);
+            return true;
+        });
+        grownKiB = std::max(grownKiB, ProcessMemory::peakKiB() - before);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows"] = double(rows);
+    state.counters["new"] = double(counts.newSpots);
+    state.counters["peak MiB above start"] = double(grownKiB) / 1024.0;
+    state.counters["file MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ImportReadMillionRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

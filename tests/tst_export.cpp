@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("+ is no formula") << "+86 123" << QByteArray("'+86 123");
         QTest::newRow("- is no formula") << "-1" << QByteArray("'-1");
         QTest::newRow("@ is no formula") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("' gets one too, to come off again") << "'abc" << QByteArray("''abc");
         QTest::newRow("a sign later is kept") << "a=1" << QByteArray("a=1");
         QTest::newRow("emoji") << "夜钓🎣" << QByteArray("夜钓🎣");
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 // CSV as spreadsheet programs read it: UTF-8 with a byte-order mark (so that
 // Chinese text opens correctly), fields quoted as RFC 4180 says, lines ending
@@ -11,9 +12,15 @@ namespace CsvText {
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // One field, from UTF-8 text. A field that begins with "=", "+", "-" or "@"
-// gets a "'" in front, so that no spreadsheet takes it for a formula; a field
-// with a comma, a quote or a line break is quoted, its quotes doubled.
+// gets a "'" in front, so that no spreadsheet takes it for a formula; so does
+// one that begins with "'", so that the mark can be taken off again without
+// doubt (see withoutFormulaGuard). A field with a comma, a quote or a line
+// break is quoted, its quotes doubled.
 QByteArray field(QByteArrayView utf8);
+
+// A field's text as it was before `field` guarded it: a "'" followed by
+// "=", "+", "-", "@" or "'" is taken off. Any other text is returned as it is.
+QString withoutFormulaGuard(QString text);
 
 // A whole line of fields, CRLF at the end.
 QByteArray line(const QList<QByteArrayView> &fields);

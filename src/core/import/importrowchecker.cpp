@@ -1,0 +1,128 @@
+#include "core/import/importrowchecker.h"
+
+#include "core/import/addeddate.h"
+
+namespace {
+// Candidates' paths shown in the message about a shared name.
+constexpr int kShownCandidates = 3;
+// Characters of the file's region text shown in a message.
+constexpr int kShownTextLength = 60;
+
+QString shown(const QString &text)
+{
+    return text.size() > kShownTextLength ? text.left(kShownTextLength) + QStringLiteral("…") : text;
+}
+} // namespace
+
+ImportRowChecker::ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
+                                   const QDate &today)
+    : m_mapping(mapping), m_regions(regions), m_findSpot(std::move(findSpot)), m_today(today)
+{
+}
+
+QString ImportRowChecker::emptyNameMessage()
+{
+    return QStringLiteral("垂钓水域名称不能为空，请重新填写。");
+}
+
+QString ImportRowChecker::emptyScaleMessage()
+{
+    return QStringLiteral("请选择钓场规模。");
+}
+
+QString ImportRowChecker::emptyFishSituationMessage()
+{
+    return QStringLiteral("请选择鱼情资源做为下次出行参考。");
+}
+
+QString ImportRowChecker::emptyAddressMessage()
+{
+    return QStringLiteral("未输入具体地址。");
+}
+
+QString ImportRowChecker::unknownRegionMessage()
+{
+    return QStringLiteral("所选区域不正确或未被收录，请重新选择。");
+}
+
+ImportedRow ImportRowChecker::check(const SheetRow &row)
+{
+    ImportedRow checked;
+    checked.number = row.number;
+    SpotFields &f = checked.fields;
+    const auto cell = [&](ImportField field) { return m_mapping.value(row.cells, field); };
+    f.name = cell(ImportField::Name);
+    f.scale = cell(ImportField::Scale);
+    f.managingBody = cell(ImportField::ManagingBody);
+    f.address = cell(ImportField::Address);
+    f.contact = cell(ImportField::Contact);
+    f.phone = cell(ImportField::Phone);
+    f.fishSituation = cell(ImportField::FishSituation);
+    f.remarks = cell(ImportField::Remarks);
+    checked.addedDate = AddedDate::forCell(cell(ImportField::AddedDate), m_today);
+
+    const QString regionText = cell(ImportField::Region);
+    if (!m_hasLastRegion || regionText != m_lastRegionText) {
+        m_lastRegion = m_regions.resolve(regionText);
+        m_lastRegionText = regionText;
+        m_hasLastRegion = true;
+    }
+    checked.region = m_lastRegion;
+    if (checked.region.status == RegionMatch::Status::NotGiven && !m_defaultRegionId.isEmpty()
+        && m_regions.contains(m_defaultRegionId)) {
+        checked.region.status = RegionMatch::Status::Found;
+        checked.region.regionId = m_defaultRegionId;
+    }
+
+    const struct {
+        const QString &text;
+        QString message;
+    } required[] = {
+        {f.name, emptyNameMessage()},
+        {f.scale, emptyScaleMessage()},
+        {f.fishSituation, emptyFishSituationMessage()},
+        {f.address, emptyAddressMessage()},
+    };
+    if (!row.problem.isEmpty()) {
+        checked.reason = row.problem;
+        return checked;
+    }
+    for (const auto &r : required) {
+        if (r.text.isEmpty()) {
+            checked.reason = r.message;
+            return checked;
+        }
+    }
+
+    switch (checked.region.status) {
+    case RegionMatch::Status::NotGiven:
+        checked.reason = unknownRegionMessage();
+        return checked;
+    case RegionMatch::Status::Ambiguous:
+        checked.reason = ambiguousMessage(regionText, checked.region);
+        return checked;
+    case RegionMatch::Status::Missing:
+        checked.status = ImportStatus::MissingRegion;
+        checked.reason = unknownRegionMessage();
+        f.region = checked.region.missingNames.value(checked.region.missingNames.size() - 1);
+        return checked;
+    case RegionMatch::Status::Found:
+        break;
+    }
+    f.region = m_regions.nameOf(checked.region.regionId);
+    checked.existingSpotId = m_findSpot ? m_findSpot(checked.region.regionId, f.name) : QString();
+    checked.status = checked.existingSpotId.isEmpty() ? ImportStatus::New : ImportStatus::Duplicate;
+    return checked;
+}
+
+QString ImportRowChecker::ambiguousMessage(const QString &text, const RegionMatch &match) const
+{
+    QStringList paths;
+    for (const QString &id : match.candidateIds.mid(0, kShownCandidates))
+        paths.append(QStringLiteral("“%1”").arg(shown(m_regions.pathOf(id))));
+    QString message = QStringLiteral("区域“%1”不能确定：有 %2 个区域与之相符，请写出从顶层起的完整路径，如 %3")
+                          .arg(shown(text), QString::number(match.candidateIds.size()), paths.join(QStringLiteral("、")));
+    if (match.candidateIds.size() > kShownCandidates)
+        message += QStringLiteral(" 等");
+    return message + QStringLiteral("。");
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/import/columnmapping.h"
+#include "core/import/importedrow.h"
+#include "core/import/regionresolver.h"
+#include "core/import/sheetrow.h"
+
+#include <QDate>
+
+#include <functional>
+
+// Checks the rows of an imported file the way the spot editor checks what is
+// typed, in its order: the row's own fault from the reader first, then an
+// empty name, size, fish situation and address (empty meaning no characters
+// at all: blanks count), then the region. A row that passes is New, or a
+// Duplicate when its region already has a spot of that name, or
+// MissingRegion when its region is not in the directory.
+//
+// The region comes from the row's region column, resolved by RegionResolver;
+// when the cell is empty (or there is no such column) the default region is
+// used, if the caller set one. A name several regions share makes the row
+// Invalid with a message that asks for the path and shows the candidates'.
+//
+// The checker holds no rows: check each as it is read and count with
+// ImportCounts, so memory stays bounded however long the file.
+class ImportRowChecker {
+public:
+    // The key of the spot of that name in that region; empty when none.
+    using SpotFinder = std::function<QString(const QString &regionId, const QString &name)>;
+
+    ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
+                     const QDate &today);
+
+    // The region for rows that name none; empty for none.
+    void setDefaultRegion(const QString &regionId) { m_defaultRegionId = regionId; }
+
+    ImportedRow check(const SheetRow &row);
+
+    // The spot editor's messages.
+    static QString emptyNameMessage();
+    static QString emptyScaleMessage();
+    static QString emptyFishSituationMessage();
+    static QString emptyAddressMessage();
+    static QString unknownRegionMessage();
+
+private:
+    QString ambiguousMessage(const QString &text, const RegionMatch &match) const;
+
+    ColumnMapping m_mapping;
+    const RegionResolver &m_regions;
+    SpotFinder m_findSpot;
+    QDate m_today;
+    QString m_defaultRegionId;
+    // Rows of a file mostly name the region the row before named.
+    bool m_hasLastRegion = false;
+    QString m_lastRegionText;
+    RegionMatch m_lastRegion;
+};

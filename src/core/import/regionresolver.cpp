@@ -1,0 +1,103 @@
+#include "core/import/regionresolver.h"
+
+#include "core/import/regionpath.h"
+
+namespace {
+
+// Exact matches when there are any, else matches with blanks around ignored.
+template <typename Rows, typename NameOf>
+QList<int> bestFit(const Rows &rows, const QString &name, NameOf nameOf)
+{
+    QList<int> exact, loose;
+    const QString trimmed = name.trimmed();
+    for (int row : rows) {
+        const QString &candidate = nameOf(row);
+        if (candidate == name)
+            exact.append(row);
+        else if (candidate.trimmed() == trimmed)
+            loose.append(row);
+    }
+    return exact.isEmpty() ? loose : exact;
+}
+
+} // namespace
+
+RegionResolver::RegionResolver(const QList<RegionRow> &regions) : m_regions(regions)
+{
+    QList<QByteArray> ids, parentIds;
+    for (int r = 0; r < regions.size(); ++r) {
+        ids.append(regions[r].id.toUtf8());
+        parentIds.append(regions[r].parentId.toUtf8());
+        m_rowOfId.insert(regions[r].id, r);
+        m_rowsByTrimmedName[regions[r].name.trimmed()].append(r);
+    }
+    m_forest = RegionForest::build(ids, parentIds);
+}
+
+QList<int> RegionResolver::fitting(const std::vector<int> &rows, const QString &name) const
+{
+    return bestFit(rows, name, [this](int row) -> const QString & { return m_regions[row].name; });
+}
+
+QList<int> RegionResolver::fittingAnywhere(const QString &name) const
+{
+    return bestFit(m_rowsByTrimmedName.value(name.trimmed()), name,
+                   [this](int row) -> const QString & { return m_regions[row].name; });
+}
+
+RegionMatch RegionResolver::resolve(const QString &text) const
+{
+    RegionMatch match;
+    if (text.trimmed().isEmpty())
+        return match; // NotGiven
+    match.names = RegionPath::split(text);
+
+    QList<int> reached = fitting(m_forest.topLevel, match.names.front());
+    if (reached.isEmpty())
+        reached = fittingAnywhere(match.names.front());
+    int depth = reached.isEmpty() ? 0 : 1;
+    for (; depth < match.names.size() && !reached.isEmpty(); ++depth) {
+        QList<int> next;
+        for (int row : reached)
+            next.append(fitting(m_forest.children[std::size_t(row)], match.names[depth]));
+        if (next.isEmpty())
+            break;
+        reached = next;
+    }
+
+    if (depth == match.names.size() && reached.size() == 1) {
+        match.status = RegionMatch::Status::Found;
+        match.regionId = m_regions[reached.front()].id;
+    } else if (reached.size() > 1) {
+        // Several regions fit as far as the path goes: where it ends, or
+        // where what is missing would go, cannot be told.
+        match.status = RegionMatch::Status::Ambiguous;
+        for (int row : reached)
+            match.candidateIds.append(m_regions[row].id);
+    } else {
+        match.status = RegionMatch::Status::Missing;
+        if (!reached.isEmpty())
+            match.existingId = m_regions[reached.front()].id;
+        // Blanks around a name are the path's layout, not part of the name.
+        for (const QString &name : match.names.mid(depth))
+            match.missingNames.append(name.trimmed());
+    }
+    return match;
+}
+
+QString RegionResolver::nameOf(const QString &regionId) const
+{
+    const int row = m_rowOfId.value(regionId, -1);
+    return row < 0 ? QString() : m_regions[row].name;
+}
+
+QString RegionResolver::pathOf(const QString &regionId) const
+{
+    int row = m_rowOfId.value(regionId, -1);
+    if (row < 0)
+        return {};
+    QStringList names;
+    for (; row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
+        names.prepend(m_regions[row].name);
+    return RegionPath::join(names);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The encodings a CSV file is read in. Chinese spreadsheet programs save CSV
+// in GB18030 (a superset of GBK and GB2312) unless told to use UTF-8.
+enum class TextEncoding {
+    Auto,    // decided from the file: UTF-8 when its bytes are UTF-8, else GB18030
+    Utf8,
+    Gb18030,
+};
+
+// The name shown to the user: "UTF-8", "GB18030" ("自动" for Auto).
+QString textEncodingName(TextEncoding encoding);

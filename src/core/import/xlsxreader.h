@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/import/numberformats.h"
+#include "core/import/sharedstrings.h"
+#include "core/import/sheetreader.h"
+
+#include <memory>
+
+class QIODevice;
+class ZipArchive;
+class XlsxPart;
+
+// The first worksheet of an .xlsx workbook, read a row at a time straight
+// from the ZIP file (ZipArchive) with Qt's XML stream reader; nothing is
+// unpacked to disk.
+//
+// Cells: shared strings and inline strings (rich text put together), numbers
+// (an integer as its digits, "13800138000" rather than 1.38E+10; others with
+// up to 15 significant digits), TRUE and FALSE, error values as shown
+// ("#DIV/0!"), formulas by the value the workbook saved with them (none: an
+// empty cell), numbers in a date style as "yyyy-m-d" (both date systems).
+// Cells are placed by their reference, so a column the file skips is an
+// empty cell; merged cells hold their value in the top-left cell only.
+//
+// Limits: see XlsxPart (ZIP bombs, huge single cells) and SharedStrings;
+// the sheet may inflate to kMaxSheetBytes and streams at any size. A row
+// with a cell past column kMaxColumns (XFD) or more than kMaxRowCharacters
+// characters gets a problem and the excess is not kept.
+class XlsxReader : public SheetReader {
+public:
+    static constexpr qint64 kMaxSheetBytes = 2LL * 1024 * 1024 * 1024;
+    static constexpr qint64 kMaxSharedStringBytes = 1024LL * 1024 * 1024;
+    static constexpr qint64 kMaxStylesBytes = 64 * 1024 * 1024;
+    static constexpr int kMaxColumns = 16384;
+    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
+
+    // Reads from `device` (open for reading, left to the caller); `fileName`
+    // is how messages name the file. Reads the workbook's structure, styles
+    // and shared strings before it returns; throws through ImportFailure when
+    // they are broken or missing.
+    XlsxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {});
+    ~XlsxReader() override;
+
+    bool next(SheetRow &row) override;
+    double progress() const override;
+
+private:
+    struct Cell {
+        QString type;
+        qsizetype style = 0;
+        QString value;      // <v>
+        QString inlineText; // <is>
+        bool hasInline = false;
+    };
+
+    void readRow(SheetRow &row);
+    void readCell(Cell &cell, SheetRow &row);
+    QString cellText(const Cell &cell, SheetRow &row) const;
+    void place(int column, QString text, SheetRow &row);
+    void tooLong(SheetRow &row) const;
+
+    QString m_fileName;
+    const std::atomic_bool *m_cancel;
+    std::unique_ptr<ZipArchive> m_zip;
+    NumberFormats m_formats;
+    SharedStrings m_strings;
+    bool m_system1904 = false;
+    std::unique_ptr<XlsxPart> m_sheet;
+    bool m_inSheetData = false;
+    qint64 m_lastRow = 0;
+    qsizetype m_rowCharacters = 0;
+};
