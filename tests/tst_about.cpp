@@ -4,18 +4,9 @@
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
+#include "support/urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QLabel>
-
-// Catches what would go to the desktop's default handler.
-class UrlCatcher : public TenkaroTest {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void handle(const QUrl &url) { opened.append(url); }
-};
 
 namespace {
 
@@ -38,9 +29,7 @@ class TestAbout : public TenkaroTest {
 private slots:
     void aboutShowsNameNoticeAndLinks()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "handle");
+        UrlCatcher catcher({QStringLiteral("https"), QStringLiteral("mailto")});
         Fixture fixture;
         MainWindow mainWindow;
         for (int opening = 0; opening < 2; ++opening) {
@@ -86,14 +75,11 @@ private slots:
                                          + QStringLiteral("?subject=软件建议或意见!!")));
         QCOMPARE(catcher.opened[2], catcher.opened[0]);
         QVERIFY(QString::fromLatin1(Deployment::kBlogAddress) != QString::fromLatin1(Deployment::kBlogDisplayed));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
     void aLinkOpensOnlyWhenReleasedOverIt()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+        UrlCatcher catcher({QStringLiteral("https")});
         Fixture fixture;
         MainWindow mainWindow;
         QVERIFY(withDialog<LogoWindow>([&] { mainWindow.showAbout(); }, [&](LogoWindow *about) {
@@ -109,7 +95,6 @@ private slots:
             QTest::mouseRelease(link, Qt::LeftButton, {}, inside);
             QCOMPARE(catcher.opened.size(), 1);
         }));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 };
 
