@@ -37,7 +37,7 @@ private slots:
                 QCOMPARE(about->mode(), LogoWindow::Mode::About);
                 const int w = about->width();
                 const int h = about->height();
-                QCOMPARE(overlayLabels(about).size(), 4);
+                QCOMPARE(overlayLabels(about).size(), 5);
                 QLabel *title = about->titleLabel;
                 QCOMPARE(title->text(), QStringLiteral("Tenkaro Z2015"));
                 QVERIFY(title->font().bold());
@@ -52,6 +52,7 @@ private slots:
                 QCOMPARE(about->supportLabel->text(),
                          QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail));
                 QCOMPARE(about->supportLabel->pos(), QPoint(w - 195, h - 80));
+                QCOMPARE(about->helpLabel->pos(), QPoint(w - 195, h - 100));
                 for (QLabel *label : overlayLabels(about)) {
                     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
                     QVERIFY(label->isVisible());
@@ -59,6 +60,7 @@ private slots:
                 QCOMPARE(about->noticeLabel->font(), about->font());
                 QCOMPARE(about->blogLabel->cursor().shape(), Qt::PointingHandCursor);
                 QCOMPARE(about->supportLabel->cursor().shape(), Qt::PointingHandCursor);
+                QCOMPARE(about->helpLabel->cursor().shape(), Qt::PointingHandCursor);
                 QCOMPARE(about->titleLabel->cursor().shape(), Qt::ArrowCursor);
 
                 clickLabel(about->blogLabel);

@@ -9,6 +9,7 @@
 #include "gui/commandguard.h"
 #include "gui/showntext.h"
 #include "gui/designfont.h"
+#include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/webpages.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
     addAction(m_spotsPage->exportAction());
     addAction(m_spotsPage->backUpAction());
+    HelpWindow::addHelpAction(this);
     m_busyNotice = new BusyNotice(this, [this] { return statusText(); },
                                   [this](const QString &text) { setStatusText(text); });
 }
