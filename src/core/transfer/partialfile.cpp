@@ -4,15 +4,40 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
-PartialFile::PartialFile(const QString &target)
-    : m_target(target),
-      m_path(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-             + QStringLiteral(".partial"))
+namespace {
+
+QString cannotWrite(const QString &path)
 {
-    QFile::remove(m_path);
+    return QStringLiteral("Cannot write %1").arg(path);
+}
+
+} // namespace
+
+PartialFile::PartialFile(const QString &target) : m_target(target)
+{
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    // Made here, exclusively, with the ordinary permissions a new file gets.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString candidate =
+            stem + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".partial");
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_path = candidate;
+            return;
+        }
+        if (QFileInfo::exists(candidate))
+            continue;
+        throw DatabaseError(QStringLiteral("%1: %2").arg(cannotWrite(target), file.errorString()));
+    }
+    throw DatabaseError(cannotWrite(target));
 }
 
 PartialFile::~PartialFile()
@@ -24,6 +49,31 @@ PartialFile::~PartialFile()
 void PartialFile::moveIntoPlace()
 {
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw DatabaseError(QStringLiteral("Cannot write %1").arg(m_target));
+        throw DatabaseError(cannotWrite(m_target));
     m_moved = true;
+}
+
+bool PartialFile::moveIntoPlaceUnlessTaken()
+{
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(m_target);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        m_moved = true;
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A file system without it still refuses to link over an existing name.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        throw DatabaseError(cannotWrite(m_target));
+#endif
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        m_moved = true;
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    throw DatabaseError(cannotWrite(m_target));
 }
