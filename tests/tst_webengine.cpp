@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEngineView>
 
 // The real browser engine: each pane starts it on about:blank when first
@@ -61,6 +63,46 @@ private slots:
         QSignalSpy finished(pane.view(), &QWebEngineView::loadFinished);
         QVERIFY(finished.wait(20000));
         QVERIFY(!pane.isShowingOfflineNotice());
+    }
+
+    // A server on this machine that answers every request with `response`.
+    // An error status with a page of the server's is shown as it is; a
+    // connection closed without an answer is a failure.
+    void whatCountsAsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("the server's own 404 page")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 22\r\n"
+                          "Connection: close\r\n\r\n<h1>404 not found</h1>")
+            << false;
+        QTest::newRow("no answer") << QByteArray() << true;
+    }
+    void whatCountsAsAFailure()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, notice);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, response] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        WebPane pane(QStringLiteral("merchantsBrowser"));
+        pane.resize(400, 300);
+        pane.show();
+        QSignalSpy finished(pane.view(), &QWebEngineView::loadFinished);
+        pane.load(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(server.serverPort())));
+        QVERIFY(finished.wait(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.isShowingOfflineNotice(), notice);
     }
 
     void keysGoBackForwardAndReload()

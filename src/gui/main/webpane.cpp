@@ -91,7 +91,11 @@ void WebPane::ensureView()
     // The notice stands in for the engine's own error page.
     m_view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        // A server that answered with an error status sent a page of its
+        // own, which is shown; a stopped load is no failure either.
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+            || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+                && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain))
             pageLoadEnded(info.url(), true);
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
             pageLoadEnded(info.url(), false);
