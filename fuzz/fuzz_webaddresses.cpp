@@ -1,5 +1,6 @@
 // Any place from the settings file: the map address keeps its host and path
-// prefix, and the place never becomes a query or a fragment.
+// prefix, and the place never becomes a query or a fragment; through another
+// service's template it stays one query value.
 #include "core/settings/deployment.h"
 #include "core/text/webaddresses.h"
 
@@ -15,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QUrl map(WebAddresses::mapAddress(place));
     if (!map.isValid() || map.host() != prefix.host() || map.hasQuery() || map.hasFragment()
         || !map.path(QUrl::FullyEncoded).startsWith(prefix.path()))
+        std::abort();
+    // Through a template of another service the place stays one query value.
+    static const QUrl service(QStringLiteral("https://uri.amap.com/search?src=tenkaro"));
+    const QUrl templated(WebAddresses::mapAddress(place, QStringLiteral("https://uri.amap.com/search?keyword={place}&src=tenkaro")));
+    if (!templated.isValid() || templated.host() != service.host() || templated.path() != service.path()
+        || templated.hasFragment() || templated.query(QUrl::FullyEncoded).count(u'&') != 1)
         std::abort();
     const QUrl player(WebAddresses::playerAddress(place, QStringLiteral("117s14fm")));
     if (!player.isValid() || player.host() != QUrl(QString::fromLatin1(Deployment::kPlayerHost)).host())

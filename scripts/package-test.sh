@@ -35,8 +35,14 @@ case "$target" in */libsqlcipher.so.*) ;; *) fail "db.db points to $target" ;; e
 mkdir -p "$root$(dirname "$target")"
 ln -s "$target" "$root$target"
 
-grep -q "Usage: tenkaro" <<<"$("$root/usr/bin/tenkaro" --help)" || fail "--help"
-grep -qx "tenkaro [0-9.]*" <<<"$("$root/usr/bin/tenkaro" --version)" || fail "--version"
+# --help and --version are the program's, in the locale's language, and need
+# no data folder (no HOME here).
+help=$(env -i PATH=/usr/bin:/bin LANG=C "$root/usr/bin/tenkaro" --help) || fail "--help"
+grep -q "^Usage: tenkaro" <<< "$help" || fail "--help"
+help=$(env -i PATH=/usr/bin:/bin LANG=zh_CN.UTF-8 "$root/usr/bin/tenkaro" --help) || fail "--help in Chinese"
+grep -q "^用法：tenkaro" <<< "$help" || fail "--help in Chinese"
+version=$(env -i PATH=/usr/bin:/bin "$root/usr/bin/tenkaro" --version) || fail "--version"
+grep -qx "tenkaro [0-9.]*" <<< "$version" || fail "--version"
 
 # The first start in an empty home: the data folder is made and holds the
 # sample directory, readable with the key. The program itself runs offscreen
@@ -66,6 +72,32 @@ elsewhere="$home/elsewhere"
 env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/xdg" TENKARO_DATA="$elsewhere" QT_QPA_PLATFORM=offscreen \
   timeout 3 "$root/usr/bin/tenkaro" >/dev/null 2>&1 || true
 [ -f "$elsewhere/fidb.db" ] || fail "TENKARO_DATA was not used"
+
+# A wrong command line is refused with status 2, never with a window.
+set +e
+env -i PATH=/usr/bin:/bin HOME="$home" LANG=C QT_QPA_PLATFORM=offscreen \
+  timeout 20 "$root/usr/bin/tenkaro" --search --export o.csv 2> "$home/refused.log"
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a wrong command line ended with $status"
+grep -q "^Usage: tenkaro" "$home/refused.log" || fail "no usage for a wrong command line"
+# A relative export file lands where the command ran, not in the data folder.
+work="$home/work"
+mkdir -p "$work"
+(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" timeout 60 "$root/usr/bin/tenkaro" --export list.csv >/dev/null) \
+  || fail "--export through the launcher"
+[ -f "$work/list.csv" ] || fail "the export did not land in the folder it was run from"
+[ ! -e "$data/list.csv" ] || fail "the export landed in the data folder"
+# A data folder named like an option is still a folder.
+(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" TENKARO_DATA=-p timeout 60 "$root/usr/bin/tenkaro" \
+  --export dash.csv >/dev/null) || fail "TENKARO_DATA=-p"
+[ -f "$work/-p/fidb.db" ] || fail "TENKARO_DATA=-p made no folder of that name"
+# Without HOME the launcher says why it stops.
+set +e
+env -i PATH=/usr/bin:/bin LANG=C "$root/usr/bin/tenkaro" --export x.csv 2> "$home/nohome.log"
+status=$?
+set -e
+[ "$status" -eq 1 ] && grep -q "HOME" "$home/nohome.log" || fail "no clear message without HOME"
 
 desktop-file-validate "$root/usr/share/applications/tenkaro.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.brevisk.tenkaro.metainfo.xml" || fail "metainfo"

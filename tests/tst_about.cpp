@@ -4,18 +4,9 @@
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
+#include "support/urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QLabel>
-
-// Catches what would go to the desktop's default handler.
-class UrlCatcher : public TenkaroTest {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void handle(const QUrl &url) { opened.append(url); }
-};
 
 namespace {
 
@@ -38,9 +29,7 @@ class TestAbout : public TenkaroTest {
 private slots:
     void aboutShowsNameNoticeAndLinks()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "handle");
+        UrlCatcher catcher({QStringLiteral("https"), QStringLiteral("mailto")});
         Fixture fixture;
         MainWindow mainWindow;
         for (int opening = 0; opening < 2; ++opening) {
@@ -48,7 +37,7 @@ private slots:
                 QCOMPARE(about->mode(), LogoWindow::Mode::About);
                 const int w = about->width();
                 const int h = about->height();
-                QCOMPARE(overlayLabels(about).size(), 4);
+                QCOMPARE(overlayLabels(about).size(), 5);
                 QLabel *title = about->titleLabel;
                 QCOMPARE(title->text(), QStringLiteral("Tenkaro Z2015"));
                 QVERIFY(title->font().bold());
@@ -63,6 +52,7 @@ private slots:
                 QCOMPARE(about->supportLabel->text(),
                          QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail));
                 QCOMPARE(about->supportLabel->pos(), QPoint(w - 195, h - 80));
+                QCOMPARE(about->helpLabel->pos(), QPoint(w - 195, h - 100));
                 for (QLabel *label : overlayLabels(about)) {
                     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
                     QVERIFY(label->isVisible());
@@ -70,6 +60,7 @@ private slots:
                 QCOMPARE(about->noticeLabel->font(), about->font());
                 QCOMPARE(about->blogLabel->cursor().shape(), Qt::PointingHandCursor);
                 QCOMPARE(about->supportLabel->cursor().shape(), Qt::PointingHandCursor);
+                QCOMPARE(about->helpLabel->cursor().shape(), Qt::PointingHandCursor);
                 QCOMPARE(about->titleLabel->cursor().shape(), Qt::ArrowCursor);
 
                 clickLabel(about->blogLabel);
@@ -86,14 +77,11 @@ private slots:
                                          + QStringLiteral("?subject=软件建议或意见!!")));
         QCOMPARE(catcher.opened[2], catcher.opened[0]);
         QVERIFY(QString::fromLatin1(Deployment::kBlogAddress) != QString::fromLatin1(Deployment::kBlogDisplayed));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
     void aLinkOpensOnlyWhenReleasedOverIt()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+        UrlCatcher catcher({QStringLiteral("https")});
         Fixture fixture;
         MainWindow mainWindow;
         QVERIFY(withDialog<LogoWindow>([&] { mainWindow.showAbout(); }, [&](LogoWindow *about) {
@@ -109,7 +97,6 @@ private slots:
             QTest::mouseRelease(link, Qt::LeftButton, {}, inside);
             QCOMPARE(catcher.opened.size(), 1);
         }));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 };
 

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(IniFile::readString(dir.filePath("absent.ini"), "setting", "place"), QString());
     }
 
-    void mapPlaceIsReadFromTheCurrentFolderEachTime()
+    void mapSettingsAreReadFromTheCurrentFolderEachTime()
     {
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
@@ -119,6 +119,12 @@ private slots:
         QVERIFY(writeFile(dir.filePath("config.ini"), "[setting]\nplace=武汉\n"));
         QCOMPARE(Settings::mapPlace(), QStringLiteral("武汉"));
         QVERIFY(writeFile(dir.filePath("config.ini"), "[setting]\nplace=洪湖\n"));
+        QCOMPARE(Settings::mapPlace(), QStringLiteral("洪湖"));
+        QCOMPARE(Settings::mapAddressTemplate(), QString());
+        QVERIFY(writeFile(dir.filePath("config.ini"),
+                          "[setting]\n; mapaddress=https://commented.example/{place}\n"
+                          "MAPADDRESS = https://map.example.cn/s?q={place}&a=1\nplace=洪湖\n"));
+        QCOMPARE(Settings::mapAddressTemplate(), QStringLiteral("https://map.example.cn/s?q={place}&a=1"));
         QCOMPARE(Settings::mapPlace(), QStringLiteral("洪湖"));
         QVERIFY(QDir::setCurrent(previous));
     }

@@ -1,11 +1,19 @@
 #include "support/testmain.h"
+#include "gui/main/offlinenotice.h"
 #include "gui/main/webpane.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEngineView>
 
 // The real browser engine: each pane starts it on about:blank when first
-// shown, and a page that cannot load (there is no network here) breaks nothing.
+// shown, and a page that cannot load (there is no network here) is covered by
+// the pane's own notice.
 class TestWebEngine : public TenkaroTest {
     Q_OBJECT
 private slots:
@@ -25,7 +33,102 @@ private slots:
         pane.load(QUrl(QStringLiteral("http://127.0.0.1:9/unreachable")));
         QCOMPARE(pane.loadCount(), 1);
         QVERIFY(finished.wait(20000));
-        QCOMPARE(pane.view()->url(), QUrl(QStringLiteral("http://127.0.0.1:9/unreachable")));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QTRY_VERIFY(pane.isShowingOfflineNotice());
+        QCOMPARE(pane.offlineNotice()->failedAddress(), QUrl(QStringLiteral("http://127.0.0.1:9/unreachable")));
+    }
+
+    // A name under .invalid never resolves: the engine reports the failure
+    // and the pane covers it with its own page.
+    void anAddressThatCannotResolveShowsTheOfflinePage()
+    {
+        WebPane pane(QStringLiteral("mapBrowser"));
+        pane.resize(400, 300);
+        pane.show();
+        const QUrl address(QStringLiteral("http://tenkaro.invalid/"));
+        pane.load(address);
+        QTRY_VERIFY_WITH_TIMEOUT(pane.isShowingOfflineNotice(), 30000);
+        QCOMPARE(pane.offlineNotice()->failedAddress(), address);
+        QCOMPARE(pane.offlineNotice()->addressField()->text(), address.toDisplayString());
+
+        // Reloading fails again and the page stays.
+        pane.reloadAction()->trigger();
+        QCOMPARE(pane.loadCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(pane.offlineNotice()->retryButton()->isEnabled(), 30000);
+        QVERIFY(pane.isShowingOfflineNotice());
+
+        // A page that loads takes it away.
+        pane.load(QUrl(QStringLiteral("data:text/html,<p>ok</p>")));
+        QVERIFY(!pane.isShowingOfflineNotice());
+        QSignalSpy finished(pane.view(), &QWebEngineView::loadFinished);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!pane.isShowingOfflineNotice());
+    }
+
+    // A server on this machine that answers every request with `response`.
+    // An error status with a page of the server's is shown as it is; a
+    // connection closed without an answer is a failure.
+    void whatCountsAsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("the server's own 404 page")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 22\r\n"
+                          "Connection: close\r\n\r\n<h1>404 not found</h1>")
+            << false;
+        QTest::newRow("no answer") << QByteArray() << true;
+    }
+    void whatCountsAsAFailure()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, notice);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, response] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        WebPane pane(QStringLiteral("merchantsBrowser"));
+        pane.resize(400, 300);
+        pane.show();
+        QSignalSpy finished(pane.view(), &QWebEngineView::loadFinished);
+        pane.load(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(server.serverPort())));
+        QVERIFY(finished.wait(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.isShowingOfflineNotice(), notice);
+    }
+
+    void keysGoBackForwardAndReload()
+    {
+        WebPane pane(QStringLiteral("baitGuideBrowser"));
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        const QUrl first(QStringLiteral("data:text/html,<p>first</p>"));
+        const QUrl second(QStringLiteral("data:text/html,<p>second</p>"));
+        QSignalSpy finished(pane.view(), &QWebEngineView::loadFinished);
+        for (const QUrl &page : {first, second}) {
+            finished.clear();
+            pane.load(page);
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(pane.view()->url(), page);
+        }
+        QTest::keyClick(&pane, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.view()->url(), first, 20000);
+        QTest::keyClick(&pane, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.view()->url(), second, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane.view()->page()->isLoading(), 20000);
+        QSignalSpy started(pane.view(), &QWebEngineView::loadStarted);
+        QTest::keyClick(&pane, Qt::Key_F5);
+        QVERIFY(started.size() > 0 || started.wait(20000));
+        QCOMPARE(pane.view()->url(), second);
     }
 };
 

@@ -3,9 +3,15 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
+#include "support/urlcatcher.h"
 #include "core/text/webaddresses.h"
+#include "gui/main/offlinenotice.h"
 #include "gui/main/webpages.h"
 #include "gui/main/webpane.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 namespace {
 
@@ -38,6 +45,8 @@ void clickItem(QTreeWidget *list, int row)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     return w->pages()->currentIndex() == index;
 }
+
+const QString kAmap = QStringLiteral("https://uri.amap.com/search?keyword={place}&src=tenkaro");
 
 } // namespace
 
@@ -67,6 +76,25 @@ private slots:
             << QLatin1String(Deployment::kMapPlacePrefix) + "a%3Fb%3D1%23c%2F..%2F..%2Fx" + kMapTail;
         QTest::newRow("map, empty place")
             << WebAddresses::mapAddress("") << QLatin1String(Deployment::kMapPlacePrefix) + kMapTail;
+        QTest::newRow("map service from a template, place as one query value")
+            << WebAddresses::mapAddress("东湖&x=1#y", kAmap)
+            << "https://uri.amap.com/search?keyword=%E4%B8%9C%E6%B9%96%26x%3D1%23y&src=tenkaro";
+        QTest::newRow("template: every mark, in the path too, scheme in capitals")
+            << WebAddresses::mapAddress("a/b", "HTTPS://map.example.cn/place/{place}?q={place}")
+            << "HTTPS://map.example.cn/place/a%2Fb?q=a%2Fb";
+        QTest::newRow("template without the mark: the default")
+            << WebAddresses::mapAddress("洪湖", "https://uri.amap.com/search?keyword=")
+            << WebAddresses::mapAddress("洪湖");
+        QTest::newRow("template that is no web address: the default")
+            << WebAddresses::mapAddress("洪湖", "javascript:alert('{place}')") << WebAddresses::mapAddress("洪湖");
+        QTest::newRow("file template: the default")
+            << WebAddresses::mapAddress("洪湖", "file:///tmp/{place}") << WebAddresses::mapAddress("洪湖");
+        QTest::newRow("mark in the host: the default")
+            << WebAddresses::mapAddress("evil.example", "https://{place}/maps") << WebAddresses::mapAddress("evil.example");
+        QTest::newRow("mark in the user part: the default")
+            << WebAddresses::mapAddress("x", "https://{place}@map.example.cn/") << WebAddresses::mapAddress("x");
+        QTest::newRow("no host: the default")
+            << WebAddresses::mapAddress("x", "https:///{place}") << WebAddresses::mapAddress("x");
         QTest::newRow("bait article 6") << WebAddresses::baitArticle("精品展示")
                                         << QString::fromLatin1(Deployment::kBaitArticles[5]);
         QTest::newRow("renamed bait item") << WebAddresses::baitArticle("鲫鱼 ") << QString();
@@ -147,6 +175,18 @@ private slots:
         QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
     }
 
+    void mapOpensTheConfiguredService()
+    {
+        Fixture fixture;
+        QVERIFY(writeConfig("[setting]\nplace=武汉 东湖\nMapAddress = \"" + kAmap.toUtf8() + "\"\n"));
+        MainWindowHarness w;
+        QVERIFY(chooseTab(w, MainWindow::MapTab));
+        const QUrl opened = w->mapPage()->browser()->lastRequested();
+        QCOMPARE(opened, QUrl(WebAddresses::mapAddress("武汉 东湖", kAmap)));
+        QCOMPARE(opened.host(), QStringLiteral("uri.amap.com"));
+        QCOMPARE(QUrlQuery(opened).queryItemValue("keyword", QUrl::FullyDecoded), QStringLiteral("武汉 东湖"));
+    }
+
     void mapWithoutSettingsOpensWithAnEmptyPlace()
     {
         Fixture fixture;
@@ -168,6 +208,118 @@ private slots:
         QCOMPARE(w->mapPage()->browser()->loadCount(), 0);
         // The notice lies behind the browser, which covers it.
         QCOMPARE(w->merchantsPage()->notice()->geometry(), w->merchantsPage()->browser()->geometry());
+    }
+
+    // The engine's report of a failed load shows the program's own page: the
+    // address as plain text, a retry that keeps the page until the load
+    // succeeds, and the desktop's browser for web addresses only.
+    void aFailedLoadShowsTheOfflinePage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("toBrowser");
+        QTest::newRow("a name that cannot resolve") << "http://tenkaro.invalid/" << true;
+        QTest::newRow("markup in the address stays text") << "https://tenkaro.invalid/<b>粗</b>?q=<i>x</i>" << true;
+        QTest::newRow("no web address: not for the browser") << "data:text/html,<h1>x</h1>" << false;
+        QTest::newRow("file address: not for the browser") << "file:///etc/passwd" << false;
+    }
+    void aFailedLoadShowsTheOfflinePage()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, toBrowser);
+        UrlCatcher catcher({"http", "https", "data", "file"});
+        WebPane pane(QStringLiteral("testBrowser"));
+        pane.resize(500, 400);
+        pane.show();
+        const QUrl url(address);
+        pane.load(url);
+        QVERIFY(!pane.isShowingOfflineNotice());
+
+        pane.pageLoadEnded(url, false);
+        OfflineNotice *notice = pane.offlineNotice();
+        QVERIFY(pane.isShowingOfflineNotice());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->geometry(), pane.rect());
+        QCOMPARE(notice->addressField()->text(), url.toDisplayString());
+        QVERIFY(notice->addressField()->isReadOnly());
+        QVERIFY(!notice->message()->text().contains(address));
+        QCOMPARE(notice->retryButton()->text(), QStringLiteral("重试"));
+        QCOMPARE(notice->browserButton()->text(), QStringLiteral("在浏览器中打开"));
+
+        QTest::mouseClick(notice->browserButton(), Qt::LeftButton);
+        notice->openInBrowser(); // a disabled button's slot called anyway opens nothing either
+        QCOMPARE(notice->browserButton()->isEnabled(), toBrowser);
+        const QList<QUrl> expected = toBrowser ? QList<QUrl>{url, url} : QList<QUrl>{};
+        QCOMPARE(catcher.opened, expected);
+
+        // Retry: the same address again, the page stays up saying so.
+        QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+        QCOMPARE(pane.loadCount(), 2);
+        QCOMPARE(pane.lastRequested(), url);
+        QVERIFY(pane.isShowingOfflineNotice());
+        QVERIFY(!notice->retryButton()->isEnabled());
+        QCOMPARE(notice->message()->text(), QStringLiteral("正在重新连接……"));
+        pane.pageLoadEnded(url, false);
+        QVERIFY(notice->retryButton()->isEnabled());
+        pane.pageLoadEnded(url, true);
+        QVERIFY(!pane.isShowingOfflineNotice());
+        pane.retry(); // nothing failed: nothing to retry
+        QCOMPARE(pane.loadCount(), 2);
+
+        // A new page asked for takes the notice away at once.
+        pane.pageLoadEnded(url, false);
+        pane.load(QUrl(QStringLiteral("https://mp.weixin.qq.com/s/other")));
+        QVERIFY(!pane.isShowingOfflineNotice());
+    }
+
+    void aHugeAddressKeepsThePaneItsSize()
+    {
+        WebPane pane(QStringLiteral("testBrowser"));
+        pane.resize(500, 400);
+        pane.show();
+        const QUrl url(QStringLiteral("https://tenkaro.invalid/") + QString(20000, u'长'));
+        pane.pageLoadEnded(url, false);
+        QVERIFY(pane.offlineNotice()->minimumSizeHint().width() < 500);
+        QCOMPARE(pane.offlineNotice()->geometry(), pane.rect());
+    }
+
+    void navigationKeysActOnThePageShown()
+    {
+        Fixture fixture;
+        MainWindowHarness w;
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
+        WebPane *shown = w->merchantsPage()->browser();
+        WebPane *hidden = w->mapPage()->browser();
+        struct Key {
+            QAction *(WebPane::*action)() const;
+            QKeySequence key;
+            const char *text;
+        };
+        const Key keys[] = {{&WebPane::backAction, QKeySequence(Qt::ALT | Qt::Key_Left), "后退"},
+                            {&WebPane::forwardAction, QKeySequence(Qt::ALT | Qt::Key_Right), "前进"},
+                            {&WebPane::reloadAction, QKeySequence(Qt::Key_F5), "重新加载"}};
+        for (const Key &k : keys) {
+            QAction *action = (shown->*k.action)();
+            QCOMPARE(action->shortcut(), k.key);
+            QCOMPARE(action->text(), QString::fromUtf8(k.text));
+            QVERIFY(shown->actions().contains(action));
+            QSignalSpy shownSpy(action, &QAction::triggered);
+            QSignalSpy hiddenSpy((hidden->*k.action)(), &QAction::triggered);
+            // From wherever the focus is in the window: here the search box.
+            w->searchEdit()->setFocus();
+            QTest::keySequence(w->searchEdit(), k.key);
+            QCOMPARE(shownSpy.size(), 1);
+            QCOMPARE(hiddenSpy.size(), 0);
+        }
+
+        // F5 over the offline page retries the address that failed.
+        const int before = shown->loadCount();
+        const QUrl failed = shown->lastRequested();
+        shown->pageLoadEnded(failed, false);
+        QTest::keyClick(w->searchEdit(), Qt::Key_F5);
+        QCOMPARE(shown->loadCount(), before + 1);
+        QCOMPARE(shown->lastRequested(), failed);
+        QVERIFY(shown->isShowingOfflineNotice());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/commandlinetext.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
@@ -11,38 +12,59 @@
 
 namespace CommandLine {
 
-bool wantsNoWindow(const QStringList &arguments)
-{
-    return arguments.contains(QStringLiteral("--export"));
-}
+namespace {
 
-int run(const QStringList &arguments)
+int exportList(const CommandLineOptions &options)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const qsizetype exportAt = arguments.indexOf(QStringLiteral("--export"));
-    const qsizetype searchAt = arguments.indexOf(QStringLiteral("--search"));
-    if (exportAt + 1 >= arguments.size() || (searchAt >= 0 && searchAt + 1 >= arguments.size())) {
-        err << "usage: tenkaro --export FILE [--search TEXT]\n";
-        return 2;
-    }
-    const QString target = QDir::current().absoluteFilePath(arguments.at(exportAt + 1));
     try {
         DirectoryDatabase database;
         QString title = QStringLiteral("钓场资源");
         ListRequest list = SpotList::firstList();
-        if (searchAt >= 0) {
-            const QString text = arguments.at(searchAt + 1);
-            list = SpotList::search(text);
-            title = QStringLiteral("查询 ") + text;
+        if (options.search) {
+            list = SpotList::search(*options.search);
+            title = QStringLiteral("查询 ") + *options.search;
         }
-        const int rows = SpotExport::write(database.connection(), list, target, title);
-        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(target)) << '\n';
+        const int rows = SpotExport::write(database.connection(), list, options.exportFile, title);
+        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(options.exportFile))
+            << '\n';
         return 0;
     } catch (const DatabaseError &error) {
         err << error.message() << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+QString callerFolder()
+{
+    const QString reported = qEnvironmentVariable("TENKARO_CALLER_DIR");
+    qunsetenv("TENKARO_CALLER_DIR");
+    return !reported.isEmpty() && QDir::isAbsolutePath(reported) ? reported : QDir::currentPath();
+}
+
+int answer(const CommandLineOptions &options)
+{
+    using Action = CommandLineOptions::Action;
+    const auto language = CommandLineText::languageOf(QProcessEnvironment::systemEnvironment());
+    switch (options.action) {
+    case Action::ShowHelp:
+        QTextStream(stdout) << CommandLineText::help(language);
+        return 0;
+    case Action::ShowVersion:
+        QTextStream(stdout) << CommandLineText::version();
+        return 0;
+    case Action::Refuse:
+        QTextStream(stderr) << CommandLineText::refusal(language, options);
+        return 2;
+    case Action::Export:
+        return exportList(options);
+    case Action::OpenWindow:
+        break;
+    }
+    return 2;
 }
 
 } // namespace CommandLine

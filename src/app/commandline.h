@@ -1,17 +1,21 @@
 #pragma once
 
-#include <QStringList>
+#include "app/commandlineoptions.h"
 
-// The program without a window, for scripts: `tenkaro --export FILE
-// [--search TEXT]` writes the list (every spot, or those the search finds) of
-// the directory in the current folder to FILE, .xlsx or .csv by its name, and
-// says how many spots went where.
+// The program without a window: the help, the version, a refused command line
+// (each in the locale's language), and for scripts `tenkaro --export FILE
+// [--search TEXT]`, which writes the list (every spot, or those the search
+// finds) of the directory in the current folder to FILE, .xlsx or .csv by its
+// name, and says how many spots went where.
 namespace CommandLine {
 
-// True when the arguments ask for work without a window.
-bool wantsNoWindow(const QStringList &arguments);
+// The folder a relative FILE is taken from: the one the launcher reports in
+// TENKARO_CALLER_DIR (it works in the data folder), else the current folder.
+// The variable is taken out of the environment.
+QString callerFolder();
 
-// Does that work; the process's exit code.
-int run(const QStringList &arguments);
+// Does what `options` ask when that is not the window; the exit status:
+// 0 done, 1 failed, 2 wrong command line.
+int answer(const CommandLineOptions &options);
 
 } // namespace CommandLine

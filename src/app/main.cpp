@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/commandlineoptions.h"
 #include "app/startup.h"
 #include "core/settings/settings.h"
 
@@ -13,9 +14,12 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (CommandLine::wantsNoWindow(arguments)) {
+    const CommandLineOptions options = CommandLineOptions::parse(arguments, CommandLine::callerFolder());
+    // Only a command line without arguments opens the window: anything else
+    // is answered here, a mistake included.
+    if (options.action != CommandLineOptions::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
-        return CommandLine::run(arguments);
+        return CommandLine::answer(options);
     }
 
     // The embedded browsers share the GUI's OpenGL contexts.

@@ -1,14 +1,18 @@
 // Builds a keyed directory database from SQL text: the schema first, then the
 // content, then the short codes of every water name. The database key is the
 // program's own setting (FIDB_KEY, or its default when unset or empty). An existing file is never
-// touched: the database is written beside it under a temporary name and moved
-// into place only when complete.
+// touched: the database is written beside it under a temporary name of its
+// own and moved into place only when complete, and only if no file has taken
+// the name meanwhile. Two runs at once for one target (two first starts of
+// the launcher) therefore leave exactly one complete file: the second reports
+// that it exists.
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/directorystore.h"
 #include "core/settings/settings.h"
+#include "core/transfer/partialfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,22 +56,19 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString target = QFileInfo(args.takeFirst()).absoluteFilePath();
-    if (QFileInfo::exists(target)) {
+    const auto leftAsItIs = [&] {
         err << target << " exists; it is left as it is.\n";
         return 1;
-    }
-    const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
+    };
+    if (QFileInfo::exists(target))
+        return leftAsItIs();
     try {
-        build(partial, args);
+        PartialFile partial(target);
+        build(partial.path(), args);
+        if (!partial.moveIntoPlaceUnlessTaken())
+            return leftAsItIs();
     } catch (const DatabaseError &error) {
-        QFile::remove(partial);
         err << error.message() << '\n';
-        return 1;
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        err << "Cannot write " << target << '\n';
         return 1;
     }
     return 0;

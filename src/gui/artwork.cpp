@@ -154,10 +154,10 @@ QPixmap splashPicture(QSize size)
     p.drawEllipse(c + QPointF(-24, -4), 3, 3);
 
     // A light card in the lower right corner, where the about window lays its
-    // red notice and contact lines.
+    // red notice, contact lines and the way to the guide.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xfd, 0xf6, 0xea, 230));
-    p.drawRoundedRect(QRectF(w - 205, h - 88, 198, 72), 8, 8);
+    p.drawRoundedRect(QRectF(w - 205, h - 108, 198, 92), 8, 8);
 
     // The name.
     p.setPen(QColor(0x16, 0x3f, 0x63));

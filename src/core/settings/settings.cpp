@@ -46,10 +46,22 @@ void forgetDatabaseKeyForTesting()
     keptKey().reset();
 }
 
-QString mapPlace()
+namespace {
+QString settingFromCurrentFolder(const QString &key)
 {
     return IniFile::readString(QDir::current().filePath(QStringLiteral("config.ini")),
-                               QStringLiteral("setting"), QStringLiteral("place"));
+                               QStringLiteral("setting"), key);
+}
+} // namespace
+
+QString mapPlace()
+{
+    return settingFromCurrentFolder(QStringLiteral("place"));
+}
+
+QString mapAddressTemplate()
+{
+    return settingFromCurrentFolder(QStringLiteral("mapaddress"));
 }
 
 } // namespace Settings

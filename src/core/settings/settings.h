@@ -23,4 +23,9 @@ void forgetDatabaseKeyForTesting();
 // is missing.
 QString mapPlace();
 
+// The map service's address with the place marked ("{place}"): `mapaddress`
+// in the same section; empty when missing, and then the deployment's map is
+// used.
+QString mapAddressTemplate();
+
 } // namespace Settings

@@ -16,12 +16,33 @@ QString playerAddress(const QString &channelTitle, const QString &streamPath)
         + QLatin1String("&h=undefined");
 }
 
-QString mapAddress(const QString &place)
+bool isUsableMapTemplate(const QString &addressTemplate)
 {
-    // One path segment, whatever the place holds: "/", "?", "#" and "%" in
-    // it are escaped, so the map host and path around it never change.
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(place));
-    return QLatin1String(Deployment::kMapPlacePrefix) + segment + QLatin1String("/@30.5184102,")
+    const QString marker = QString::fromUtf16(kPlaceMarker);
+    if (!addressTemplate.contains(marker))
+        return false;
+    // Filled with two different places: the service must be the same one,
+    // so that a place can never choose the host it is sent to.
+    QString first = addressTemplate;
+    QString second = addressTemplate;
+    const QUrl a(first.replace(marker, QStringLiteral("a")));
+    const QUrl b(second.replace(marker, QStringLiteral("b.c")));
+    const QString scheme = a.scheme().toLower();
+    return a.isValid() && b.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !a.host().isEmpty() && a.authority() == b.authority();
+}
+
+QString mapAddress(const QString &place, const QString &addressTemplate)
+{
+    // One path segment or query value, whatever the place holds: everything
+    // but letters, digits and "-._~" is escaped, so the host, path and keys
+    // around it never change.
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(place));
+    if (isUsableMapTemplate(addressTemplate)) {
+        QString address = addressTemplate;
+        return address.replace(QString::fromUtf16(kPlaceMarker), encoded);
+    }
+    return QLatin1String(Deployment::kMapPlacePrefix) + encoded + QLatin1String("/@30.5184102,")
         + QLatin1String("105.6167221,13z/data=!4m2!3m1!1s0x36ed89c48364536d:0x2a8b71897ede48ea");
 }
 

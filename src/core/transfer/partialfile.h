@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// A file being written beside its target under a hidden temporary name
-// (".NAME.partial"). Unless it is moved into place, it is removed when this
-// goes, so a cancelled or failed write leaves nothing behind.
+// A file being written beside its target under a hidden temporary name of its
+// own (".NAME.<random>.partial"), made when this is: two writers of the same
+// target never share one. Unless it is moved into place, it is removed when
+// this goes, so a cancelled or failed write leaves nothing behind.
 class PartialFile {
 public:
     enum class Access {
@@ -14,6 +15,7 @@ public:
         // anything is written: for copies of the directory.
         OwnerOnly,
     };
+    // Throws DatabaseError when no temporary file can be made beside `target`.
     explicit PartialFile(const QString &target, Access access = Access::Usual);
     ~PartialFile();
     PartialFile(const PartialFile &) = delete;
@@ -23,6 +25,11 @@ public:
     // Gives the finished file the target's name, replacing any file there in
     // one step; throws DatabaseError when that fails.
     void moveIntoPlace();
+    // Gives the finished file the target's name only if nothing has it, in
+    // one step, so a file that appears meanwhile is never replaced: false
+    // then, and the temporary file goes with this. Throws DatabaseError when
+    // the move fails otherwise.
+    bool moveIntoPlaceUnlessTaken();
 
 private:
     QString m_target;

@@ -3,6 +3,7 @@
 #include "core/settings/deployment.h"
 #include "gui/artwork.h"
 #include "gui/designfont.h"
+#include "gui/dialogs/helpwindow.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -106,11 +107,14 @@ void LogoWindow::addAboutLabels()
                               this, [this] { openBlog(); });
     supportLabel = new LinkLabel(QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail),
                                  this, [this] { writeToSupport(); });
+    helpLabel = new LinkLabel(QStringLiteral("使用说明（F1）"), this, [this] { openHelp(); });
     blogLabel->setObjectName(QStringLiteral("blogLabel"));
     supportLabel->setObjectName(QStringLiteral("supportLabel"));
+    helpLabel->setObjectName(QStringLiteral("helpLabel"));
     blogLabel->move(w - 195, h - 60);
     supportLabel->move(w - 195, h - 80);
-    for (QLabel *link : {blogLabel, supportLabel}) {
+    helpLabel->move(w - 195, h - 100);
+    for (QLabel *link : {blogLabel, supportLabel, helpLabel}) {
         link->setPalette(red);
         link->adjustSize();
         link->show();
@@ -126,4 +130,10 @@ void LogoWindow::writeToSupport()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QLatin1String(Deployment::kSupportEmail)
                                    + QStringLiteral("?subject=软件建议或意见!!")));
+}
+
+void LogoWindow::openHelp()
+{
+    close();
+    HelpWindow::open(parentWidget());
 }

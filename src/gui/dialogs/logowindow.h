@@ -16,8 +16,9 @@ protected:
 };
 
 // The borderless picture window: the splash while the program starts, and
-// the about window, which lays the name, the account notice and two contact
-// links over the picture and closes when the picture is clicked.
+// the about window, which lays the name, the account notice, two contact
+// links and the way to the guide over the picture and closes when the
+// picture is clicked.
 class LogoWindow : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +34,13 @@ public:
     QLabel *noticeLabel = nullptr;
     QLabel *blogLabel = nullptr;
     QLabel *supportLabel = nullptr;
+    QLabel *helpLabel = nullptr;
 
 public slots:
     void openBlog();
     void writeToSupport();
+    // Closes the about window and opens the guide beside the main window.
+    void openHelp();
 
 protected:
     void showEvent(QShowEvent *event) override;

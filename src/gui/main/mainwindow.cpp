@@ -7,6 +7,7 @@
 #include "gui/commandguard.h"
 #include "gui/showntext.h"
 #include "gui/designfont.h"
+#include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_spotsPage->setProgressStrip(m_progress);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->exportAction(), spots->backUpAction()});
+    HelpWindow::addHelpAction(this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,6 +1,7 @@
 #include "gui/main/webpages.h"
 
 #include "core/settings/deployment.h"
+#include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
 #include "gui/main/webpane.h"
 
@@ -61,7 +62,7 @@ void MapPage::openOnce(const QString &place)
 {
     if (m_opened)
         return;
-    m_browser->load(QUrl(WebAddresses::mapAddress(place)));
+    m_browser->load(QUrl(WebAddresses::mapAddress(place, Settings::mapAddressTemplate())));
     m_opened = true;
 }
 

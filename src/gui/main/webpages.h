@@ -31,7 +31,8 @@ private:
 };
 
 // The map, opened at the configured place the first time the page is shown
-// in a run and left alone after that.
+// in a run and left alone after that. The map service's address comes from
+// config.ini at that moment too (`mapaddress`), or is the deployment's.
 class MapPage : public QWidget {
     Q_OBJECT
 public:

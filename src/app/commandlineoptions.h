@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a command line asks for, read strictly so that a mistake never opens
+// the window or writes a file the user did not mean:
+//   tenkaro                                   the window
+//   tenkaro --export FILE [--search TEXT]     the list written to FILE
+//   tenkaro -h|--help, tenkaro -V|--version
+// Options may come in any order; a value is the next argument, or follows
+// "=" in the same one (--export=FILE). A next argument that begins with "-"
+// ("-" alone too) is refused rather than taken as the value, since it is
+// much likelier a forgotten value than a file or a search: written with "="
+// it is taken as it stands. Unknown options, stray arguments, an option given
+// twice, --search without --export and an empty FILE are refused. --help and
+// --version win over --export when the rest is well formed.
+struct CommandLineOptions {
+    enum class Action { OpenWindow, Export, ShowHelp, ShowVersion, Refuse };
+    enum class Problem {
+        None,
+        UnknownOption,        // argument: the option
+        MissingValue,         // option
+        ValueLooksLikeOption, // option, argument: the value
+        EmptyValue,           // option
+        ValueNotTaken,        // option (--help=x)
+        RepeatedOption,       // option
+        UnexpectedArgument,   // argument
+        SearchWithoutExport,
+    };
+
+    Action action = Action::OpenWindow;
+    // For Export: FILE made absolute against the folder the command was run
+    // from, and the search text when there is one.
+    QString exportFile;
+    std::optional<QString> search;
+
+    // For Refuse: what was wrong.
+    Problem problem = Problem::None;
+    QString option;
+    QString argument;
+
+    // `callerFolder` is the folder a relative FILE is taken from.
+    static CommandLineOptions parse(const QStringList &arguments, const QString &callerFolder);
+};

@@ -1,0 +1,172 @@
+#include "app/commandlinetext.h"
+
+#ifndef TENKARO_VERSION
+#error "the build defines TENKARO_VERSION"
+#endif
+
+namespace CommandLineText {
+
+namespace {
+
+bool isChinese(const QString &locale)
+{
+    return locale.startsWith(QLatin1String("zh"));
+}
+
+const QString kUsageEnglish = QStringLiteral(
+    "Usage: tenkaro\n"
+    "       tenkaro --export FILE [--search TEXT]\n"
+    "       tenkaro --help | --version\n");
+
+const QString kUsageChinese = QStringLiteral(
+    "用法：tenkaro\n"
+    "      tenkaro --export 文件 [--search 文字]\n"
+    "      tenkaro --help | --version\n");
+
+const QString kHelpEnglish = QStringLiteral(R"(
+Tenkaro, a directory of angling waters. Without options it opens its
+window on the directory fidb.db and the settings file config.ini of the
+current folder; the installed tenkaro command first goes to the data folder.
+
+Options:
+  --export FILE   write the list of spots to FILE without opening a window:
+                  an Excel workbook when FILE ends in .xlsx, CSV otherwise.
+                  A relative FILE is taken from the folder the command was
+                  run from; an existing FILE is replaced.
+  --search TEXT   with --export: only the spots whose water name or pinyin
+                  initials contain TEXT.
+  -h, --help      show this help and exit.
+  -V, --version   show the version and exit.
+
+A value after an option may not begin with "-" ("-" alone included): write
+it as --export=VALUE or --search=VALUE, or a file as ./-name.
+
+The data folder of the installed tenkaro command is $TENKARO_DATA, else
+$XDG_DATA_HOME/tenkaro, else ~/.local/share/tenkaro. The first start creates
+it with the sample directory and config.ini; files already there are never
+replaced.
+
+Environment:
+  TENKARO_DATA   the data folder
+  FIDB_KEY       the database key (the deployment's key when unset or empty)
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+)");
+
+const QString kHelpChinese = QStringLiteral(R"(
+Tenkaro 钓场名录。不带选项时打开窗口，使用当前文件夹中的钓场库 fidb.db 和
+设置文件 config.ini；安装后的 tenkaro 命令会先进入数据文件夹。
+
+选项：
+  --export 文件   不打开窗口，把钓场列表写入文件：文件名以 .xlsx 结尾时为
+                  Excel 工作簿，否则为 CSV 文件。相对路径相对于执行命令时
+                  所在的文件夹；已有的同名文件会被替换。
+  --search 文字   与 --export 一起使用：只导出水域名称或拼音首母含有该文字
+                  的钓场。
+  -h, --help      显示本说明后退出。
+  -V, --version   显示版本后退出。
+
+选项后面的值不能以“-”开头（单独的“-”也不行）：请写成 --export=值 或
+--search=值，文件也可以写成 ./-文件名。
+
+安装后的 tenkaro 命令的数据文件夹：$TENKARO_DATA；未设置时为
+$XDG_DATA_HOME/tenkaro；再否则为 ~/.local/share/tenkaro。首次启动时自动
+建立，并放入示例钓场库和 config.ini；已有的文件不会被覆盖。
+
+环境变量：
+  TENKARO_DATA   数据文件夹
+  FIDB_KEY       数据库密钥（未设置或为空时使用部署的默认密钥）
+
+退出状态：0 成功，1 失败，2 命令行有误。
+)");
+
+QString problemEnglish(const CommandLineOptions &o)
+{
+    using P = CommandLineOptions::Problem;
+    switch (o.problem) {
+    case P::UnknownOption:
+        return QStringLiteral("unknown option '%1'").arg(o.argument);
+    case P::MissingValue:
+        return QStringLiteral("option '%1' needs a value").arg(o.option);
+    case P::ValueLooksLikeOption:
+        return QStringLiteral("the value of '%1' may not begin with '-': '%2' (write %1=%2 if that is meant)")
+            .arg(o.option, o.argument);
+    case P::EmptyValue:
+        return QStringLiteral("the value of '%1' may not be empty").arg(o.option);
+    case P::ValueNotTaken:
+        return QStringLiteral("option '%1' takes no value").arg(o.option);
+    case P::RepeatedOption:
+        return QStringLiteral("option '%1' is given more than once").arg(o.option);
+    case P::UnexpectedArgument:
+        return QStringLiteral("unexpected argument '%1'").arg(o.argument);
+    case P::SearchWithoutExport:
+        return QStringLiteral("--search works only together with --export");
+    case P::None:
+        break;
+    }
+    return QStringLiteral("wrong command line");
+}
+
+QString problemChinese(const CommandLineOptions &o)
+{
+    using P = CommandLineOptions::Problem;
+    switch (o.problem) {
+    case P::UnknownOption:
+        return QStringLiteral("未知的选项“%1”").arg(o.argument);
+    case P::MissingValue:
+        return QStringLiteral("选项“%1”需要一个值").arg(o.option);
+    case P::ValueLooksLikeOption:
+        return QStringLiteral("选项“%1”的值不能以“-”开头：“%2”（确实如此时请写成 %1=%2）").arg(o.option, o.argument);
+    case P::EmptyValue:
+        return QStringLiteral("选项“%1”的值不能为空").arg(o.option);
+    case P::ValueNotTaken:
+        return QStringLiteral("选项“%1”不带值").arg(o.option);
+    case P::RepeatedOption:
+        return QStringLiteral("选项“%1”重复出现").arg(o.option);
+    case P::UnexpectedArgument:
+        return QStringLiteral("多余的参数“%1”").arg(o.argument);
+    case P::SearchWithoutExport:
+        return QStringLiteral("--search 只能与 --export 一起使用");
+    case P::None:
+        break;
+    }
+    return QStringLiteral("命令行有误");
+}
+
+} // namespace
+
+Language languageOf(const QProcessEnvironment &environment)
+{
+    QString locale;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = environment.value(QLatin1String(name));
+        if (!locale.isEmpty())
+            break;
+    }
+    if (locale.isEmpty() || locale == QLatin1String("C") || locale == QLatin1String("POSIX")
+        || locale.startsWith(QLatin1String("C.")))
+        return Language::English;
+    const QStringList preferred = environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts);
+    return isChinese(preferred.isEmpty() ? locale : preferred.first()) ? Language::Chinese : Language::English;
+}
+
+QString help(Language language)
+{
+    return language == Language::Chinese ? kUsageChinese + kHelpChinese : kUsageEnglish + kHelpEnglish;
+}
+
+QString version()
+{
+    return QStringLiteral("tenkaro " TENKARO_VERSION "\n");
+}
+
+QString refusal(Language language, const CommandLineOptions &options)
+{
+    if (language == Language::Chinese)
+        return QStringLiteral("tenkaro：") + problemChinese(options) + QLatin1Char('\n') + kUsageChinese
+            + QStringLiteral("运行“tenkaro --help”查看详细说明。\n");
+    return QStringLiteral("tenkaro: ") + problemEnglish(options) + QLatin1Char('\n') + kUsageEnglish
+        + QStringLiteral("Try 'tenkaro --help' for more information.\n");
+}
+
+} // namespace CommandLineText

@@ -1,0 +1,247 @@
+#include "app/commandlineoptions.h"
+#include "app/commandlinetext.h"
+#include "support/fixture.h"
+#include "support/processrun.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using Action = CommandLineOptions::Action;
+using Problem = CommandLineOptions::Problem;
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Problem)
+
+namespace {
+
+const QString kCaller = QStringLiteral("/home/angler/work");
+
+// The real program, in `folder`, with the locale set; offscreen, so that a
+// window that opens by mistake shows up as a run that does not end.
+ProcessRun runProgram(const QStringList &arguments, const QString &folder, const QString &lang = QStringLiteral("C"))
+{
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "TENKARO_CALLER_DIR"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), lang);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TENKARO_PROGRAM), arguments);
+    return finishRun(program, 30000);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestCommandLine : public TenkaroTest {
+    Q_OBJECT
+private slots:
+    void parsing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("exportFile");
+        QTest::addColumn<QString>("search"); // "<none>" when there is none
+
+        auto row = [&](const char *name, const QStringList &arguments, Action action, Problem problem,
+                       const QString &file = QString(), const QString &search = QStringLiteral("<none>")) {
+            QTest::newRow(name) << arguments << action << problem << file << search;
+        };
+        row("nothing: the window", {}, Action::OpenWindow, Problem::None);
+        row("export, relative to the caller", {"--export", "o.csv"}, Action::Export, Problem::None, kCaller + "/o.csv");
+        row("export, absolute", {"--export", "/tmp/x.xlsx"}, Action::Export, Problem::None, "/tmp/x.xlsx");
+        row("search after export", {"--export", "o.csv", "--search", "塘"}, Action::Export, Problem::None,
+            kCaller + "/o.csv", "塘");
+        row("search before export", {"--search", "塘", "--export", "o.csv"}, Action::Export, Problem::None,
+            kCaller + "/o.csv", "塘");
+        row("empty search finds everything", {"--export", "o.csv", "--search", ""}, Action::Export, Problem::None,
+            kCaller + "/o.csv", "");
+        row("value after =", {"--export=-o.csv", "--search=--export"}, Action::Export, Problem::None,
+            kCaller + "/-o.csv", "--export");
+        row("a file that only looks odd", {"--export", "./-o.csv"}, Action::Export, Problem::None, kCaller + "/./-o.csv");
+        row("--help", {"--help"}, Action::ShowHelp, Problem::None);
+        row("-h", {"-h"}, Action::ShowHelp, Problem::None);
+        row("help wins over export", {"--export", "o.csv", "--help"}, Action::ShowHelp, Problem::None);
+        row("--version", {"--version"}, Action::ShowVersion, Problem::None);
+        row("-V", {"-V"}, Action::ShowVersion, Problem::None);
+
+        row("export's value is an option", {"--export", "--search", "塘"}, Action::Refuse, Problem::ValueLooksLikeOption);
+        row("search's value is an option", {"--search", "--export", "o.csv"}, Action::Refuse,
+            Problem::ValueLooksLikeOption);
+        row("value is -", {"--export", "-"}, Action::Refuse, Problem::ValueLooksLikeOption);
+        row("value is -x", {"--export", "-x.csv"}, Action::Refuse, Problem::ValueLooksLikeOption);
+        row("export without a value", {"--export"}, Action::Refuse, Problem::MissingValue);
+        row("search without a value", {"--export", "o.csv", "--search"}, Action::Refuse, Problem::MissingValue);
+        row("empty file", {"--export", ""}, Action::Refuse, Problem::EmptyValue);
+        row("empty file after =", {"--export="}, Action::Refuse, Problem::EmptyValue);
+        row("unknown long option", {"--bogus"}, Action::Refuse, Problem::UnknownOption);
+        row("unknown short option", {"-x"}, Action::Refuse, Problem::UnknownOption);
+        row("Qt's own options are not taken", {"-platform", "offscreen"}, Action::Refuse, Problem::UnknownOption);
+        row("single dash long option", {"-export", "o.csv"}, Action::Refuse, Problem::UnknownOption);
+        row("-- is no option here", {"--"}, Action::Refuse, Problem::UnknownOption);
+        row("unknown after a good export", {"--export", "o.csv", "--bogus"}, Action::Refuse, Problem::UnknownOption);
+        row("unknown with help", {"--help", "--bogus"}, Action::Refuse, Problem::UnknownOption);
+        row("stray argument", {"fidb.db"}, Action::Refuse, Problem::UnexpectedArgument);
+        row("stray -", {"-"}, Action::Refuse, Problem::UnexpectedArgument);
+        row("stray after export", {"--export", "o.csv", "extra"}, Action::Refuse, Problem::UnexpectedArgument);
+        row("export twice", {"--export", "a.csv", "--export", "b.csv"}, Action::Refuse, Problem::RepeatedOption);
+        row("search twice", {"--export", "a.csv", "--search", "a", "--search=b"}, Action::Refuse,
+            Problem::RepeatedOption);
+        row("search alone", {"--search", "塘"}, Action::Refuse, Problem::SearchWithoutExport);
+        row("help with a value", {"--help=all"}, Action::Refuse, Problem::ValueNotTaken);
+        row("short options are never split", {"-h=1"}, Action::Refuse, Problem::UnknownOption);
+    }
+    void parsing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(Problem, problem);
+        QFETCH(QString, exportFile);
+        QFETCH(QString, search);
+        const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
+        QCOMPARE(options.action, action);
+        QCOMPARE(options.problem, problem);
+        QCOMPARE(options.exportFile, exportFile);
+        QCOMPARE(options.search.value_or(QStringLiteral("<none>")), search);
+    }
+
+    void languageFollowsTheLocale_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("nothing set") << QStringList{} << false;
+        QTest::newRow("LANG Chinese") << QStringList{"LANG=zh_CN.UTF-8"} << true;
+        QTest::newRow("LANG Taiwan") << QStringList{"LANG=zh_TW.UTF-8"} << true;
+        QTest::newRow("LANG C") << QStringList{"LANG=C"} << false;
+        QTest::newRow("LANG English") << QStringList{"LANG=en_US.UTF-8"} << false;
+        QTest::newRow("LC_ALL beats LANG") << QStringList{"LANG=zh_CN.UTF-8", "LC_ALL=C"} << false;
+        QTest::newRow("LC_MESSAGES beats LANG") << QStringList{"LANG=en_GB.UTF-8", "LC_MESSAGES=zh_CN.UTF-8"} << true;
+        QTest::newRow("LANGUAGE first entry") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=zh_CN:en"} << true;
+        QTest::newRow("LANGUAGE not under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=zh_CN"} << false;
+        QTest::newRow("empty LC_ALL is passed over") << QStringList{"LC_ALL=", "LANG=zh_CN.UTF-8"} << true;
+    }
+    void languageFollowsTheLocale()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, chinese);
+        QProcessEnvironment e;
+        for (const QString &pair : environment)
+            e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        QCOMPARE(CommandLineText::languageOf(e) == CommandLineText::Language::Chinese, chinese);
+    }
+
+    // The real program: refusals go to standard error with the usage and
+    // status 2, never to a window or a file.
+    void theProgramAnswersItsCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");   // a line that standard output holds
+        QTest::addColumn<QString>("err");   // a line that standard error holds
+
+        QTest::newRow("help in English") << QStringList{"--help"} << "C" << 0 << "Usage: tenkaro" << "";
+        QTest::newRow("help in Chinese") << QStringList{"-h"} << "zh_CN.UTF-8" << 0 << "用法：tenkaro" << "";
+        QTest::newRow("help names both options") << QStringList{"--help"} << "C" << 0
+                                                 << "  --search TEXT   with --export: only the spots whose water name or pinyin" << "";
+        QTest::newRow("version") << QStringList{"--version"} << "C" << 0 << "tenkaro " TENKARO_VERSION_FOR_TESTS << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "C" << 2 << ""
+                                        << "tenkaro: unknown option '--bogus'";
+        QTest::newRow("unknown option, Chinese") << QStringList{"--bogus"} << "zh_CN.UTF-8" << 2 << ""
+                                                 << "tenkaro：未知的选项“--bogus”";
+        QTest::newRow("missing value") << QStringList{"--export"} << "C" << 2 << ""
+                                       << "tenkaro: option '--export' needs a value";
+        QTest::newRow("export's value is --search")
+            << QStringList{"--export", "--search", "塘"} << "C" << 2 << ""
+            << "tenkaro: the value of '--export' may not begin with '-': '--search' (write --export=--search if that is meant)";
+        QTest::newRow("search's value is --export") << QStringList{"--search", "--export", "o.csv"} << "C" << 2 << ""
+                                                      << "Usage: tenkaro";
+        QTest::newRow("stray argument") << QStringList{"fidb.db"} << "C" << 2 << "" << "Try 'tenkaro --help' for more information.";
+        QTest::newRow("help wins over export") << QStringList{"--export", "o.csv", "--help"} << "C" << 0 << "Usage: tenkaro" << "";
+    }
+    void theProgramAnswersItsCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, lang);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        // An empty folder: a window that opened would stop on the missing database.
+        QTemporaryDir folder;
+        const ProcessRun run = runProgram(arguments, folder.path(), lang);
+        QVERIFY2(run.finished, "the program did not end: it opened its window");
+        QCOMPARE(run.status, status);
+        if (status == 2) {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY(run.err.contains(lang == "C" ? "Usage: tenkaro" : "用法：tenkaro"));
+        } else {
+            QVERIFY(run.err.isEmpty());
+        }
+        if (!out.isEmpty())
+            QVERIFY2(run.out.split(u'\n').contains(out), qPrintable(run.out));
+        if (!err.isEmpty())
+            QVERIFY2(run.err.split(u'\n').contains(err), qPrintable(run.err));
+        QCOMPARE(filesIn(folder.path()), QStringList());
+    }
+
+    // The mistakes of the past: a file named after an option, or a search
+    // for one.
+    void optionsAreNeverTakenForValues()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        const QStringList before = filesIn(fixture.folder());
+        for (const QStringList &arguments : {QStringList{"--export", "--search", "塘"},
+                                             QStringList{"--search", "--export", "o.csv"}}) {
+            const ProcessRun run = runProgram(arguments, fixture.folder());
+            QVERIFY(run.finished);
+            QCOMPARE(run.status, 2);
+        }
+        QCOMPARE(filesIn(fixture.folder()), before);
+
+        // Meant, and written so: a search for "--export" finds nothing.
+        const ProcessRun meant = runProgram({"--search=--export", "--export", "o.csv"}, fixture.folder());
+        QVERIFY(meant.finished);
+        QCOMPARE(meant.status, 0);
+        QFile file(QDir(fixture.folder()).filePath("o.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("\r\n"), 1); // the titles alone
+    }
+
+    void aRelativeFileIsTakenFromTheCallersFolder()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir caller;
+        QProcess program;
+        program.setWorkingDirectory(fixture.folder());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TENKARO_CALLER_DIR"), caller.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TENKARO_PROGRAM), {QStringLiteral("--export"), QStringLiteral("all.csv")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::exists(QDir(caller.path()).filePath("all.csv")));
+        QVERIFY(!QFile::exists(QDir(fixture.folder()).filePath("all.csv")));
+    }
+
+    void aFailedExportIsStatusOne()
+    {
+        QTemporaryDir empty; // no fidb.db
+        const ProcessRun run = runProgram({"--export", "o.csv"}, empty.path());
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains("does not exist"));
+        QCOMPARE(filesIn(empty.path()), QStringList());
+    }
+};
+
+TENKARO_TEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
