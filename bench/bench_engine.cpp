@@ -44,10 +44,16 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
-constexpr int kRuns = 7;
+// Each case is run this often (TENKARO_BENCH_RUNS changes it).
+const int kRuns = [] {
+    bool ok = false;
+    const int runs = qEnvironmentVariableIntValue("TENKARO_BENCH_RUNS", &ok);
+    return ok && runs > 0 ? runs : 7;
+}();
 
 double timeMs(const std::function<void()> &work)
 {
@@ -57,36 +63,45 @@ double timeMs(const std::function<void()> &work)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Runs the event loop until `done` says so, looking at it every millisecond.
-void runUntil(const std::function<bool()> &done)
+// Runs the event loop until `done` says so, looking at it every few
+// milliseconds (and whenever `signal` of `sender` comes).
+template <typename Sender = QObject, typename Signal = std::nullptr_t>
+void runUntil(const std::function<bool()> &done, const Sender *sender = nullptr, Signal signal = nullptr)
 {
     QEventLoop loop;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    auto check = [&] {
         if (done())
             loop.quit();
-    });
-    poll.start(1);
+    };
+    QObject::connect(&poll, &QTimer::timeout, &loop, check);
+    if constexpr (!std::is_same_v<Signal, std::nullptr_t>)
+        QObject::connect(sender, signal, &loop, check, Qt::QueuedConnection);
+    poll.start(5);
     if (!done())
         loop.exec();
 }
 
-// The longest time the event loop went without running a 1 ms timer while
-// it watched, beyond that millisecond: how long the window could not react.
+// The longest time the event loop went without running a timer of a few
+// milliseconds while it watched, beyond that interval: how long the window
+// could not react. (A coarse timer, so that watching costs the program
+// nothing it would not spend anyway.)
 class EventLoopWatch {
 public:
+    static constexpr int kIntervalMs = 5;
+
     EventLoopWatch()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6 - 1.0);
+            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6 - kIntervalMs);
             m_sinceTick.restart();
         });
     }
     void start()
     {
         m_sinceTick.start();
-        m_timer.start(1);
+        m_timer.start(kIntervalMs);
     }
     double stop()
     {
@@ -140,7 +155,8 @@ struct Window {
         watch.start();
         clock.start();
         start();
-        runUntil([this] { return !spots()->shownSpots()->isLoading(); });
+        runUntil([this] { return !spots()->shownSpots()->isLoading(); }, &spots()->shownSpots()->list(),
+                 &ShownList::finished);
         timing.wholeMs = double(clock.nsecsElapsed()) / 1e6;
         timing.longestStallMs = watch.stop();
         return timing;
@@ -269,43 +285,54 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
     const ListRequest search = SpotList::search(QStringLiteral("hltsk99999"));
     const ListRequest sorted = SpotList::sortedByAddTime(SpotList::everySpot(), true);
 
-    Pairs openingFirstRows, openingWhole, clickFirstRows, second, secondWarm, middle, searchWarm, sort, refresh;
-    QList<double> stalls;
+    Pairs openingFirstRows, openingWhole, openingFilling, clickFirstRows, second, secondWarm, middle, searchWarm, sort, refresh;
+    // The longest stall, and during what.
+    double longestStall = 0;
+    QString stalledDuring;
+    auto stall = [&](double ms, const char *during) {
+        if (qEnvironmentVariableIsSet("TENKARO_BENCH_VERBOSE"))
+            std::fprintf(stderr, "stall %.1f ms during %s\n", ms, during);
+        if (ms > longestStall) {
+            longestStall = ms;
+            stalledDuring = QLatin1String(during);
+        }
+    };
     QTemporaryDir exports;
     for (int i = 0; i < kRuns; ++i) {
         Window w;
         const double coldOpening = coldFloor(firstList.sql);
         openingFirstRows.add(w.opening.firstRowsMs, coldOpening);
         openingWhole.add(w.opening.wholeMs, coldOpening);
-        stalls.append(w.opening.longestStallMs);
+        openingFilling.add(w.opening.wholeMs, engine.filling(firstList.sql, {}, 1, cacheKiB).ms);
+        stall(w.opening.longestStallMs, "opening list");
 
         const ListTiming top = w.click(w.topRegion(0));
         second.add(top.wholeMs, w.opening.wholeMs);
         secondWarm.add(top.wholeMs, warmFloor(kEverySpot));
         clickFirstRows.add(top.firstRowsMs, coldFloor(kEverySpot));
-        stalls.append(top.longestStallMs);
+        stall(top.longestStallMs, "top-level click");
 
         const QModelIndex middleRegion = w.middleRegion();
         const ListRequest managed = SpotList::byManagingBody(middleRegion.data().toString());
         const ListTiming middleClick = w.click(middleRegion);
         middle.add(middleClick.wholeMs, warmFloor(managed.sql, managed.params));
-        stalls.append(middleClick.longestStallMs);
+        stall(middleClick.longestStallMs, "middle-node click");
 
         const ListTiming searched = w.read([&] { w.spots()->searchSpots(QStringLiteral("hltsk99999")); });
         searchWarm.add(searched.wholeMs, warmFloor(search.sql, search.params));
-        stalls.append(searched.longestStallMs);
+        stall(searched.longestStallMs, "search");
 
         // Every spot, then ordered by date through the title, as a user does.
-        stalls.append(w.click(w.topRegion(1)).longestStallMs);
+        stall(w.click(w.topRegion(1)).longestStallMs, "top-level click");
         const ListTiming ordered = w.read([&] {
             QHeaderView *header = w.spots()->grid()->horizontalHeader();
             emit header->sectionClicked(SpotGrid::kSortColumn);
         });
         sort.add(ordered.wholeMs, warmFloor(sorted.sql));
-        stalls.append(ordered.longestStallMs);
+        stall(ordered.longestStallMs, "ordering by date");
 
         // An edit saved, then the list run again as the editor's save does.
-        stalls.append(w.click(w.topRegion(0)).longestStallMs);
+        stall(w.click(w.topRegion(0)).longestStallMs, "top-level click");
         SpotGrid *grid = w.spots()->grid();
         grid->makeRowCurrent(w.gridRows() / 2);
         const QString id = grid->spotModel()->text(grid->currentRow(), SpotList::kIdColumn);
@@ -315,32 +342,39 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         (void)w.spots()->store().updateSpot(id, stored.regionKey, fields);
         const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
         refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
-        stalls.append(refreshed.longestStallMs);
+        stall(refreshed.longestStallMs, "refresh after an edit");
 
         // Exports of every spot, in the background.
         if (i < 2) {
             for (const char *name : {"all.csv", "all.xlsx"})
-                stalls.append(w.stallWhileBusy(
-                    [&] { w.spots()->spotCommands()->exportTo(exports.filePath(QLatin1String(name))); }));
+                stall(w.stallWhileBusy(
+                          [&] { w.spots()->spotCommands()->exportTo(exports.filePath(QLatin1String(name))); }),
+                      "export");
         }
     }
     const QString ms = QStringLiteral("ms");
     const QString fresh = QStringLiteral("the whole statement, fresh connection");
     const QString cached = QStringLiteral("same statement, page cache warm");
     table.add({QStringLiteral("Opening list (every spot): first rows in the grid"), openingFirstRows, ms, fresh, 0.05});
-    table.add({QStringLiteral("Opening list (every spot): the whole list read"), openingWhole, ms, fresh, 1.2});
+    table.add({QStringLiteral("Opening list (every spot): the whole list read, the first read of the file"),
+               openingWhole, ms, fresh, 1.2});
+    table.add({QStringLiteral("Opening list: the whole list read, against an engine that keeps the pages too"),
+               openingFilling, ms, QStringLiteral("same statement, fresh connection, page cache filling")});
     table.add({QStringLiteral("Top-level click: first rows in the grid"), clickFirstRows, ms, fresh, 0.05});
     table.add({QStringLiteral("Top-level click: the whole list, the second read of every spot"), second, ms,
                QStringLiteral("the first read (opening list)"), 0.6});
-    table.add({QStringLiteral("Top-level click, against the engine with the file cached"), secondWarm, ms, cached});
+    table.add({QStringLiteral("Top-level click: the whole list, against the engine with the file cached"), secondWarm,
+               ms, cached, 1.2});
     table.add({QStringLiteral("Middle-node click"), middle, ms, cached});
     table.add({QStringLiteral("Search by initials"), searchWarm, ms, cached, 1.2});
     table.add({QStringLiteral("Every spot ordered by date (the title clicked)"), sort, ms, cached});
     table.add({QStringLiteral("Refresh of every spot after an edit"), refresh, ms, cached});
-    Pairs stall;
-    stall.add(*std::max_element(stalls.begin(), stalls.end()), 50);
-    table.add({QStringLiteral("Longest stall of the window's event loop during any list, search, sort or export"),
-               stall, ms, QStringLiteral("50 ms"), 1.0});
+    Pairs stalls;
+    stalls.add(longestStall, 50);
+    table.add({QStringLiteral("Longest stall of the window's event loop during any list, search, sort or export "
+                              "(the longest: %1)")
+                   .arg(stalledDuring),
+               stalls, ms, QStringLiteral("50 ms"), 1.0});
 }
 
 void compareMemory(Comparison &table, const EngineFloor &engine)

@@ -216,6 +216,20 @@ void BM_TopRegionClickShowsEverySpot(benchmark::State &state)
 }
 BENCHMARK(BM_TopRegionClickShowsEverySpot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A search through the window, after a click has read every spot.
+void BM_SearchInTheWindow(benchmark::State &state)
+{
+    ShownMainWindow shown;
+    SpotsPage *spots = shown.window.spotsPage();
+    for (auto _ : state) {
+        spots->searchSpots(QStringLiteral("hltsk99999"));
+        shown.settle();
+        benchmark::DoNotOptimize(spots->grid()->model()->rowCount());
+    }
+    state.counters["rows"] = spots->grid()->model()->rowCount();
+}
+BENCHMARK(BM_SearchInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_BuildRegionTree(benchmark::State &state)
 {
     QList<QByteArray> ids, pids;

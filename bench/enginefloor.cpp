@@ -47,6 +47,14 @@ EngineFloor::Run EngineFloor::cold(const QString &sql, const Params &params, int
     return fastest(all);
 }
 
+EngineFloor::Run EngineFloor::filling(const QString &sql, const Params &params, int runs, qint64 cacheKiB) const
+{
+    QList<Run> all;
+    for (int i = 0; i < runs; ++i)
+        all += probe({QStringLiteral("--cache"), QString::number(cacheKiB)}, sql, params);
+    return fastest(all);
+}
+
 EngineFloor::Run EngineFloor::warm(const QString &sql, const Params &params, int runs, const QString &warmUpSql,
                                    qint64 cacheKiB) const
 {

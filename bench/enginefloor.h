@@ -22,6 +22,10 @@ public:
     // The fastest of `runs` runs, each on a fresh connection with the
     // engine's default page cache (as its own shell runs a statement).
     Run cold(const QString &sql, const Params &params, int runs, qint64 rowLimit = -1) const;
+    // The fastest of `runs` runs, each on a fresh connection with a page
+    // cache of `cacheKiB` that fills as the statement reads (as the
+    // program's list reader fills its cache on its first read).
+    Run filling(const QString &sql, const Params &params, int runs, qint64 cacheKiB) const;
     // The fastest of `runs` runs on one connection whose page cache (of
     // `cacheKiB`) already holds what `warmUpSql` read.
     Run warm(const QString &sql, const Params &params, int runs, const QString &warmUpSql, qint64 cacheKiB) const;

@@ -1,5 +1,7 @@
 #include "core/database/rowset.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 int RowSet::columnIndex(const QString &name) const
@@ -55,4 +57,16 @@ int RowSet::findRow(int column, QByteArrayView utf8, int from) const
         if (cell(row, column) == utf8)
             return row;
     return -1;
+}
+
+void RowSet::releaseElsewhere()
+{
+    if (m_blocks.empty()) {
+        *this = RowSet();
+        return;
+    }
+    // The only reference to the blocks goes with the task, which drops it there.
+    auto blocks = std::make_shared<std::vector<std::shared_ptr<const RowBlock>>>(std::move(m_blocks));
+    *this = RowSet();
+    QThreadPool::globalInstance()->start([blocks = std::move(blocks)]() mutable { blocks.reset(); });
 }

@@ -33,6 +33,11 @@ public:
     // The first row, from `from` on, whose cell in `column` is `utf8`; -1 for none.
     int findRow(int column, QByteArrayView utf8, int from = 0) const;
 
+    // Lets go of the rows on a thread of the pool: freeing a long list's
+    // memory takes the system tens of milliseconds, which the window's
+    // thread should not wait for. The set is empty afterwards.
+    void releaseElsewhere();
+
 private:
     QStringList m_columnNames;
     std::vector<std::shared_ptr<const RowBlock>> m_blocks;

@@ -18,9 +18,10 @@ void SpotListModel::mapFields()
 void SpotListModel::showList(RowSet rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    RowSet old = std::exchange(m_rows, std::move(rows));
     mapFields();
     endResetModel();
+    old.releaseElsewhere();
 }
 
 void SpotListModel::beginList(const QStringList &columnNames)
@@ -58,18 +59,18 @@ void SpotListModel::endList()
     }
     m_incomplete = false;
     m_coming = RowSet();
-    m_complete = RowSet();
+    m_complete.releaseElsewhere();
 }
 
 void SpotListModel::abandonList()
 {
     m_listComing = false;
-    m_coming = RowSet();
+    m_coming.releaseElsewhere();
     if (m_incomplete) {
         m_incomplete = false;
         showList(std::move(m_complete));
     }
-    m_complete = RowSet();
+    m_complete.releaseElsewhere();
 }
 
 QString SpotListModel::text(int row, const QString &column) const
