@@ -7,6 +7,7 @@
 #include "processmemory.h"
 
 #include "core/database/connection.h"
+#include "core/database/likepattern.h"
 #include "core/database/listloader.h"
 #include "core/database/rowset.h"
 #include "core/directory/directorydatabase.h"
@@ -242,6 +243,24 @@ void BM_BuildRegionTree(benchmark::State &state)
         benchmark::DoNotOptimize(RegionForest::build(ids, pids));
 }
 BENCHMARK(BM_BuildRegionTree)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The search's LIKE against a row's text: the pattern looked at afresh for
+// every row, or once for the statement (what the connection's LIKE keeps
+// for a bound pattern).
+void BM_LikePerRow(benchmark::State &state)
+{
+    const bool compiled = state.range(0) == 1;
+    const std::string pattern = "%hltsk99999%";
+    const LikePattern::Compiled once(pattern);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back("HLTSK" + std::to_string(i * 997));
+    for (auto _ : state)
+        for (const std::string &text : texts)
+            benchmark::DoNotOptimize(compiled ? once.matches(text) : LikePattern::matches(pattern, text));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(texts.size()));
+}
+BENCHMARK(BM_LikePerRow)->Arg(0)->Arg(1);
 
 void BM_PinyinInitials(benchmark::State &state)
 {
