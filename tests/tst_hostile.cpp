@@ -190,7 +190,7 @@ private slots:
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("长湖")));
         QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *d) {
-            QCOMPARE(d->regionBox->currentText(), QStringLiteral("新区"));
+            QCOMPARE(d->regionBox->currentText(), QStringLiteral("新区（荆州市）"));
             d->phoneEdit->setText(QStringLiteral("0716-1"));
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
         }));

@@ -166,7 +166,7 @@ private slots:
     {
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
-        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市"})));
+        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市", "沙市区"})));
         MessageBox::queueAnswer(MessageBox::Ok);
         w.regionCommands()->deleteRegion();
         QVERIFY(w.settle());
@@ -174,13 +174,107 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
         QCOMPARE(shown[0].caption, QStringLiteral("提示"));
-        QCOMPARE(shown[0].text, QStringLiteral("删除数据后不能恢复，确定删除“荆州市”吗？"));
-        QCOMPARE(fixture.column("select qy from qy where id = 5"), QString());
-        // Its children now hang nowhere and show at the top level.
-        QCOMPARE(childTexts(w.tree()->model(), {}),
-                 (QStringList{"湖北省", "洪湖市", "孤儿区", "无上级", "沙市区"}));
-        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省"})), QStringList{"武汉市"});
-        QVERIFY(w.tree()->isExpanded(node(w, {"湖北省"})));
+        QCOMPARE(shown[0].text, QStringLiteral("删除数据后不能恢复，确定删除“沙市区”吗？"));
+        QCOMPARE(fixture.column("select qy from qy where id = 9"), QString());
+        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})), QStringList{"洪湖市"});
+        QVERIFY(w.tree()->isExpanded(node(w, {"湖北省", "荆州市"})));
+    }
+
+    void deleteRefusesARegionWithRegionsUnderIt()
+    {
+        // 荆州市 has no spots of its own; 洪湖市 under it has one.
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        const QString before = fixture.column("select id || qy || pid from qy");
+        QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市"})));
+        const QStringList listed = gridRows(w);
+        const QString status = w->statusText();
+        MessageBox::queueAnswer(MessageBox::Ok);
+        w.regionCommands()->deleteRegion();
+        QVERIFY(w.settle());
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, MessageBox::Information);
+        QCOMPARE(shown[1].caption, QStringLiteral("提示"));
+        QCOMPARE(shown[1].text, QStringLiteral("荆州市下还有区域，不能被删除。"));
+        QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
+        QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})), (QStringList{"洪湖市", "沙市区"}));
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("荆州市"));
+        QCOMPARE(gridRows(w), listed);
+        QCOMPARE(w->statusText(), status);
+
+        // Once its regions are gone, it goes too.
+        fixture.exec(QStringLiteral("DELETE FROM fish WHERE qyid = 6; DELETE FROM qy WHERE pid = 5;"));
+        MessageBox::queueAnswer(MessageBox::Ok);
+        w.regionCommands()->deleteRegion();
+        QVERIFY(w.settle());
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(fixture.column("select count(*) from qy where id = 5"), QStringLiteral("0"));
+    }
+
+    void orphansInAFileStayAtTheTop()
+    {
+        // A file written before regions with regions under them were kept.
+        Fixture fixture(Fixture::smallDirectory() + QStringLiteral("DELETE FROM qy WHERE id = 5;"));
+        MainWindowHarness w;
+        QCOMPARE(childTexts(w.tree()->model(), {}), (QStringList{"湖北省", "洪湖市", "孤儿区", "无上级", "沙市区"}));
+        QVERIFY(clickNode(w, node(w, {"洪湖市"})));
+        QCOMPARE(w->statusText(), QStringLiteral("当前共收录洪湖市 5 处垂钓水域。 "));
+    }
+
+    void namesakeParentsAreKeptApart_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QString>("opensWith");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("savedParent");
+        QTest::newRow("adding under the focused namesake") << "5" << false << "开发区（黄石市）" << "" << "" << "5";
+        QTest::newRow("renaming a namesake's child keeps its parent")
+            << "6" << true << "开发区（黄石市）" << "" << "" << "5";
+        QTest::newRow("an entry's text typed") << "1" << false << "湖北省" << "开发区（黄石市）" << "" << "5";
+        QTest::newRow("a shared name typed is refused")
+            << "5" << false << "开发区（黄石市）" << "开发区"
+            << "名为“开发区”的区域不止一个，请从列表中选择所属区域。" << "";
+        QTest::newRow("no such region: the top level, as before") << "5" << false << "开发区（黄石市）" << "火星"
+                                                                   << "" << "";
+    }
+    void namesakeParentsAreKeptApart()
+    {
+        QFETCH(QString, focused);
+        QFETCH(bool, modify);
+        QFETCH(QString, opensWith);
+        QFETCH(QString, typed);
+        QFETCH(QString, notice);
+        QFETCH(QString, savedParent);
+        Fixture fixture(QStringLiteral(
+            "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '开发区', 2),"
+            " (4, '黄石市', 1), (5, '开发区', 4), (6, '园区', 5);"));
+        MainWindowHarness w;
+        QVERIFY(w.tree()->focusRegion(focused));
+        const auto command = [&] {
+            if (modify)
+                w.regionCommands()->modifyRegion();
+            else
+                w.regionCommands()->addRegion();
+        };
+        QVERIFY(withDialog<RegionEditor>(command, [&](RegionEditor *dialog) {
+            QCOMPARE(dialog->parentBox->currentText(), opensWith);
+            if (!typed.isEmpty())
+                dialog->parentBox->setEditText(typed);
+            dialog->nameEdit->setText(QStringLiteral("新名"));
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+            if (!notice.isEmpty())
+                QCOMPARE(dialog->focusWidget(), dialog->parentBox);
+        }));
+        QVERIFY(w.settle());
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QCOMPARE(shown[0].text, notice);
+        QCOMPARE(fixture.column("select pid from qy where qy = '新名'"), savedParent);
+        QCOMPARE(fixture.column("select count(*) from qy"), QString::number(notice.isEmpty() && !modify ? 7 : 6));
     }
 
     void deleteRefusesARegionWithSpotsAndCancelDoesNothing()

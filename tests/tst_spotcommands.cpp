@@ -2,10 +2,12 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
+#include "gui/dialogs/spoteditor.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +25,11 @@ void search(const MainWindowHarness &w, const QString &text)
     w->searchEdit()->setText(text);
     QTest::mouseClick(w->searchButton(), Qt::LeftButton);
     QVERIFY(w.settle());
+}
+
+QString searchCount(const QString &typed, int rows)
+{
+    return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(typed, QString::number(rows));
 }
 
 const QString kExtraSpots = QStringLiteral(
@@ -49,6 +56,7 @@ private slots:
         QTest::newRow("_ is a wildcard") << "木_湖" << QStringList{"木兰湖"};
         QTest::newRow("SQL-looking text is only text") << "' or '1'='1" << QStringList{};
         QTest::newRow("a statement is only text") << "x'; DELETE FROM fish; --" << QStringList{};
+        QTest::newRow("%1 is only text on the status line") << "%1%2" << QStringList{};
     }
     void searchFindsByNameOrInitials()
     {
@@ -62,7 +70,7 @@ private slots:
         const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
         QCOMPARE(list.params, (SqlParams{{QStringLiteral("res"), pattern}, {QStringLiteral("jm"), pattern}}));
         QCOMPARE(gridRows(w), spots);
-        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
+        QCOMPARE(w->statusText(), searchCount(typed, int(spots.size())));
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("7"));
     }
 
@@ -120,7 +128,8 @@ private slots:
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖", "洪湖", "孤湖"}));
         // The row after the deleted one is current now.
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
-        QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+        // Written again for the list, as after any change.
+        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
         // Deleting the last row makes the row before it current.
         QVERIFY(selectSpot(w, QStringLiteral("孤湖")));
         QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
@@ -186,7 +195,99 @@ private slots:
 
         search(w, QStringLiteral("nothing like this"));
         QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
-        QCOMPARE(w->statusText(), QStringLiteral("孤湖 "));
+        QCOMPARE(w->statusText(), searchCount(QStringLiteral("nothing like this"), 0));
+    }
+
+    void theStatusLineIsWrittenAgainAfterEveryChange_data()
+    {
+        // How the list was shown (0 the first list, 1 a region, 2 a search),
+        // the spot whose row was clicked, the change made to it, and the
+        // status line and rows afterwards.
+        QTest::addColumn<int>("listedBy");
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("rows");
+        const QString jiangXia = QStringLiteral("当前共收录江夏区 %1 处垂钓水域。 ");
+        QTest::newRow("region, add") << 1 << "汤逊湖" << "add" << jiangXia.arg(3) << 3;
+        QTest::newRow("region, delete") << 1 << "汤逊湖" << "delete" << jiangXia.arg(1) << 1;
+        QTest::newRow("region, delete at once") << 1 << "斧头湖" << "delete at once" << jiangXia.arg(1) << 1;
+        QTest::newRow("search, add") << 2 << "木兰湖" << "add" << searchCount("湖", 6) << 6;
+        QTest::newRow("search, delete") << 2 << "斧头湖" << "delete" << searchCount("湖", 4) << 4;
+        QTest::newRow("search, renamed out of it") << 2 << "斧头湖" << "rename" << searchCount("湖", 4) << 4;
+        QTest::newRow("first list, add") << 0 << "洪湖" << "add" << "准备就绪。" << 6;
+        QTest::newRow("first list, delete") << 0 << "洪湖" << "delete" << "准备就绪。" << 4;
+        QTest::newRow("first list, delete at once") << 0 << "洪湖" << "delete at once" << "准备就绪。" << 4;
+    }
+    void theStatusLineIsWrittenAgainAfterEveryChange()
+    {
+        QFETCH(int, listedBy);
+        QFETCH(QString, spot);
+        QFETCH(QString, change);
+        QFETCH(QString, status);
+        QFETCH(int, rows);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        if (listedBy == 1) {
+            QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+            w.spots()->listSpotsOfRegion();
+            QVERIFY(w.settle());
+        } else if (listedBy == 2) {
+            search(w, QStringLiteral("湖"));
+        }
+        // The clicked row's name is on the status line.
+        QVERIFY(selectSpot(w, spot));
+        w.spots()->showSpotSummary();
+        QVERIFY(w->statusText().startsWith(spot));
+
+        if (change == QLatin1String("add") || change == QLatin1String("rename")) {
+            const bool adding = change == QLatin1String("add");
+            const auto command = [&] {
+                if (adding)
+                    w.commands()->addSpot();
+                else
+                    w.commands()->modifySpot();
+            };
+            QVERIFY(withDialog<SpotEditor>(command, [&](SpotEditor *d) {
+                if (adding)
+                    d->regionBox->setEditText(QStringLiteral("江夏区"));
+                d->nameEdit->setText(adding ? QStringLiteral("梁子湖") : QStringLiteral("斧头水库"));
+                d->addressEdit->setText(QStringLiteral("某地"));
+                QTest::mouseClick(d->saveButton, Qt::LeftButton);
+                QVERIFY(!d->isVisible());
+            }));
+        } else if (change == QLatin1String("delete")) {
+            MessageBox::queueAnswer(MessageBox::Ok);
+            w.commands()->deleteSpot();
+        } else {
+            w.grid()->setFocus();
+            QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w).size(), rows);
+        QCOMPARE(w->statusText(), status);
+    }
+
+    void aStoppedSearchLeavesTheListAndItsStatusLine()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        search(w, QStringLiteral("湖"));
+        const ListRequest endless{QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                                                 " SELECT count(*) FROM c"),
+                                  {}};
+        w.spots()->shownSpots()->show(endless, QStringLiteral("很久"),
+                                      [&](int) { w->setStatusText(QStringLiteral("不该出现")); });
+        w.spots()->shownSpots()->list().stop();
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w).size(), 5);
+        QCOMPARE(w->statusText(), searchCount(QStringLiteral("湖"), 5));
+        // The list back on show is the one a change reads again, with its own line.
+        MessageBox::queueAnswer(MessageBox::Ok);
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        w.commands()->deleteSpot();
+        QVERIFY(w.settle());
+        QCOMPARE(w->statusText(), searchCount(QStringLiteral("湖"), 4));
     }
 
     void theMenuNeedsRows()

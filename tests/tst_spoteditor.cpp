@@ -44,6 +44,13 @@ QStringList inputTexts(SpotEditor *d)
     return {v.region, v.name, v.scale, v.contact, v.phone, v.fishSituation, v.address, v.managingBody, v.remarks};
 }
 
+// Two cities, each with a 开发区; 东湖 lies in Wuhan's.
+const QString kNamesakes = QStringLiteral(
+    "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '开发区', 2), (4, '黄石市', 1),"
+    " (5, '开发区', 4);"
+    "INSERT INTO fish (id, qyid, reservoir, scale, manage, address, yq, jm) VALUES"
+    " (1, 3, '东湖', '大', '武汉市开发区渔场', '武汉', '优', 'DH');");
+
 const QString kSpotColumns = QStringLiteral(
     "select qyid || '|' || reservoir || '|' || scale || '|' || manage || '|' || address || '|' || connect"
     " || '|' || phone || '|' || yq || '|' || bz || '|' || jm || '|' || add_time from fish where id = ");
@@ -180,6 +187,121 @@ private slots:
         QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *d) {
             QCOMPARE(inputTexts(d), QStringList(9, QString()));
         }));
+    }
+
+    void addingUnderAFocusedNamesakeSavesThere()
+    {
+        Fixture fixture(kNamesakes);
+        MainWindowHarness w;
+        QVERIFY(w.tree()->focusRegion(QStringLiteral("5"))); // 黄石市/开发区
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
+            QStringList entries;
+            for (int i = 0; i < d->regionBox->count(); ++i)
+                entries.append(d->regionBox->itemText(i));
+            QCOMPARE(entries, (QStringList{"湖北省", "武汉市", "开发区（武汉市）", "黄石市", "开发区（黄石市）"}));
+            QCOMPARE(d->regionBox->currentText(), QStringLiteral("开发区（黄石市）"));
+            fill(d, {d->regionBox->currentText(), "磁湖", "中", "", "", "优", "黄石", "渔场", ""});
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(fixture.column("select qyid || '|' || manage from fish where reservoir = '磁湖'"),
+                 QStringLiteral("5|黄石市渔场"));
+    }
+
+    void pickingANamesakeEntryPicksThatRegion_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("adding: the managing body behind the picked region's parent") << false << "5|黄石市渔场";
+        QTest::newRow("modifying: moved to the picked region, managing body as typed") << true << "5|渔场";
+    }
+    void pickingANamesakeEntryPicksThatRegion()
+    {
+        QFETCH(bool, modify);
+        QFETCH(QString, saved);
+        Fixture fixture(kNamesakes);
+        MainWindowHarness w;
+        QVERIFY(w.tree()->focusRegion(QStringLiteral("3"))); // 武汉市/开发区
+        QVERIFY(w.settle());
+        QVERIFY(selectSpot(w, QStringLiteral("东湖")));
+        const auto command = [&] {
+            if (modify)
+                w.commands()->modifySpot();
+            else
+                w.commands()->addSpot();
+        };
+        QVERIFY(withDialog<SpotEditor>(command, [&](SpotEditor *d) {
+            QCOMPARE(d->regionBox->currentText(), QStringLiteral("开发区（武汉市）"));
+            d->regionBox->setFocus();
+            // Down to 黄石市, then to its 开发区.
+            QTest::keyClick(d->regionBox, Qt::Key_Down);
+            QTest::keyClick(d->regionBox, Qt::Key_Down);
+            QCOMPARE(d->regionBox->currentText(), QStringLiteral("开发区（黄石市）"));
+            d->nameEdit->setText(QStringLiteral("磁湖"));
+            d->addressEdit->setText(QStringLiteral("黄石"));
+            d->managingBodyEdit->setText(QStringLiteral("渔场"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(fixture.column("select qyid || '|' || manage from fish where reservoir = '磁湖'"), saved);
+    }
+
+    void typedRegionTexts_data()
+    {
+        QTest::addColumn<QString>("extraRegions");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("notice");
+        const QString several = QStringLiteral("名为“开发区”的区域不止一个，请从列表中选择所属区域。");
+        const QString unknown = QStringLiteral("所选区域不正确或未被收录，请重新选择。");
+        const QString literal = QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (6, '开发区（黄石市）', 1);");
+        QTest::newRow("a shared name is refused") << "" << "开发区" << "" << several;
+        QTest::newRow("an entry's text") << "" << "开发区（黄石市）" << "5|黄石市渔场" << "";
+        QTest::newRow("a unique name, as before") << "" << "黄石市" << "4|湖北省渔场" << "";
+        QTest::newRow("a region named like an entry wins") << literal << "开发区（黄石市）" << "6|湖北省渔场" << "";
+        QTest::newRow("the entry beside it") << literal << "开发区（湖北省/黄石市）" << "5|黄石市渔场" << "";
+        QTest::newRow("no such region") << "" << "开发区（火星）" << "" << unknown;
+    }
+    void typedRegionTexts()
+    {
+        QFETCH(QString, extraRegions);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(QString, notice);
+        Fixture fixture(kNamesakes + extraRegions);
+        MainWindowHarness w;
+        QVERIFY(w.tree()->focusRegion(QStringLiteral("3")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
+            // The focused region's entry is replaced by the text typed over it.
+            fill(d, {typed, "磁湖", "中", "", "", "优", "黄石", "渔场", ""});
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QCOMPARE(d->isVisible(), !notice.isEmpty());
+            if (!notice.isEmpty()) {
+                QCOMPARE(d->focusWidget(), d->regionBox);
+                QCOMPARE(d->regionBox->currentText(), typed);
+            }
+        }));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QCOMPARE(shown[0].text, notice);
+        QCOMPARE(fixture.column("select qyid || '|' || manage from fish where reservoir = '磁湖'"), saved);
+    }
+
+    void aRegionGoneSinceTheEditorOpenedIsRefused()
+    {
+        Fixture fixture(kNamesakes);
+        MainWindowHarness w;
+        QVERIFY(w.tree()->focusRegion(QStringLiteral("5")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
+            fill(d, {d->regionBox->currentText(), "磁湖", "中", "", "", "优", "黄石", "", ""});
+            fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 5"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+        }));
+        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("1"));
     }
 
     void unknownRegionWritesNothing()

@@ -131,18 +131,11 @@ void DirectoryStore::recomputeShortCodes()
                 {{QStringLiteral("jm"), code}, {QStringLiteral("id"), id}});
 }
 
-DirectoryStore::RegionKeys DirectoryStore::regionByName(const QString &name)
+DirectoryStore::RegionKeys DirectoryStore::regionKeys(const QString &regionId)
 {
-    const QStringList v = readFirstRow(QStringLiteral("select id,pid from qy where qy = :qy"),
-                                       {{QStringLiteral("qy"), name}}, {QStringLiteral("id"), QStringLiteral("pid")});
+    const QStringList v = readFirstRow(QStringLiteral("select id,pid from qy where id = :id"),
+                                       {{QStringLiteral("id"), regionId}}, {QStringLiteral("id"), QStringLiteral("pid")});
     return {v[0], v[1]};
-}
-
-QString DirectoryStore::regionIdByName(const QString &name)
-{
-    return readFirstRow(QStringLiteral("select id from qy where qy = :qy"), {{QStringLiteral("qy"), name}},
-                        {QStringLiteral("id")})
-        .constFirst();
 }
 
 QString DirectoryStore::regionName(const QString &regionId)
@@ -150,14 +143,6 @@ QString DirectoryStore::regionName(const QString &regionId)
     return readFirstRow(QStringLiteral("select qy from qy where id = :pid"), {{QStringLiteral("pid"), regionId}},
                         {QStringLiteral("qy")})
         .constFirst();
-}
-
-QStringList DirectoryStore::regionNames()
-{
-    QStringList names;
-    for (const RegionRow &row : regionRows())
-        names.append(row.name);
-    return names;
 }
 
 QList<RegionRow> DirectoryStore::regionRows()
@@ -177,6 +162,17 @@ QList<RegionRow> DirectoryStore::regionRows()
 bool DirectoryStore::regionHasSpots(const QString &regionId)
 {
     Statement statement(connected(), QStringLiteral("select qyid from fish where qyid = :id"),
+                        {{QStringLiteral("id"), regionId}});
+    return statement.next();
+}
+
+bool DirectoryStore::regionHasChildren(const QString &regionId)
+{
+    // Keys are compared as text, the way the tree hangs a region under
+    // another; a region that names itself as its parent is not its own child.
+    Statement statement(connected(),
+                        QStringLiteral("select id from qy where coalesce(cast(pid as text), '') = :id"
+                                       " and coalesce(cast(id as text), '') <> :id limit 1"),
                         {{QStringLiteral("id"), regionId}});
     return statement.next();
 }

@@ -49,15 +49,15 @@ public:
         QString id;
         QString parentId;
     };
-    // The first region of that name; empty keys when there is none.
-    RegionKeys regionByName(const QString &name);
-    QString regionIdByName(const QString &name);
+    // The region with that key as it is stored now; empty keys when it is gone.
+    RegionKeys regionKeys(const QString &regionId);
     QString regionName(const QString &regionId);
-    // Every region's name, in row order.
-    QStringList regionNames();
     // Every region, in row order.
     QList<RegionRow> regionRows();
     bool regionHasSpots(const QString &regionId);
+    // Whether a region hangs under it in the tree: a row whose parent key
+    // reads as its key.
+    bool regionHasChildren(const QString &regionId);
     void insertRegion(const QString &name, const QString &parentId);
     // False when the region is no longer there.
     [[nodiscard]] bool updateRegion(const QString &regionId, const QString &name, const QString &parentId);

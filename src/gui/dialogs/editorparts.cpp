@@ -71,15 +71,6 @@ void chainTabOrder(const QList<QWidget *> &widgets)
         QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
-void refillRegionBox(QComboBox *box, const QStringList &names)
-{
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(names);
-    box->setCurrentIndex(-1);
-    box->setEditText(typed);
-}
-
 void clearLineEdits(QWidget *container)
 {
     for (QLineEdit *edit : container->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))

@@ -26,10 +26,6 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name);
 QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items);
 void chainTabOrder(const QList<QWidget *> &widgets);
 
-// Refills a region box with the given names; the text the box holds stays
-// as it is.
-void refillRegionBox(QComboBox *box, const QStringList &names);
-
 // Empties the edit boxes that sit directly in `container`.
 void clearLineEdits(QWidget *container);
 

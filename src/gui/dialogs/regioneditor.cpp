@@ -27,6 +27,7 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     grid->setContentsMargins(20, 14, 20, 10);
     parentLabel = label(fieldsGroup, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
     parentBox = comboBox(fieldsGroup, QStringLiteral("parentBox"), {});
+    m_parent = RegionPicker(parentBox);
     nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
                       adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
     nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
@@ -51,15 +52,16 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     chainTabOrder({parentBox, nameEdit, okButton, cancelButton});
 }
 
-void RegionEditor::setParentText(const QString &parentName)
+void RegionEditor::startWithParent(const QString &parentId, const QString &parentName)
 {
-    parentBox->setEditText(parentName);
+    m_parent.start(parentId, parentName);
 }
 
-void RegionEditor::setRegion(const QString &regionId, const QString &parentName, const QString &name)
+void RegionEditor::setRegion(const QString &regionId, const QString &name, const QString &parentId,
+                             const QString &parentName)
 {
     m_regionId = regionId;
-    parentBox->setEditText(parentName);
+    m_parent.start(parentId, parentName);
     nameEdit->setText(name);
 }
 
@@ -69,7 +71,7 @@ void RegionEditor::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     CommandGuard::run([this] {
-        EditorParts::refillRegionBox(parentBox, store().regionNames());
+        m_parent.fill(store().regionRows());
         nameEdit->setFocus();
         nameEdit->selectAll();
     });
@@ -78,8 +80,14 @@ void RegionEditor::showEvent(QShowEvent *event)
 void RegionEditor::save()
 {
     CommandGuard::run([this] {
-        // A parent name that matches no region leaves the parent key empty.
-        const QString parentId = store().regionIdByName(parentBox->currentText());
+        // A parent text that names no region leaves the parent key empty.
+        const RegionPicker::Picked parent = m_parent.picked();
+        if (parent.status == RegionChoices::Match::Status::Several) {
+            RegionPicker::refuseSeveral(this, parentBox->currentText());
+            parentBox->setFocus();
+            return;
+        }
+        const QString &parentId = parent.regionId;
         const QString name = nameEdit->text();
         switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
         case RegionChangeProblem::None:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/directoryeditor.h"
+#include "gui/dialogs/regionpicker.h"
 
 class QComboBox;
 class QGroupBox;
@@ -8,19 +9,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The region editor: adds a region under a parent chosen by name, or renames
-// and moves one region. It stays open after saving, so that several regions
-// can be added in a row; after each save it calls the caller's after-save
-// step (which runs the region list again).
+// The region editor: adds a region under the parent picked in its parent box,
+// or renames and moves one region. It stays open after saving, so that
+// several regions can be added in a row; after each save it calls the
+// caller's after-save step (which runs the region list again).
 class RegionEditor : public DirectoryEditor {
     Q_OBJECT
 public:
     RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
 
-    // Add mode: the parent box's starting text.
-    void setParentText(const QString &parentName);
-    // Modify mode: the region to change, its parent's name and its own.
-    void setRegion(const QString &regionId, const QString &parentName, const QString &name);
+    // Add mode: the parent the box opens with (the focused region).
+    void startWithParent(const QString &parentId, const QString &parentName);
+    // Modify mode: the region to change, its own name, and the parent the
+    // box opens with (the one it hangs under in the tree; none at the top).
+    void setRegion(const QString &regionId, const QString &name, const QString &parentId, const QString &parentName);
 
     QGroupBox *fieldsGroup = nullptr;
     QLabel *parentLabel = nullptr;
@@ -37,5 +39,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    RegionPicker m_parent{nullptr};
     QString m_regionId;
 };

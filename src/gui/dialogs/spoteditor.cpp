@@ -23,6 +23,7 @@ SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     EditorParts::setUpEditor(this, QStringLiteral("spotEditor"),
                              adding() ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307));
     buildInputs();
+    m_region = RegionPicker(regionBox);
 
     keepAddingCheck = new QCheckBox(QStringLiteral("继续添加"), this);
     keepAddingCheck->setObjectName(QStringLiteral("keepAddingCheck"));
@@ -102,18 +103,16 @@ void SpotEditor::buildInputs()
     fishSituationBox->setEditText(QStringLiteral("优"));
 }
 
-void SpotEditor::setRegionText(const QString &region)
+void SpotEditor::startWithRegion(const QString &regionId, const QString &name)
 {
-    regionBox->setEditText(region);
+    m_region.start(regionId, name);
 }
 
 void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored)
 {
     const SpotFields &values = stored.fields;
     m_spotId = spotId;
-    m_spotRegionName = values.region;
-    m_spotRegionKey = stored.regionKey;
-    regionBox->setEditText(values.region);
+    m_region.start(stored.regionKey, values.region);
     nameEdit->setText(values.name);
     scaleBox->setEditText(values.scale);
     contactEdit->setText(values.contact);
@@ -141,7 +140,7 @@ void SpotEditor::showEvent(QShowEvent *event)
 void SpotEditor::onShown()
 {
     keepAddingCheck->setVisible(adding());
-    EditorParts::refillRegionBox(regionBox, store().regionNames());
+    m_region.fill(store().regionRows());
 }
 
 bool SpotEditor::validate()
@@ -172,15 +171,18 @@ void SpotEditor::save()
     CommandGuard::run([this] {
         if (!validate())
             return;
-        QString regionKey;
-        QString parentName;
-        if (!adding() && !m_spotRegionKey.isEmpty() && regionBox->currentText() == m_spotRegionName) {
-            regionKey = m_spotRegionKey;
-        } else {
-            const DirectoryStore::RegionKeys region = store().regionByName(regionBox->currentText());
-            regionKey = region.id;
-            parentName = store().regionName(region.parentId);
+        const RegionPicker::Picked picked = m_region.picked();
+        if (picked.status == RegionChoices::Match::Status::Several) {
+            RegionPicker::refuseSeveral(this, regionBox->currentText());
+            regionBox->setFocus();
+            return;
         }
+        // The region as it is stored now: it may have gone or moved since the
+        // box was filled.
+        const DirectoryStore::RegionKeys region =
+            picked.regionId.isEmpty() ? DirectoryStore::RegionKeys{} : store().regionKeys(picked.regionId);
+        const QString &regionKey = region.id;
+        const QString parentName = regionKey.isEmpty() ? QString() : store().regionName(region.parentId);
 
         if (regionKey.isEmpty()) {
             MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));

@@ -2,6 +2,7 @@
 
 #include "core/directory/directorystore.h"
 #include "gui/dialogs/directoryeditor.h"
+#include "gui/dialogs/regionpicker.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,20 +11,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The spot editor: adds a spot under a region chosen by name, or changes one
-// spot. It saves through the store and then calls the caller's after-save
-// step (which runs the caller's list again); in add mode "继续添加" keeps it
-// open for the next spot.
+// The spot editor: adds a spot under the region picked in its region box, or
+// changes one spot. It saves through the store and then calls the caller's
+// after-save step (which runs the caller's list again); in add mode "继续添加"
+// keeps it open for the next spot.
 class SpotEditor : public DirectoryEditor {
     Q_OBJECT
 public:
     SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
 
-    // Add mode: the region box's starting text.
-    void setRegionText(const QString &region);
-    // Modify mode: the spot to change and what is stored for it. While the
-    // region box shows the spot's own region, the spot keeps its region key
-    // (region names need not be unique).
+    // Add mode: the region the box opens with (the focused one).
+    void startWithRegion(const QString &regionId, const QString &name);
+    // Modify mode: the spot to change and what is stored for it; the region
+    // box opens with the spot's own region.
     void setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored);
     SpotFields values() const;
 
@@ -63,7 +63,6 @@ private:
     bool insert(const QString &regionKey, const QString &parentName);
     bool update(const QString &regionKey);
 
+    RegionPicker m_region{nullptr};
     QString m_spotId;
-    QString m_spotRegionName;
-    QString m_spotRegionKey;
 };

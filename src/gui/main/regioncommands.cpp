@@ -75,10 +75,12 @@ void RegionCommands::openEditor(bool modify)
 {
     const auto mode = modify ? RegionEditor::Mode::Modify : RegionEditor::Mode::Add;
     RegionEditor editor(mode, *m_store, m_window);
-    if (modify)
-        editor.setRegion(m_tree->focusedRegion().id, m_tree->focusedRegionParentText(), m_tree->focusedRegionText());
-    else
-        editor.setParentText(m_tree->focusedRegionText());
+    if (modify) {
+        const RegionRow parent = m_tree->focusedRegionParent();
+        editor.setRegion(m_tree->focusedRegion().id, m_tree->focusedRegionText(), parent.id, parent.name);
+    } else {
+        editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegionText());
+    }
     editor.setAfterSave([this] { loadRegions(); });
     editor.exec();
 }
@@ -108,12 +110,15 @@ void RegionCommands::deleteRegion()
             != MessageBox::Ok)
             return;
         const QString id = m_tree->focusedRegion().id;
-        if (!m_store->regionHasSpots(id)) {
+        if (m_store->regionHasSpots(id)) {
+            MessageBox::information(m_window, QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name));
+        } else if (m_store->regionHasChildren(id)) {
+            // Its regions would lose their place in the tree.
+            MessageBox::information(m_window, QStringLiteral("%1下还有区域，不能被删除。").arg(name));
+        } else {
             if (!m_store->deleteRegion(id))
                 MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
             loadRegions();
-        } else {
-            MessageBox::information(m_window, QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name));
         }
     });
 }

@@ -44,9 +44,9 @@ QString RegionTree::focusedRegionText() const
     return currentIndex().data(RegionTreeModel::FullTextRole).toString();
 }
 
-QString RegionTree::focusedRegionParentText() const
+RegionRow RegionTree::focusedRegionParent() const
 {
-    return currentIndex().parent().data(RegionTreeModel::FullTextRole).toString();
+    return m_model->region(currentIndex().parent());
 }
 
 int RegionTree::focusedRegionLevel() const

@@ -129,7 +129,8 @@ void ShownSpots::onFinished(int rows)
     }
     m_placed = true;
     m_keep = Keep::FirstRow;
-    if (auto done = std::exchange(m_done, {}))
+    m_shownDone = m_done;
+    if (const auto done = m_done)
         done(rows);
 }
 
@@ -140,7 +141,7 @@ void ShownSpots::onAbandoned()
     model->abandonList();
     if (replaced)
         m_grid->makeRowCurrent(m_rowBefore);
-    m_done = {};
+    m_done = m_shownDone;
     m_keep = Keep::FirstRow;
     m_placed = true;
 }

@@ -24,7 +24,9 @@ public:
     const QString &title() const { return m_list.title(); }
 
     // Reads `request` into the grid; `done` runs with the number of rows
-    // once the list is complete (it writes the status line).
+    // each time this list is complete: now, and after every refresh or new
+    // order of it (it writes the status line, so that the line never keeps a
+    // count or a spot that the list has lost).
     void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {});
     // Reads the list again; the spot with key `spotId` stays current where
     // it is still listed, else the first row becomes current.
@@ -47,7 +49,10 @@ private:
 
     SpotGrid *m_grid;
     ShownList m_list;
+    // The step of the list asked for last, and of the last complete list
+    // (which comes back when a read is stopped).
     std::function<void(int)> m_done;
+    std::function<void(int)> m_shownDone;
     // Where the current row goes in the list being read.
     enum class Keep { FirstRow, Spot, Row, LastRow };
     Keep m_keep = Keep::FirstRow;

@@ -93,7 +93,7 @@ void SpotCommands::addSpot()
 {
     CommandGuard::run([this] {
         SpotEditor editor(SpotEditor::Mode::Add, *m_parts.store, m_parts.window);
-        editor.setRegionText(m_parts.tree->focusedRegionText());
+        editor.startWithRegion(m_parts.tree->focusedRegion().id, m_parts.tree->focusedRegionText());
         editor.setAfterSave([this] { m_parts.spots->refreshKeepingSpot(currentSpotId()); });
         editor.exec();
     });

@@ -10,8 +10,24 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/showntext.h"
 
 #include <QVBoxLayout>
+
+namespace {
+// The status line of a complete list: how many spots it holds and what
+// produced it (a region's name, or the text searched for, in quotes so that
+// its blanks or its emptiness show).
+QString regionCount(const QString &region, int rows)
+{
+    return QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(ShownText::bounded(region), QString::number(rows));
+}
+
+QString searchCount(const QString &text, int rows)
+{
+    return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
+}
+} // namespace
 
 SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 {
@@ -93,7 +109,10 @@ void SpotsPage::loadLists()
 
 void SpotsPage::searchSpots(const QString &text)
 {
-    CommandGuard::run([&] { m_spots->show(SpotList::search(text), QStringLiteral("查询 ") + text); });
+    CommandGuard::run([&] {
+        m_spots->show(SpotList::search(text), QStringLiteral("查询 ") + text,
+                      [this, text](int rows) { emit statusChanged(searchCount(text, rows)); });
+    });
 }
 
 void SpotsPage::listSpotsOfRegion()
@@ -112,9 +131,7 @@ void SpotsPage::listSpotsOfRegion()
             request = SpotList::byManagingBody(name);
         else
             request = SpotList::byRegion(m_tree->focusedRegion().id);
-        m_spots->show(request, name, [this, name](int rows) {
-            emit statusChanged(QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(name).arg(rows));
-        });
+        m_spots->show(request, name, [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
     });
 }
 

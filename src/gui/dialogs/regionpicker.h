@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/directory/regionchoices.h"
+
+class QComboBox;
+class QWidget;
+
+// An editor's region box: an editable combo box whose entries carry their
+// region's key. Picking an entry picks its region, whatever its text; a
+// typed text names a region as RegionChoices matches it.
+class RegionPicker {
+public:
+    explicit RegionPicker(QComboBox *box) : m_box(box) {}
+
+    // The region the box opens with. The box shows `name` until it is filled,
+    // and keeps showing it when that key is not among the regions then.
+    void start(const QString &regionId, const QString &name);
+    // Fills the entries, in row order. The region picked so far stays
+    // picked where it is still there; otherwise the text stays as it is.
+    void fill(const QList<RegionRow> &regions);
+
+    struct Picked {
+        RegionChoices::Match::Status status = RegionChoices::Match::Status::None;
+        // The region's key when one region is picked.
+        QString regionId;
+    };
+    // The region the box names now.
+    Picked picked() const;
+
+    // What an editor says when the text names several regions, asking the
+    // user to pick one of the entries.
+    static void refuseSeveral(QWidget *editor, const QString &name);
+
+private:
+    // The entry whose text the box shows, picked from the list; -1 when the
+    // text was typed.
+    int pickedEntry() const;
+
+    QComboBox *m_box;
+    RegionChoices m_choices;
+    QString m_startId;
+    bool m_filled = false;
+};
