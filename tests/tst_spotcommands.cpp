@@ -62,7 +62,7 @@ private slots:
         const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
         QCOMPARE(list.params, (SqlParams{{QStringLiteral("res"), pattern}, {QStringLiteral("jm"), pattern}}));
         QCOMPARE(gridRows(w), spots);
-        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
+        QCOMPARE(w->statusText(), SpotsPage::kBuiltInKeyNote); // as the first list left it
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("7"));
     }
 
@@ -198,7 +198,7 @@ private slots:
         QStringList items;
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…"}));
+        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…", "修改密钥…"}));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);
