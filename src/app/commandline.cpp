@@ -1,10 +1,12 @@
 #include "app/commandline.h"
 
 #include "app/commandlinetext.h"
+#include "app/terminalunlock.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
+#include "core/settings/settings.h"
 #include "core/transfer/spotexport.h"
 
 #include <QDir>
@@ -19,7 +21,12 @@ int exportList(const CommandLineOptions &options)
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        DirectoryDatabase database;
+        const TerminalUnlock::Result unlock = TerminalUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey());
+        if (!unlock.opened) {
+            err << unlock.failure << '\n';
+            return 1;
+        }
+        DirectoryDatabase database(unlock.key);
         QString title = QStringLiteral("钓场资源");
         ListRequest list = SpotList::firstList();
         if (options.search) {

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Startup::installTranslations();
     Startup startup;
-    startup.run();
+    if (!startup.run())
+        return startup.exitStatus();
     return app.exec();
 }

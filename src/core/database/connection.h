@@ -41,6 +41,9 @@ public:
     bool isConnected() const { return m_db != nullptr; }
     void open();
     void close();
+    // From now on the file is opened with `key` (after its key was changed):
+    // the connection closes and opens again with it on first use.
+    void setKey(const QString &key);
 
     // Opens on demand.
     sqlite3 *handle();

@@ -43,6 +43,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
     m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", nullptr);
     m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", nullptr);
     connect(m_first, &QAction::triggered, this, [this] { m_parts.spots->showFirst(); });
     m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
@@ -64,7 +65,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addSeparator();
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
-    m_menu->addActions({m_export, m_backUp});
+    m_menu->addActions({m_export, m_backUp, m_changeKey});
     connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
 }
 

@@ -17,7 +17,7 @@ class SpotGrid;
 // The spot commands, one action each, shared by the toolbar button, the
 // grid's menu item and the shortcut that run it: add, modify, delete (asking
 // first, or at once with Ctrl+Delete), copy the address, export, back up,
-// find, first and last. Each acts on the grid's current row and explains
+// change the directory's key (run by the spots page), find, first and last. Each acts on the grid's current row and explains
 // itself with a message where it cannot act.
 class SpotCommands : public QObject {
     Q_OBJECT
@@ -43,6 +43,7 @@ public:
     QAction *copyAddressAction() const { return m_copyAddress; }
     QAction *exportAction() const { return m_export; }
     QAction *backUpAction() const { return m_backUp; }
+    QAction *changeKeyAction() const { return m_changeKey; }
     QAction *findAction() const { return m_find; }
     QAction *firstSpotAction() const { return m_first; }
     QAction *lastSpotAction() const { return m_last; }
@@ -83,6 +84,7 @@ private:
     QAction *m_copyAddress;
     QAction *m_export;
     QAction *m_backUp;
+    QAction *m_changeKey;
     QAction *m_find;
     QAction *m_first;
     QAction *m_last;
