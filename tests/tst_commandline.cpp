@@ -1,9 +1,13 @@
 #include "app/commandlineoptions.h"
 #include "app/commandlinetext.h"
+#include "core/import/sheetreader.h"
+#include "core/import/sheetrow.h"
+#include "core/transfer/transfertarget.h"
 #include "support/fixture.h"
 #include "support/processrun.h"
 #include "support/testmain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +41,12 @@ ProcessRun runProgram(const QStringList &arguments, const QString &folder, const
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -240,6 +250,59 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.contains("does not exist"));
         QCOMPARE(filesIn(empty.path()), QStringList());
+    }
+
+    void exportsWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("file"); // written, or left alone
+        QTest::addColumn<int>("rows");
+        QTest::newRow("CSV of a search") << QStringList{"--export", "found.csv", "--search", "湖"} << 0 << "found.csv" << 5;
+        QTest::newRow("Excel, the title ending in '") << QStringList{"--export", "found.xlsx", "--search", "湖'"} << 0
+                                                      << "found.xlsx" << 0;
+        QTest::newRow("every spot to Excel") << QStringList{"--export", "all.xlsx"} << 0 << "all.xlsx" << 5;
+        QTest::newRow("onto the directory") << QStringList{"--export", "fidb.db"} << 1 << "fidb.db" << -1;
+    }
+    void exportsWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        Fixture fixture(Fixture::smallDirectory());
+        const QDir folder(fixture.folder());
+        // What a killed run left, and what a running one is writing.
+        const QString stale = folder.filePath(QStringLiteral(".all.xlsx.x1y2.partial"));
+        const QString fresh = folder.filePath(QStringLiteral(".all.xlsx.z3.partial"));
+        for (const QString &partial : {stale, fresh}) {
+            QFile made(partial);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(made.setFileTime(QDateTime::currentDateTime().addSecs(partial == stale ? -3600 : 3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QByteArray directory = fileContent(fixture.databasePath());
+        const ProcessRun run = runProgram(arguments, fixture.folder());
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, status);
+        const QString path = folder.filePath(file);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh));
+        if (rows < 0) {
+            QCOMPARE(run.err.trimmed(), TransferTarget::directoryInUseRefusal(path));
+            QCOMPARE(fileContent(path), directory);
+            return;
+        }
+        QCOMPARE(run.out.trimmed(), QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(path)));
+        QList<QStringList> read;
+        readSheet(path, {}, [&](const SheetRow &row) {
+            read.append(row.cells);
+            return true;
+        });
+        QCOMPARE(read.size(), rows + 1);
+        QCOMPARE(read[0].size(), 10);
+        if (rows > 0)
+            QCOMPARE(read[1].value(9), QStringLiteral("湖北省/武汉市/江夏区")); // 汤逊湖
     }
 };
 

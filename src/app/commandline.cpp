@@ -33,9 +33,11 @@ int exportList(const CommandLineOptions &options)
             list = SpotList::search(*options.search);
             title = QStringLiteral("查询 ") + *options.search;
         }
-        const int rows = SpotExport::write(database.connection(), list, options.exportFile, title);
-        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(options.exportFile))
+        const SpotExport::Result result = SpotExport::write(database.connection(), list, options.exportFile, title);
+        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(options.exportFile))
             << '\n';
+        if (const QString notice = result.notice(); !notice.isEmpty())
+            err << notice << '\n';
         return 0;
     } catch (const DatabaseError &error) {
         err << error.message() << '\n';

@@ -5,6 +5,7 @@
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
+#include "core/transfer/transfertarget.h"
 
 #include <QDate>
 
@@ -18,6 +19,7 @@ QString defaultFileName(const QDate &date)
 int copyTo(Connection &directory, const QString &target)
 {
     const QString &key = directory.settings().key;
+    TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
     PartialFile partial(target, PartialFile::Access::OwnerOnly);
     const QString &temporary = partial.path();
 

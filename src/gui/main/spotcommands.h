@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -70,13 +71,21 @@ private:
     // The current spot's key and name; empty when no row is current.
     QString currentSpotId() const;
     QString currentSpotName() const;
-    // Asks for a file to write; empty when the user cancels. An existing
-    // file is only chosen once the user agrees to replace it.
-    QString askForTarget(const QString &caption, const QString &fileName, const QString &filter);
+    // A kind of file the user can choose to write: its filter in the file
+    // dialog and the extension its names end in.
+    struct FileType {
+        QString filter;
+        QString extension;
+    };
+    // Asks for a file to write, offering `baseName` with the first type's
+    // extension in the folder TargetFolder names; empty when the user
+    // cancels. A name typed without the chosen type's extension gets it. The
+    // directory file in use is refused with a message; an existing file is
+    // only chosen once the user agrees to replace it.
+    QString askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types);
 
     Parts m_parts;
     ProgressStrip *m_strip = nullptr;
-    QString m_lastFolder;
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
