@@ -49,6 +49,9 @@ public slots:
     void listSpotsOfRegion();
     void showSpotSummary();
     void sortSpotsByAddTime(bool descending);
+    // After an import: the tree read again and the list of the region the
+    // rows went into, or every spot when they went into several.
+    void showImported(const QString &regionId);
 
 private:
     DirectoryStore m_store;
