@@ -67,6 +67,8 @@ private slots:
         QCOMPARE(import->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
         const QList<QAction *> items = w.commands()->menu()->actions();
         QCOMPARE(items.indexOf(import), items.indexOf(w.commands()->exportAction()) + 1);
+        // Ctrl+I works wherever the focus is in the window.
+        QVERIFY(w->actions().contains(import));
     }
 
     // A column whose title matches nothing is given its field by hand; the
@@ -90,6 +92,7 @@ private slots:
 
         QComboBox *box = dialog.mappingEditor->boxForColumn(0);
         QVERIFY(box);
+        QVERIFY(box->isVisible());
         QCOMPARE(box->currentText(), QStringLiteral("不导入"));
         box->setCurrentIndex(box->findText(QStringLiteral("水域名称")));
         emit box->activated(box->currentIndex());

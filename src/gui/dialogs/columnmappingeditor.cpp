@@ -66,6 +66,10 @@ void ColumnMappingEditor::rebuild()
         m_note = new QLabel(QStringLiteral("另有 %1 列未列出，按标题对应。").arg(m_mapping.columnCount() - shown));
         grid->addWidget(m_note, 1, shown);
     }
+    // Widgets added to a shown parent stay hidden until shown.
+    for (QWidget *child : m_area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
+    grid->activate();
     setFixedHeight(m_area->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
 }
 

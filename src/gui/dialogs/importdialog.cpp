@@ -78,6 +78,8 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     auto *encodingLabel = new QLabel(QStringLiteral("文字编码："));
     encodingBox = new QComboBox;
     encodingBox->setObjectName(QStringLiteral("encodingBox"));
+    encodingBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    encodingBox->setMinimumContentsLength(12);
     for (TextEncoding e : {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Gb18030})
         encodingBox->addItem(textEncodingName(e), int(e));
     encodingLabel->setBuddy(encodingBox);
@@ -111,6 +113,9 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
     rowsView->verticalHeader()->hide();
     rowsView->horizontalHeader()->setDefaultSectionSize(110);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::NumberColumn, 60);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::StatusColumn, 80);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::ResultColumn, 280);
     layout->addWidget(rowsView, 1);
 
     statusLabel = new QLabel;
