@@ -287,15 +287,10 @@ void ImportDialog::startImport()
     const auto cancel = m_cancelWrite;
     m_worker->start([=, this](const std::atomic_bool &, const WorkerThread::Post &post) {
         try {
-            const ImportReport report = ImportWriter::write(settings, source, chosen, cancel.get(),
-                                                            [&](qint64 rows, double fraction) {
-                                                                post([=, this] {
-                                                                    if (m_state != State::Writing)
-                                                                        return;
-                                                                    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
-                                                                    showProgress(fraction);
-                                                                });
-                                                            });
+            const auto progress = [&](qint64 rows, double fraction) {
+                post([=, this] { onWriteProgress(rows, fraction); });
+            };
+            const ImportReport report = ImportWriter::write(settings, source, chosen, cancel.get(), progress);
             post([=, this] { onWritten(report); });
         } catch (const StatementCancelled &) {
             post([this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
@@ -307,6 +302,14 @@ void ImportDialog::startImport()
             });
         }
     });
+}
+
+void ImportDialog::onWriteProgress(qint64 rows, double fraction)
+{
+    if (m_state != State::Writing)
+        return; // 取消 was pressed: its message stays
+    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
+    showProgress(fraction);
 }
 
 void ImportDialog::onWritten(const ImportReport &report)

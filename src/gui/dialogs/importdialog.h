@@ -72,6 +72,7 @@ private:
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
     void onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding);
+    void onWriteProgress(qint64 rows, double fraction);
     void onWritten(const ImportReport &report);
     void onWriteEnded(const QString &message);
     void showCounts();
