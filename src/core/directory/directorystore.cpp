@@ -6,6 +6,7 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/regionlist.h"
+#include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
@@ -59,52 +60,20 @@ DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
     return {{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}, v[9]};
 }
 
-namespace {
-// The values a spot's row is written with; the two statements that write it
-// name the water's parameter differently.
-SqlParams spotRowValues(const QString &regionKey, const QString &nameParameter, const QString &managingBody,
-                        const SpotFields &spot)
-{
-    return {{QStringLiteral("qyid"), regionKey},
-            {nameParameter, spot.name},
-            {QStringLiteral("scale"), spot.scale},
-            {QStringLiteral("manage"), managingBody},
-            {QStringLiteral("address"), spot.address},
-            {QStringLiteral("connect"), spot.contact},
-            {QStringLiteral("phone"), spot.phone},
-            {QStringLiteral("yq"), spot.fishSituation},
-            {QStringLiteral("bz"), spot.remarks},
-            {QStringLiteral("jm"), PinyinInitials(spot.name)}};
-}
-} // namespace
-
 void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
 {
     const QDate today = Clock::today();
-    SqlParams values = spotRowValues(regionKey, QStringLiteral("reservoir"), parentRegionName + spot.managingBody, spot);
-    values.append({QStringLiteral("add_time"),
-                   QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day())});
-    inTransaction([&] {
-        execute(QStringLiteral(
-                    "insert into fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, "
-                    "jm, add_time) values (:qyid, :reservoir, :scale, :manage, :address, :connect, "
-                    ":phone, :yq, :bz, :jm, :add_time)"),
-                values);
-    });
+    const SqlParams values =
+        SpotStatements::insertValues(regionKey, parentRegionName + spot.managingBody, spot,
+                                     QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
+    inTransaction([&] { execute(SpotStatements::insertSpot(), values); });
 }
 
 bool DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
 {
-    SqlParams values = spotRowValues(regionKey, QStringLiteral("rs"), spot.managingBody, spot);
-    values.append({QStringLiteral("id"), spotId});
     int changed = 0;
-    inTransaction([&] {
-        changed = execute(QStringLiteral(
-                              "update fish set qyid = :qyid, reservoir = :rs, scale = :scale, manage = :manage, "
-                              "address = :address, connect = :connect, phone = :phone, yq = :yq, bz = :bz, "
-                              "jm = :jm where ID = :ID"),
-                          values);
-    });
+    inTransaction(
+        [&] { changed = execute(SpotStatements::updateSpot(), SpotStatements::updateValues(spotId, regionKey, spot)); });
     return changed > 0;
 }
 
@@ -179,7 +148,7 @@ bool DirectoryStore::regionHasChildren(const QString &regionId)
 
 void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
 {
-    execute(QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)"),
+    execute(SpotStatements::insertRegion(),
             {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
 }
 

@@ -11,6 +11,8 @@
 #include "core/transfer/workbooktext.h"
 #include "gui/backgroundtask.h"
 #include "gui/commandguard.h"
+#include "gui/dialogs/importdialog.h"
+#include "gui/dialogs/importreportdialog.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regiontree.h"
@@ -46,6 +48,8 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_remove->setToolTip(QStringLiteral("删除所选钓场"));
     m_export = makeAction(QStringLiteral("导出…"), "exportAction", &SpotCommands::exportShownList);
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_import = makeAction(QStringLiteral("导入…"), "importAction", &SpotCommands::importSpots);
+    m_import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
     m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", nullptr);
@@ -70,7 +74,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addSeparator();
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
-    m_menu->addActions({m_export, m_backUp, m_changeKey});
+    m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
     connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
 }
 
@@ -230,6 +234,48 @@ void SpotCommands::exportTo(const QString &target)
                 if (const QString notice = result.notice(); !notice.isEmpty())
                     MessageBox::information(window, notice);
             });
+    });
+}
+
+void SpotCommands::importSpots()
+{
+    CommandGuard::run([this] {
+        QFileDialog dialog(m_parts.window, QStringLiteral("导入"), TargetFolder::start(QDir::currentPath()),
+                           QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        dialog.setObjectName(QStringLiteral("sourceDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString source = dialog.selectedFiles().constFirst();
+        TargetFolder::remember(QFileInfo(source).absolutePath());
+        importFrom(source);
+    });
+}
+
+void SpotCommands::importFrom(const QString &source)
+{
+    CommandGuard::run([&] {
+        Connection *connection = m_parts.store->connection();
+        if (!connection)
+            return;
+        ImportDialog preview(source, connection->settings(), m_parts.window);
+        bool listsStopped = false;
+        preview.setBeforeWrite([this, &listsStopped] {
+            listsStopped = true;
+            emit importWriting();
+        });
+        if (preview.exec() != QDialog::Accepted) {
+            if (listsStopped)
+                emit importUndone();
+            return;
+        }
+        const ImportReport report = preview.report();
+        m_parts.setStatus(QStringLiteral("已从 %1 导入：%2")
+                              .arg(QDir::toNativeSeparators(source), report.summary()));
+        emit imported(report.onlyRegion());
+        ImportReportDialog(report, source, m_parts.window).exec();
     });
 }
 

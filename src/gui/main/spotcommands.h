@@ -43,6 +43,7 @@ public:
     QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
     QAction *copyAddressAction() const { return m_copyAddress; }
     QAction *exportAction() const { return m_export; }
+    QAction *importAction() const { return m_import; }
     QAction *backUpAction() const { return m_backUp; }
     QAction *changeKeyAction() const { return m_changeKey; }
     QAction *findAction() const { return m_find; }
@@ -63,8 +64,21 @@ public slots:
     // Write the list on show, or a checked copy of the directory, to
     // `target` in the background; the status line says so when done.
     void exportTo(const QString &target);
+    // Ask for a spreadsheet, then preview, write and report its import.
+    void importSpots();
+    void importFrom(const QString &source);
     void backUpTo(const QString &target);
     void showMenu();
+
+signals:
+    // An import is about to write: the window's list readers let go of the file.
+    void importWriting();
+    // An import wrote its rows; `regionId` is the one region they all went
+    // into, empty when they went into several.
+    void imported(const QString &regionId);
+    // An import that had begun to write wrote nothing after all (cancelled,
+    // or failed and closed): the lists are read again as they were.
+    void importUndone();
 
 private:
     QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
@@ -92,6 +106,7 @@ private:
     QAction *m_removeAtOnce;
     QAction *m_copyAddress;
     QAction *m_export;
+    QAction *m_import;
     QAction *m_backUp;
     QAction *m_changeKey;
     QAction *m_find;

@@ -79,6 +79,17 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
         m_spots->list().pauseForWrite();
         m_regionCommands->list().pauseForWrite();
     });
+    // An import writes for long on a connection of its own: the readers stop
+    // (their lists stay on show) and read again once it is done.
+    connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
+        m_spots->list().stop();
+        m_regionCommands->list().stop();
+    });
+    connect(m_spotCommands, &SpotCommands::imported, this, &SpotsPage::showImported);
+    connect(m_spotCommands, &SpotCommands::importUndone, this, [this] {
+        m_spots->list().reload();
+        m_regionCommands->loadRegions();
+    });
 }
 
 SpotsPage::~SpotsPage() = default;
@@ -180,6 +191,22 @@ void SpotsPage::listSpotsOfRegion()
         else
             request = SpotList::byRegion(m_tree->focusedRegion().id);
         m_spots->show(request, name, [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
+    });
+}
+
+void SpotsPage::showImported(const QString &regionId)
+{
+    CommandGuard::run([&] {
+        const QString name = regionId.isEmpty() ? QString() : m_store.regionName(regionId);
+        m_regionCommands->loadRegionsFocusing(regionId.isEmpty() ? m_tree->focusedRegion().id : regionId);
+        if (regionId.isEmpty()) {
+            const QString title = QStringLiteral("钓场资源");
+            m_spots->show(SpotList::firstList(), title,
+                          [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
+            return;
+        }
+        m_spots->show(SpotList::byRegion(regionId), name,
+                      [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
     });
 }
 

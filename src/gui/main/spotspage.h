@@ -55,6 +55,9 @@ public slots:
     void listSpotsOfRegion();
     void showSpotSummary();
     void sortSpotsByAddTime(bool descending);
+    // After an import: the tree read again and the list of the region the
+    // rows went into, or every spot when they went into several.
+    void showImported(const QString &regionId);
 
 private:
     // While the directory's key changes: the file let go and the commands
