@@ -257,8 +257,11 @@ private slots:
         QTest::newRow("CSV") << false << 1 << "名单" << "名单.csv";
         QTest::newRow("a dotted name") << false << 1 << "名单 2026.12" << "名单 2026.12.csv";
         QTest::newRow("the other type's extension typed") << false << 0 << "名单.CSV" << "名单.CSV";
+        QTest::newRow("Excel's extension in capitals, CSV chosen") << false << 1 << "名单.XLSX" << "名单.XLSX";
+        QTest::newRow("CSV's extension in capitals") << false << 1 << "名单.Csv" << "名单.Csv";
         QTest::newRow("back-up") << true << 0 << "备份 2026.12.14" << "备份 2026.12.14.db";
         QTest::newRow("back-up with its extension") << true << 0 << "备份.db" << "备份.db";
+        QTest::newRow("back-up with its extension in capitals") << true << 0 << "备份.DB" << "备份.DB";
     }
     void extensionsAreAdded()
     {
@@ -278,7 +281,14 @@ private slots:
             }));
         QVERIFY(w.settle());
         QVERIFY2(QFileInfo::exists(folder.filePath(written)), qPrintable(filesIn(folder.path()).join(u' ')));
-        QCOMPARE(SpotExport::formatFor(written) == SpotExport::Format::Xlsx, written.endsWith(QLatin1String(".xlsx")));
+        // What is written follows the extension, whatever its case.
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(16);
+        if (backUp)
+            QVERIFY(!head.startsWith("SQLite format 3"));
+        else
+            QCOMPARE(head.startsWith("PK"), written.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive));
     }
 
     void theNameFollowsTheTypeChosen()

@@ -2,6 +2,8 @@
 // front of the program: markup, region trees of any shape, huge values,
 // duplicate names, rows that vanish, other writers, endless statements.
 
+#include "core/database/rowblock.h"
+#include "core/database/rowset.h"
 #include "core/settings/deployment.h"
 #include "core/text/webaddresses.h"
 #include "gui/commandguard.h"
@@ -155,6 +157,80 @@ private slots:
         tree->grab();
     }
 
+    // "*" opens everything under the focused node, as deep as the tree lays
+    // out and no deeper; below that it opens nothing.
+    void theStarKeyOpensNoDeeperThanTheTreeLaysOut_data()
+    {
+        const int last = RegionTree::kOpenLevels - 1;
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("lastOpened"); // -1: nothing opens
+        QTest::newRow("the top") << 0 << last;
+        QTest::newRow("halfway down") << 100 << last;
+        QTest::newRow("the deepest that opens") << last << last;
+        QTest::newRow("one below it") << last + 1 << -1;
+        QTest::newRow("far below it") << last + 100 << -1;
+    }
+    void theStarKeyOpensNoDeeperThanTheTreeLaysOut()
+    {
+        QFETCH(int, focused);
+        QFETCH(int, lastOpened);
+        const int levels = RegionTree::kOpenLevels + 150;
+        Fixture fixture(regionChain(levels, false));
+        MainWindowHarness w;
+        RegionTree *tree = w.tree();
+        const QAbstractItemModel *model = tree->model();
+        QList<QModelIndex> chain{model->index(0, 0)};
+        while (chain.size() < levels)
+            chain.append(model->index(0, 0, chain.last()));
+        tree->collapseAll();
+        tree->setCurrentIndex(chain[focused]);
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+        // (Focusing a node opens the nodes above it, as far as they lay out.)
+        QList<int> opened;
+        for (int level = focused; level < levels; ++level)
+            if (tree->isExpanded(chain[level]))
+                opened.append(level);
+        QList<int> expected;
+        for (int level = focused; level <= lastOpened; ++level)
+            expected.append(level);
+        QCOMPARE(opened, expected);
+        tree->grab();
+    }
+
+    // What the status line, a tooltip or a question shows of a text: up to
+    // the bound as it is, past it cut before the bound with "…", never in
+    // the middle of a character.
+    void shownTextStopsAtItsBound_data()
+    {
+        const qsizetype limit = ShownText::kLimit;
+        const QString pair = QStringLiteral("🎣");
+        const QChar ellipsis(0x2026);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("one short of the bound") << QString(limit - 1, u'湖') << QString(limit - 1, u'湖');
+        QTest::newRow("exactly the bound") << QString(limit, u'湖') << QString(limit, u'湖');
+        QTest::newRow("one past the bound") << QString(limit + 1, u'湖') << QString(limit, u'湖') + ellipsis;
+        QTest::newRow("a pair ending at the bound") << QString(limit - 2, u'a') + pair << QString(limit - 2, u'a') + pair;
+        QTest::newRow("a pair ending at the bound, more after")
+            << QString(limit - 2, u'a') + pair + u'b' << QString(limit - 2, u'a') + pair + ellipsis;
+        QTest::newRow("the bound inside a pair") << QString(limit - 1, u'a') + pair << QString(limit - 1, u'a') + ellipsis;
+    }
+    void shownTextStopsAtItsBound()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownText::bounded(text), shown);
+        QVERIFY(ShownText::plainToolTip(text).contains(shown.toHtmlEscaped()));
+        // A view shows the same of the stored value.
+        RowSet rows({QStringLiteral("t")});
+        auto block = std::make_shared<RowBlock>(1);
+        const QByteArray utf8 = text.toUtf8();
+        block->append(QList<QByteArrayView>{utf8});
+        rows.append(block);
+        QCOMPARE(ShownText::forView(rows, 0, 0, Qt::DisplayRole), shown);
+    }
+
     void longValuesAreShownShortAndSavedWhole()
     {
         const QString address = QString(40000, u'路') + QStringLiteral("尾");
@@ -248,37 +324,73 @@ private slots:
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
     }
 
+    // Every path that changes or deletes a row says so when someone else
+    // deleted it meanwhile, and leaves the rest as it was.
+    void rowsThatVanishedAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("notice");
+        const QString spotGone = QStringLiteral("该钓场已不存在，可能已被他人删除。");
+        const QString regionGone = QStringLiteral("该区域已不存在，可能已被他人删除。");
+        QTest::newRow("modifying a spot") << "modify spot" << QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。");
+        QTest::newRow("deleting a spot") << "delete spot" << spotGone;
+        QTest::newRow("deleting a spot at once (Ctrl+Delete)") << "delete at once" << spotGone;
+        QTest::newRow("modifying a region") << "modify region" << QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。");
+        QTest::newRow("deleting a region") << "delete region" << regionGone;
+    }
     void rowsThatVanishedAreReported()
     {
+        QFETCH(QString, path);
+        QFETCH(QString, notice);
         Fixture fixture(kDuplicateRegions);
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("长湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
-            fixture.exec(QStringLiteral("DELETE FROM fish"));
-            d->nameEdit->setText(QStringLiteral("长湖湿地"));
-            QTest::mouseClick(d->saveButton, Qt::LeftButton);
-            QVERIFY(d->isVisible()); // what was typed is still there
-            QCOMPARE(d->nameEdit->text(), QStringLiteral("长湖湿地"));
-        }));
-        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
-        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("0"));
-
-        MessageBox::queueAnswer(MessageBox::Ok);
-        w.commands()->deleteSpot();
+        const QString spotGone = QStringLiteral("DELETE FROM fish");
+        if (path == "modify spot") {
+            QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
+                fixture.exec(spotGone);
+                d->nameEdit->setText(QStringLiteral("长湖湿地"));
+                QTest::mouseClick(d->saveButton, Qt::LeftButton);
+                QVERIFY(d->isVisible()); // what was typed is still there
+                QCOMPARE(d->nameEdit->text(), QStringLiteral("长湖湿地"));
+            }));
+        } else if (path == "delete spot") {
+            fixture.exec(spotGone);
+            MessageBox::queueAnswer(MessageBox::Ok);
+            w.commands()->deleteSpot();
+        } else if (path == "delete at once") {
+            fixture.exec(spotGone);
+            w.grid()->setFocus();
+            QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+        } else if (path == "modify region") {
+            QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+            QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [&](RegionEditor *d) {
+                fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
+                d->nameEdit->setText(QStringLiteral("江夏"));
+                QTest::mouseClick(d->okButton, Qt::LeftButton);
+            }));
+        } else {
+            QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+            fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
+            MessageBox::queueAnswer(MessageBox::Ok);
+            w.regionCommands()->deleteRegion();
+        }
         QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, QStringLiteral("该钓场已不存在，可能已被他人删除。"));
-        QCOMPARE(w.grid()->model()->rowCount(), 0);
-
-        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
-        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [&](RegionEditor *d) {
-            fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
-            d->nameEdit->setText(QStringLiteral("江夏"));
-            QTest::mouseClick(d->okButton, Qt::LeftButton);
-        }));
-        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().kind, MessageBox::Information);
+        QCOMPARE(shown.last().text, notice);
         QCOMPARE(fixture.column("select count(*) from qy where qy = '江夏'"), QStringLiteral("0"));
+        QCOMPARE(fixture.column("select count(*) from qy"), QString::number(path.contains("region") ? 5 : 6));
+        if (path.contains("spot") || path.contains("once")) {
+            QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("0"));
+            if (path != "modify spot") // the list shows what is there now
+                QCOMPARE(w.grid()->model()->rowCount(), 0);
+        } else {
+            QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("1"));
+            QVERIFY(!w.spots()->regionTree()->regionModel()->indexForRegionId(QStringLiteral("3")).isValid()
+                    || path == "modify region");
+        }
     }
 
     void anIdleWindowLetsOthersWrite()
