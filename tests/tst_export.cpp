@@ -233,6 +233,42 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 3);
     }
 
+    // A back-up or export that cannot be written says why in the window and
+    // leaves nothing behind; the status line does not claim it was done.
+    void aTargetThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<bool>("backUp");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("back-up into a folder that is not there") << true << "absent/copy.db";
+        QTest::newRow("back-up onto a folder") << true << "taken";
+        QTest::newRow("export into a folder that is not there") << false << "absent/spots.xlsx";
+        QTest::newRow("export onto a folder") << false << "taken";
+    }
+    void aTargetThatCannotBeWrittenIsReported()
+    {
+        QFETCH(bool, backUp);
+        QFETCH(QString, target);
+        Fixture fixture(numberedSpots(3));
+        const QDir folder(fixture.folder());
+        QVERIFY(folder.mkdir(QStringLiteral("taken")));
+        const QString path = folder.filePath(target);
+        MainWindowHarness w;
+        w->setStatusText(QStringLiteral("unchanged"));
+        const QStringList before = filesIn(folder.path());
+        backUp ? w.commands()->backUpTo(path) : w.commands()->exportTo(path);
+        QVERIFY(w.settle());
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Critical);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法写入“%1”：").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(shown[0].text));
+        QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+        QCOMPARE(filesIn(folder.path()), before);
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("taken"))).isDir());
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("taken"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void theGridMenuOffersExportAndBackUp()
     {
         Fixture fixture(numberedSpots(3));
