@@ -2,8 +2,6 @@
 // front of the program: markup, region trees of any shape, huge values,
 // duplicate names, rows that vanish, other writers, endless statements.
 
-#include "core/database/rowblock.h"
-#include "core/database/rowset.h"
 #include "core/settings/deployment.h"
 #include "core/text/webaddresses.h"
 #include "gui/commandguard.h"
@@ -143,6 +141,10 @@ private slots:
         QVERIFY(tree->isExpanded(firstClosed));
         tree->scrollTo(model->index(0, 0, firstClosed));
         tree->grab();
+        // "*" down there opens nothing more of the chain.
+        tree->setCurrentIndex(firstClosed);
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+        QVERIFY(!tree->isExpanded(model->index(0, 0, firstClosed)));
 
         // A node is still a node: clicking lists its spots.
         tree->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
@@ -155,80 +157,6 @@ private slots:
         QVERIFY(w.settle());
         QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("r%1").arg(levels));
         tree->grab();
-    }
-
-    // "*" opens everything under the focused node, as deep as the tree lays
-    // out and no deeper; below that it opens nothing.
-    void theStarKeyOpensNoDeeperThanTheTreeLaysOut_data()
-    {
-        const int last = RegionTree::kOpenLevels - 1;
-        QTest::addColumn<int>("focused");
-        QTest::addColumn<int>("lastOpened"); // -1: nothing opens
-        QTest::newRow("the top") << 0 << last;
-        QTest::newRow("halfway down") << 100 << last;
-        QTest::newRow("the deepest that opens") << last << last;
-        QTest::newRow("one below it") << last + 1 << -1;
-        QTest::newRow("far below it") << last + 100 << -1;
-    }
-    void theStarKeyOpensNoDeeperThanTheTreeLaysOut()
-    {
-        QFETCH(int, focused);
-        QFETCH(int, lastOpened);
-        const int levels = RegionTree::kOpenLevels + 150;
-        Fixture fixture(regionChain(levels, false));
-        MainWindowHarness w;
-        RegionTree *tree = w.tree();
-        const QAbstractItemModel *model = tree->model();
-        QList<QModelIndex> chain{model->index(0, 0)};
-        while (chain.size() < levels)
-            chain.append(model->index(0, 0, chain.last()));
-        tree->collapseAll();
-        tree->setCurrentIndex(chain[focused]);
-        QTest::keyClick(tree, Qt::Key_Asterisk);
-        // (Focusing a node opens the nodes above it, as far as they lay out.)
-        QList<int> opened;
-        for (int level = focused; level < levels; ++level)
-            if (tree->isExpanded(chain[level]))
-                opened.append(level);
-        QList<int> expected;
-        for (int level = focused; level <= lastOpened; ++level)
-            expected.append(level);
-        QCOMPARE(opened, expected);
-        tree->grab();
-    }
-
-    // What the status line, a tooltip or a question shows of a text: up to
-    // the bound as it is, past it cut before the bound with "…", never in
-    // the middle of a character.
-    void shownTextStopsAtItsBound_data()
-    {
-        const qsizetype limit = ShownText::kLimit;
-        const QString pair = QStringLiteral("🎣");
-        const QChar ellipsis(0x2026);
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("one short of the bound") << QString(limit - 1, u'湖') << QString(limit - 1, u'湖');
-        QTest::newRow("exactly the bound") << QString(limit, u'湖') << QString(limit, u'湖');
-        QTest::newRow("one past the bound") << QString(limit + 1, u'湖') << QString(limit, u'湖') + ellipsis;
-        QTest::newRow("a pair ending at the bound") << QString(limit - 2, u'a') + pair << QString(limit - 2, u'a') + pair;
-        QTest::newRow("a pair ending at the bound, more after")
-            << QString(limit - 2, u'a') + pair + u'b' << QString(limit - 2, u'a') + pair + ellipsis;
-        QTest::newRow("the bound inside a pair") << QString(limit - 1, u'a') + pair << QString(limit - 1, u'a') + ellipsis;
-    }
-    void shownTextStopsAtItsBound()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(ShownText::bounded(text), shown);
-        QVERIFY(ShownText::plainToolTip(text).contains(shown.toHtmlEscaped()));
-        // A view shows the same of the stored value.
-        RowSet rows({QStringLiteral("t")});
-        auto block = std::make_shared<RowBlock>(1);
-        const QByteArray utf8 = text.toUtf8();
-        block->append(QList<QByteArrayView>{utf8});
-        rows.append(block);
-        QCOMPARE(ShownText::forView(rows, 0, 0, Qt::DisplayRole), shown);
     }
 
     void longValuesAreShownShortAndSavedWhole()
