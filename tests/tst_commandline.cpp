@@ -61,10 +61,11 @@ private slots:
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("exportFile");
         QTest::addColumn<QString>("search"); // "<none>" when there is none
+        QTest::addColumn<QString>("refusal"); // the first line said, in English
 
         auto row = [&](const char *name, const QStringList &arguments, Action action, Problem problem,
                        const QString &file = QString(), const QString &search = QStringLiteral("<none>")) {
-            QTest::newRow(name) << arguments << action << problem << file << search;
+            QTest::newRow(name) << arguments << action << problem << file << search << QString();
         };
         row("nothing: the window", {}, Action::OpenWindow, Problem::None);
         row("export, relative to the caller", {"--export", "o.csv"}, Action::Export, Problem::None, kCaller + "/o.csv");
@@ -84,31 +85,50 @@ private slots:
         row("--version", {"--version"}, Action::ShowVersion, Problem::None);
         row("-V", {"-V"}, Action::ShowVersion, Problem::None);
 
-        row("export's value is an option", {"--export", "--search", "塘"}, Action::Refuse, Problem::ValueLooksLikeOption);
-        row("search's value is an option", {"--search", "--export", "o.csv"}, Action::Refuse,
-            Problem::ValueLooksLikeOption);
-        row("value is -", {"--export", "-"}, Action::Refuse, Problem::ValueLooksLikeOption);
-        row("value is -x", {"--export", "-x.csv"}, Action::Refuse, Problem::ValueLooksLikeOption);
-        row("export without a value", {"--export"}, Action::Refuse, Problem::MissingValue);
-        row("search without a value", {"--export", "o.csv", "--search"}, Action::Refuse, Problem::MissingValue);
-        row("empty file", {"--export", ""}, Action::Refuse, Problem::EmptyValue);
-        row("empty file after =", {"--export="}, Action::Refuse, Problem::EmptyValue);
-        row("unknown long option", {"--bogus"}, Action::Refuse, Problem::UnknownOption);
-        row("unknown short option", {"-x"}, Action::Refuse, Problem::UnknownOption);
-        row("Qt's own options are not taken", {"-platform", "offscreen"}, Action::Refuse, Problem::UnknownOption);
-        row("single dash long option", {"-export", "o.csv"}, Action::Refuse, Problem::UnknownOption);
-        row("-- is no option here", {"--"}, Action::Refuse, Problem::UnknownOption);
-        row("unknown after a good export", {"--export", "o.csv", "--bogus"}, Action::Refuse, Problem::UnknownOption);
-        row("unknown with help", {"--help", "--bogus"}, Action::Refuse, Problem::UnknownOption);
-        row("stray argument", {"fidb.db"}, Action::Refuse, Problem::UnexpectedArgument);
-        row("stray -", {"-"}, Action::Refuse, Problem::UnexpectedArgument);
-        row("stray after export", {"--export", "o.csv", "extra"}, Action::Refuse, Problem::UnexpectedArgument);
-        row("export twice", {"--export", "a.csv", "--export", "b.csv"}, Action::Refuse, Problem::RepeatedOption);
-        row("search twice", {"--export", "a.csv", "--search", "a", "--search=b"}, Action::Refuse,
-            Problem::RepeatedOption);
-        row("search alone", {"--search", "塘"}, Action::Refuse, Problem::SearchWithoutExport);
-        row("help with a value", {"--help=all"}, Action::Refuse, Problem::ValueNotTaken);
-        row("short options are never split", {"-h=1"}, Action::Refuse, Problem::UnknownOption);
+        // Each refusal with the line that says what is wrong.
+        auto refused = [&](const char *name, const QStringList &arguments, Problem problem, const QString &says) {
+            QTest::newRow(name) << arguments << Action::Refuse << problem << QString() << QStringLiteral("<none>")
+                                << QStringLiteral("tenkaro: ") + says;
+        };
+        refused("export's value is an option", {"--export", "--search", "塘"}, Problem::ValueLooksLikeOption,
+                "the value of '--export' may not begin with '-': '--search' (write --export=--search if that is meant)");
+        refused("search's value is an option", {"--search", "--export", "o.csv"}, Problem::ValueLooksLikeOption,
+                "the value of '--search' may not begin with '-': '--export' (write --search=--export if that is meant)");
+        refused("value is -", {"--export", "-"}, Problem::ValueLooksLikeOption,
+                "the value of '--export' may not begin with '-': '-' (write --export=- if that is meant)");
+        refused("value is -x", {"--export", "-x.csv"}, Problem::ValueLooksLikeOption,
+                "the value of '--export' may not begin with '-': '-x.csv' (write --export=-x.csv if that is meant)");
+        refused("export without a value", {"--export"}, Problem::MissingValue, "option '--export' needs a value");
+        refused("search without a value", {"--export", "o.csv", "--search"}, Problem::MissingValue,
+                "option '--search' needs a value");
+        refused("search alone without a value", {"--search"}, Problem::MissingValue,
+                "option '--search' needs a value");
+        refused("empty file", {"--export", ""}, Problem::EmptyValue, "the value of '--export' may not be empty");
+        refused("empty file after =", {"--export="}, Problem::EmptyValue, "the value of '--export' may not be empty");
+        refused("unknown long option", {"--bogus"}, Problem::UnknownOption, "unknown option '--bogus'");
+        refused("unknown short option", {"-x"}, Problem::UnknownOption, "unknown option '-x'");
+        refused("Qt's own options are not taken", {"-platform", "offscreen"}, Problem::UnknownOption,
+                "unknown option '-platform'");
+        refused("single dash long option", {"-export", "o.csv"}, Problem::UnknownOption, "unknown option '-export'");
+        refused("-- is no option here", {"--"}, Problem::UnknownOption, "unknown option '--'");
+        refused("unknown after a good export", {"--export", "o.csv", "--bogus"}, Problem::UnknownOption,
+                "unknown option '--bogus'");
+        refused("unknown with help", {"--help", "--bogus"}, Problem::UnknownOption, "unknown option '--bogus'");
+        refused("unknown with a value", {"--bogus=1"}, Problem::UnknownOption, "unknown option '--bogus=1'");
+        refused("stray argument", {"fidb.db"}, Problem::UnexpectedArgument, "unexpected argument 'fidb.db'");
+        refused("stray -", {"-"}, Problem::UnexpectedArgument, "unexpected argument '-'");
+        refused("stray after export", {"--export", "o.csv", "extra"}, Problem::UnexpectedArgument,
+                "unexpected argument 'extra'");
+        refused("export twice", {"--export", "a.csv", "--export", "b.csv"}, Problem::RepeatedOption,
+                "option '--export' is given more than once");
+        refused("search twice", {"--export", "a.csv", "--search", "a", "--search=b"}, Problem::RepeatedOption,
+                "option '--search' is given more than once");
+        refused("search alone", {"--search", "塘"}, Problem::SearchWithoutExport,
+                "--search works only together with --export");
+        refused("help with a value", {"--help=all"}, Problem::ValueNotTaken, "option '--help' takes no value");
+        refused("version with an empty value", {"--version="}, Problem::ValueNotTaken,
+                "option '--version' takes no value");
+        refused("short options are never split", {"-h=1"}, Problem::UnknownOption, "unknown option '-h=1'");
     }
     void parsing()
     {
@@ -117,11 +137,14 @@ private slots:
         QFETCH(Problem, problem);
         QFETCH(QString, exportFile);
         QFETCH(QString, search);
+        QFETCH(QString, refusal);
         const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
         QCOMPARE(options.action, action);
         QCOMPARE(options.problem, problem);
         QCOMPARE(options.exportFile, exportFile);
         QCOMPARE(options.search.value_or(QStringLiteral("<none>")), search);
+        if (action == Action::Refuse)
+            QCOMPARE(CommandLineText::refusal(CommandLineText::Language::English, options).section(u'\n', 0, 0), refusal);
     }
 
     void importParsing_data()
@@ -353,12 +376,19 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("file"); // written, or left alone
-        QTest::addColumn<int>("rows");
-        QTest::newRow("CSV of a search") << QStringList{"--export", "found.csv", "--search", "湖"} << 0 << "found.csv" << 5;
+        QTest::addColumn<int>("rows"); // -1: refused, the file left as it was
+        QTest::addColumn<QString>("refusal"); // how standard error begins; %1 is the file
+        QTest::newRow("CSV of a search") << QStringList{"--export", "found.csv", "--search", "湖"} << 0 << "found.csv" << 5 << QString();
         QTest::newRow("Excel, the title ending in '") << QStringList{"--export", "found.xlsx", "--search", "湖'"} << 0
-                                                      << "found.xlsx" << 0;
-        QTest::newRow("every spot to Excel") << QStringList{"--export", "all.xlsx"} << 0 << "all.xlsx" << 5;
-        QTest::newRow("onto the directory") << QStringList{"--export", "fidb.db"} << 1 << "fidb.db" << -1;
+                                                      << "found.xlsx" << 0 << QString();
+        QTest::newRow("every spot to Excel") << QStringList{"--export", "all.xlsx"} << 0 << "all.xlsx" << 5 << QString();
+        QTest::newRow("Excel named in capitals") << QStringList{"--export", "ALL.XLSX"} << 0 << "ALL.XLSX" << 5 << QString();
+        QTest::newRow("onto the directory") << QStringList{"--export", "fidb.db"} << 1 << "fidb.db" << -1
+                                            << TransferTarget::directoryInUseRefusal(QStringLiteral("%1"));
+        QTest::newRow("into a folder that is not there") << QStringList{"--export", "none/o.csv"} << 1 << "none/o.csv"
+                                                         << -1 << QStringLiteral("无法写入“%1”：");
+        QTest::newRow("onto a folder") << QStringList{"--export", "taken.xlsx"} << 1 << "taken.xlsx" << -1
+                                       << QStringLiteral("无法写入“%1”：");
     }
     void exportsWithoutAWindow()
     {
@@ -366,8 +396,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, file);
         QFETCH(int, rows);
+        QFETCH(QString, refusal);
         Fixture fixture(Fixture::smallDirectory());
         const QDir folder(fixture.folder());
+        QVERIFY(folder.mkdir(QStringLiteral("taken.xlsx")));
         // What a killed run left, and what a running one is writing.
         const QString stale = folder.filePath(QStringLiteral(".all.xlsx.x1y2.partial"));
         const QString fresh = folder.filePath(QStringLiteral(".all.xlsx.z3.partial"));
@@ -385,8 +417,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(stale));
         QVERIFY(QFileInfo::exists(fresh));
         if (rows < 0) {
-            QCOMPARE(run.err.trimmed(), TransferTarget::directoryInUseRefusal(path));
-            QCOMPARE(fileContent(path), directory);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(run.err.count(u'\n'), 1);
+            QVERIFY2(run.err.startsWith(refusal.arg(QDir::toNativeSeparators(path))), qPrintable(run.err));
+            if (file == QLatin1String("fidb.db"))
+                QCOMPARE(fileContent(path), directory);
+            QCOMPARE(filesIn(folder.path()), (QStringList{".all.xlsx.z3.partial", "fidb.db"}));
             return;
         }
         QCOMPARE(run.out.trimmed(), QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(path)));

@@ -305,6 +305,7 @@ private slots:
         QTest::newRow("UTF-16") << "u16.csv" << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << "UTF-16";
         QTest::newRow("old Excel") << "old.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12) << ".xls";
         QTest::newRow("not a workbook") << "fake.xlsx" << QByteArray("名称,地址\n") << "不是有效的 Excel 工作簿";
+        QTest::newRow("not a workbook, named in capitals") << "FAKE.XLSX" << QByteArray("名称,地址\n") << "不是有效的 Excel 工作簿";
         QTest::newRow("missing") << "missing.csv" << QByteArray() << "文件不存在";
     }
     void filesThatCannotBeReadSaySo()

@@ -338,6 +338,44 @@ private slots:
         }
     }
 
+    // Only A to Z fold: the letters at both ends of the alphabet, and the
+    // signs just outside it, which differ from each other by the same bit.
+    void likeFoldsOnlyTheLettersAToZ_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("matches");
+        for (const auto &[upper, lower] : {std::pair{"A", "a"}, {"Z", "z"}, {"M", "m"}}) {
+            QTest::addRow("%s matches %s", upper, lower) << QByteArray(upper) << QByteArray(lower) << true;
+            QTest::addRow("%s matches %s", lower, upper) << QByteArray(lower) << QByteArray(upper) << true;
+        }
+        // The same bit apart, yet no letters: @ and `, [ and {.
+        for (const auto &[below, above] : {std::pair{"@", "`"}, {"[", "{"}}) {
+            QTest::addRow("%s is not %s", below, above) << QByteArray(below) << QByteArray(above) << false;
+            QTest::addRow("%s is not %s", above, below) << QByteArray(above) << QByteArray(below) << false;
+        }
+        QTest::newRow("@ is not a") << QByteArray("@") << QByteArray("a") << false;
+        QTest::newRow("[ is not z") << QByteArray("[") << QByteArray("z") << false;
+        QTest::newRow("` is not A") << QByteArray("`") << QByteArray("A") << false;
+        QTest::newRow("{ is not Z") << QByteArray("{") << QByteArray("Z") << false;
+    }
+    void likeFoldsOnlyTheLettersAToZ()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, matches);
+        PlainEngine engine;
+        // Alone, as words to look for, and after a wildcard: each way of
+        // matching that the pattern can take.
+        const QList<std::pair<QByteArray, QByteArray>> shapes{
+            {pattern, text}, {'%' + pattern + '%', "x" + text + "x"}, {'_' + pattern, "x" + text}, {pattern + "%b", text + "b"}};
+        for (const auto &[p, t] : shapes) {
+            QCOMPARE(engine.like(t, p), matches);
+            QCOMPARE(LikePattern::matches(p.toStdString(), t.toStdString()), matches);
+            QCOMPARE(LikePattern::Compiled(p.toStdString()).matches(t.toStdString()), matches);
+        }
+    }
+
     void likeTakesAPatternFromEachRow()
     {
         // A pattern that changes from row to row is looked at afresh each
@@ -352,6 +390,12 @@ private slots:
                               {{QStringLiteral("p"), QStringLiteral("%B%")}})
                      .join(u','),
                  QStringLiteral("1,2,4,5,6"));
+        // One text against a pattern from each row: the first row's pattern
+        // is not kept for the others.
+        QCOMPARE(session.rows(QStringLiteral("select id from fish where :t like bz order by id"),
+                              {{QStringLiteral("t"), QStringLiteral("abc")}})
+                     .join(u','),
+                 QStringLiteral("1,4,5,6"));
     }
 
     void likeInStatementsIsTheQuickOne()

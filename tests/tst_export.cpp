@@ -233,6 +233,42 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 3);
     }
 
+    // A back-up or export that cannot be written says why in the window and
+    // leaves nothing behind; the status line does not claim it was done.
+    void aTargetThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<bool>("backUp");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("back-up into a folder that is not there") << true << "absent/copy.db";
+        QTest::newRow("back-up onto a folder") << true << "taken";
+        QTest::newRow("export into a folder that is not there") << false << "absent/spots.xlsx";
+        QTest::newRow("export onto a folder") << false << "taken";
+    }
+    void aTargetThatCannotBeWrittenIsReported()
+    {
+        QFETCH(bool, backUp);
+        QFETCH(QString, target);
+        Fixture fixture(numberedSpots(3));
+        const QDir folder(fixture.folder());
+        QVERIFY(folder.mkdir(QStringLiteral("taken")));
+        const QString path = folder.filePath(target);
+        MainWindowHarness w;
+        w->setStatusText(QStringLiteral("unchanged"));
+        const QStringList before = filesIn(folder.path());
+        backUp ? w.commands()->backUpTo(path) : w.commands()->exportTo(path);
+        QVERIFY(w.settle());
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Critical);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法写入“%1”：").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(shown[0].text));
+        QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
+        QCOMPARE(filesIn(folder.path()), before);
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("taken"))).isDir());
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("taken"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void theGridMenuEndsWithExportImportAndBackUp()
     {
         Fixture fixture(numberedSpots(3));
@@ -257,8 +293,11 @@ private slots:
         QTest::newRow("CSV") << false << 1 << "名单" << "名单.csv";
         QTest::newRow("a dotted name") << false << 1 << "名单 2026.12" << "名单 2026.12.csv";
         QTest::newRow("the other type's extension typed") << false << 0 << "名单.CSV" << "名单.CSV";
+        QTest::newRow("Excel's extension in capitals, CSV chosen") << false << 1 << "名单.XLSX" << "名单.XLSX";
+        QTest::newRow("CSV's extension in capitals") << false << 1 << "名单.Csv" << "名单.Csv";
         QTest::newRow("back-up") << true << 0 << "备份 2026.12.14" << "备份 2026.12.14.db";
         QTest::newRow("back-up with its extension") << true << 0 << "备份.db" << "备份.db";
+        QTest::newRow("back-up with its extension in capitals") << true << 0 << "备份.DB" << "备份.DB";
     }
     void extensionsAreAdded()
     {
@@ -278,7 +317,14 @@ private slots:
             }));
         QVERIFY(w.settle());
         QVERIFY2(QFileInfo::exists(folder.filePath(written)), qPrintable(filesIn(folder.path()).join(u' ')));
-        QCOMPARE(SpotExport::formatFor(written) == SpotExport::Format::Xlsx, written.endsWith(QLatin1String(".xlsx")));
+        // What is written follows the extension, whatever its case.
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(16);
+        if (backUp)
+            QVERIFY(!head.startsWith("SQLite format 3"));
+        else
+            QCOMPARE(head.startsWith("PK"), written.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive));
     }
 
     void theNameFollowsTheTypeChosen()

@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("comma") << "a,b" << QByteArray("\"a,b\"");
         QTest::newRow("quotes doubled") << "他说\"好\"" << QByteArray("\"他说\"\"好\"\"\"");
         QTest::newRow("line breaks") << "一\r\n二\n三" << QByteArray("\"一\r\n二\n三\"");
+        QTest::newRow("a lone carriage return") << "一\r二" << QByteArray("\"一\r二\"");
+        QTest::newRow("a carriage return at the end") << "一\r" << QByteArray("\"一\r\"");
         QTest::newRow("= is no formula") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
         QTest::newRow("+ is no formula") << "+86 123" << QByteArray("'+86 123");
         QTest::newRow("- is no formula") << "-1" << QByteArray("'-1");
@@ -147,7 +149,12 @@ private slots:
         QTest::newRow("no UTF-8") << QByteArray("a\xff") << QStringLiteral("a\uFFFD").toUtf8() << false;
         QTest::newRow("longest that fits") << longest << longest << false;
         QTest::newRow("40,000 characters") << QByteArray(40000, 'x') << longest << true;
+        QTest::newRow("one past the longest") << longest + "y" << longest << true;
+        const QByteArray longestChinese = QString(WorkbookText::kMaxCellCharacters, u'湖').toUtf8();
+        QTest::newRow("longest in characters of three bytes") << longestChinese << longestChinese << false;
+        QTest::newRow("one character past those") << longestChinese + "湖" << longestChinese << true;
         QTest::newRow("a pair that does not fit") << longest.chopped(1) + "🎣" << longest.chopped(1) << true;
+        QTest::newRow("a pair that just fits") << longest.chopped(2) + "🎣" << longest.chopped(2) + "🎣" << false;
         QTest::newRow("escapes count") << QByteArray(5000, '\0') << QByteArray(4681 * 7, '_').replace("_______", "_x0000_")
                                        << true;
     }

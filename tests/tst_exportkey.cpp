@@ -110,10 +110,9 @@ TerminalRun exportOnTerminal(const QString &folder, const QList<QByteArray> &typ
             && waitForQuiet(user) && type(user, typed[i]);
     }
     readUntil(user, run.shown, [] { return false; }, run.answered ? 30000 : 1000);
-    int exit = 0;
     if (!run.answered)
         ::kill(child, SIGKILL);
-    ::waitpid(child, &exit, 0);
+    const int exit = waitForChild(child);
     ::close(user);
     run.status = WIFEXITED(exit) ? WEXITSTATUS(exit) : -1;
     return run;

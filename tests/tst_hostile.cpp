@@ -141,6 +141,10 @@ private slots:
         QVERIFY(tree->isExpanded(firstClosed));
         tree->scrollTo(model->index(0, 0, firstClosed));
         tree->grab();
+        // "*" down there opens nothing more of the chain.
+        tree->setCurrentIndex(firstClosed);
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+        QVERIFY(!tree->isExpanded(model->index(0, 0, firstClosed)));
 
         // A node is still a node: clicking lists its spots.
         tree->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
@@ -248,37 +252,73 @@ private slots:
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
     }
 
+    // Every path that changes or deletes a row says so when someone else
+    // deleted it meanwhile, and leaves the rest as it was.
+    void rowsThatVanishedAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("notice");
+        const QString spotGone = QStringLiteral("该钓场已不存在，可能已被他人删除。");
+        const QString regionGone = QStringLiteral("该区域已不存在，可能已被他人删除。");
+        QTest::newRow("modifying a spot") << "modify spot" << QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。");
+        QTest::newRow("deleting a spot") << "delete spot" << spotGone;
+        QTest::newRow("deleting a spot at once (Ctrl+Delete)") << "delete at once" << spotGone;
+        QTest::newRow("modifying a region") << "modify region" << QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。");
+        QTest::newRow("deleting a region") << "delete region" << regionGone;
+    }
     void rowsThatVanishedAreReported()
     {
+        QFETCH(QString, path);
+        QFETCH(QString, notice);
         Fixture fixture(kDuplicateRegions);
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("长湖")));
-        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
-            fixture.exec(QStringLiteral("DELETE FROM fish"));
-            d->nameEdit->setText(QStringLiteral("长湖湿地"));
-            QTest::mouseClick(d->saveButton, Qt::LeftButton);
-            QVERIFY(d->isVisible()); // what was typed is still there
-            QCOMPARE(d->nameEdit->text(), QStringLiteral("长湖湿地"));
-        }));
-        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
-        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("0"));
-
-        MessageBox::queueAnswer(MessageBox::Ok);
-        w.commands()->deleteSpot();
+        const QString spotGone = QStringLiteral("DELETE FROM fish");
+        if (path == "modify spot") {
+            QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
+                fixture.exec(spotGone);
+                d->nameEdit->setText(QStringLiteral("长湖湿地"));
+                QTest::mouseClick(d->saveButton, Qt::LeftButton);
+                QVERIFY(d->isVisible()); // what was typed is still there
+                QCOMPARE(d->nameEdit->text(), QStringLiteral("长湖湿地"));
+            }));
+        } else if (path == "delete spot") {
+            fixture.exec(spotGone);
+            MessageBox::queueAnswer(MessageBox::Ok);
+            w.commands()->deleteSpot();
+        } else if (path == "delete at once") {
+            fixture.exec(spotGone);
+            w.grid()->setFocus();
+            QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+        } else if (path == "modify region") {
+            QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+            QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [&](RegionEditor *d) {
+                fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
+                d->nameEdit->setText(QStringLiteral("江夏"));
+                QTest::mouseClick(d->okButton, Qt::LeftButton);
+            }));
+        } else {
+            QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+            fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
+            MessageBox::queueAnswer(MessageBox::Ok);
+            w.regionCommands()->deleteRegion();
+        }
         QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, QStringLiteral("该钓场已不存在，可能已被他人删除。"));
-        QCOMPARE(w.grid()->model()->rowCount(), 0);
-
-        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
-        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->modifyRegion(); }, [&](RegionEditor *d) {
-            fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 3"));
-            d->nameEdit->setText(QStringLiteral("江夏"));
-            QTest::mouseClick(d->okButton, Qt::LeftButton);
-        }));
-        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().kind, MessageBox::Information);
+        QCOMPARE(shown.last().text, notice);
         QCOMPARE(fixture.column("select count(*) from qy where qy = '江夏'"), QStringLiteral("0"));
+        QCOMPARE(fixture.column("select count(*) from qy"), QString::number(path.contains("region") ? 5 : 6));
+        if (path.contains("spot") || path.contains("once")) {
+            QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("0"));
+            if (path != "modify spot") // the list shows what is there now
+                QCOMPARE(w.grid()->model()->rowCount(), 0);
+        } else {
+            QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("1"));
+            QVERIFY(!w.spots()->regionTree()->regionModel()->indexForRegionId(QStringLiteral("3")).isValid()
+                    || path == "modify region");
+        }
     }
 
     void anIdleWindowLetsOthersWrite()

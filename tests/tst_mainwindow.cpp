@@ -166,6 +166,13 @@ private slots:
         QTest::newRow("dates, not their text")
             << QString() << QStringList{"2016-1-3", "2015-12-6", "2015-10-1", "2015-9-1", "2015-7-9"}
             << QStringList{"2015-7-9", "2015-9-1", "2015-10-1", "2015-12-6", "2016-1-3"};
+        QTest::newRow("equal dates keep their stored order both ways")
+            << "INSERT INTO fish (id, reservoir, add_time) VALUES (9, 'a', '2015-09-01'), (6, 'b', '2015-9-01'),"
+               " (7, 'c', '2015-09-1');"
+            << QStringList{"2016-1-3", "2015-12-6", "2015-10-1", "2015-9-1", "2015-9-01", "2015-09-1", "2015-09-01",
+                           "2015-7-9"}
+            << QStringList{"2015-7-9", "2015-9-1", "2015-9-01", "2015-09-1", "2015-09-01", "2015-10-1", "2015-12-6",
+                           "2016-1-3"};
         QTest::newRow("what is no date goes last both ways, in stored order")
             << "INSERT INTO fish (id, reservoir, add_time) VALUES (6, 'a', 'abc'), (7, 'b', '2015-13-1'),"
                " (8, 'c', NULL), (9, 'd', '2015-02-03'), (10, 'e', ''), (11, 'f', '2015-1-1x');"

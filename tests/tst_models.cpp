@@ -1,11 +1,16 @@
+#include "core/database/rowblock.h"
+#include "core/database/rowset.h"
 #include "core/directory/regionforest.h"
+#include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/showntext.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 
 using Parents = std::vector<int>;
 Q_DECLARE_METATYPE(Parents)
@@ -137,6 +142,83 @@ private slots:
         model.setRegions(regions.mid(1));
         QCOMPARE(childTexts(&model, {}),
                  (QStringList{QStringLiteral("武汉市"), QStringLiteral("孤儿"), QStringLiteral("荆州市")}));
+    }
+
+    // What the status line, a tooltip or a question shows of a text: up to
+    // the bound as it is, past it cut before the bound with "…", never in
+    // the middle of a character.
+    void shownTextStopsAtItsBound_data()
+    {
+        const qsizetype limit = ShownText::kLimit;
+        const QString pair = QStringLiteral("🎣");
+        const QChar ellipsis(0x2026);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("one short of the bound") << QString(limit - 1, u'湖') << QString(limit - 1, u'湖');
+        QTest::newRow("exactly the bound") << QString(limit, u'湖') << QString(limit, u'湖');
+        QTest::newRow("one past the bound") << QString(limit + 1, u'湖') << QString(limit, u'湖') + ellipsis;
+        QTest::newRow("a pair ending at the bound") << QString(limit - 2, u'a') + pair << QString(limit - 2, u'a') + pair;
+        QTest::newRow("a pair ending at the bound, more after")
+            << QString(limit - 2, u'a') + pair + u'b' << QString(limit - 2, u'a') + pair + ellipsis;
+        QTest::newRow("the bound inside a pair") << QString(limit - 1, u'a') + pair << QString(limit - 1, u'a') + ellipsis;
+    }
+    void shownTextStopsAtItsBound()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownText::bounded(text), shown);
+        QVERIFY(ShownText::plainToolTip(text).contains(shown.toHtmlEscaped()));
+        // A view shows the same of the stored value.
+        RowSet rows({QStringLiteral("t")});
+        auto block = std::make_shared<RowBlock>(1);
+        const QByteArray utf8 = text.toUtf8();
+        block->append(QList<QByteArrayView>{utf8});
+        rows.append(block);
+        QCOMPARE(ShownText::forView(rows, 0, 0, Qt::DisplayRole), shown);
+    }
+
+    // "*" opens everything under the focused node, as deep as the tree lays
+    // out and no deeper; below that it opens nothing.
+    void theStarKeyOpensNoDeeperThanTheTreeLaysOut_data()
+    {
+        const int last = RegionTree::kOpenLevels - 1;
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("lastOpened"); // -1: nothing opens
+        QTest::newRow("the top") << 0 << last;
+        QTest::newRow("halfway down") << 100 << last;
+        QTest::newRow("the deepest that opens") << last << last;
+        QTest::newRow("one below it") << last + 1 << -1;
+        QTest::newRow("far below it") << last + 100 << -1;
+    }
+    void theStarKeyOpensNoDeeperThanTheTreeLaysOut()
+    {
+        QFETCH(int, focused);
+        QFETCH(int, lastOpened);
+        // A chain of regions, each the parent of the next.
+        const int levels = RegionTree::kOpenLevels + 150;
+        QList<RegionRow> chain;
+        for (int i = 1; i <= levels; ++i)
+            chain.append({QString::number(i), QString::number(i - 1), QStringLiteral("r%1").arg(i)});
+        RegionTree tree;
+        tree.regionModel()->setRegions(chain);
+        tree.show();
+        const QAbstractItemModel *model = tree.model();
+        QList<QModelIndex> nodes{model->index(0, 0)};
+        while (nodes.size() < levels)
+            nodes.append(model->index(0, 0, nodes.last()));
+        tree.collapseAll();
+        tree.setCurrentIndex(nodes[focused]);
+        QTest::keyClick(&tree, Qt::Key_Asterisk);
+        // (Focusing a node opens the nodes above it, as far as they lay out.)
+        QList<int> opened;
+        for (int level = focused; level < levels; ++level)
+            if (tree.isExpanded(nodes[level]))
+                opened.append(level);
+        QList<int> expected;
+        for (int level = focused; level <= lastOpened; ++level)
+            expected.append(level);
+        QCOMPARE(opened, expected);
     }
 };
 

@@ -3,13 +3,16 @@
 #include "support/coretest.h"
 #include "support/fixture.h"
 #include "support/secrets.h"
+#include "support/watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,8 +184,19 @@ private slots:
         } else {
             QVERIFY(QDir(dir.path()).mkdir("config.ini"));
         }
-        // Would block (pipe), fill the memory (device) or read it all (large).
-        QCOMPARE(IniFile::readString(path, "setting", "place", "fallback"), QStringLiteral("fallback"));
+        // Would block (pipe), fill the memory (device) or read it all (large):
+        // a read that has not returned in a few seconds fails.
+        const auto read = finishedWithin<QString>(std::chrono::seconds(10), [path] {
+            return IniFile::readString(path, "setting", "place", "fallback");
+        });
+        if (!read && kind == "fifo") {
+            // A writer that comes and goes ends the read that waits.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(read, "reading the settings file did not return");
+        QCOMPARE(*read, QStringLiteral("fallback"));
     }
 };
 

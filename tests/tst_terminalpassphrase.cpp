@@ -1,6 +1,7 @@
 #include "core/passphrase/terminalpassphrase.h"
 #include "support/coretest.h"
 #include "support/terminal.h"
+#include "support/watchdog.h"
 
 #include <csignal>
 #include <thread>
@@ -59,9 +60,15 @@ private slots:
     {
         int pipeEnds[2];
         QVERIFY(::pipe(pipeEnds) == 0);
-        QCOMPARE(int(TerminalPassphrase::askOn(pipeEnds[0], kPrompt).status), int(Status::NoTerminal));
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
+        const int readEnd = pipeEnds[0];
+        const auto status = finishedWithin<int>(std::chrono::seconds(10), [readEnd] {
+            return int(TerminalPassphrase::askOn(readEnd, kPrompt).status);
+        });
+        ::close(pipeEnds[1]); // a read that is still waiting ends
+        if (status)
+            ::close(pipeEnds[0]);
+        QVERIFY2(status, "asking on a pipe waited for it");
+        QCOMPARE(*status, int(Status::NoTerminal));
 
         // A process without a controlling terminal, as under cron or CI.
         const pid_t child = ::fork();
@@ -69,8 +76,8 @@ private slots:
             ::setsid();
             ::_exit(TerminalPassphrase::ask(kPrompt).status == Status::NoTerminal ? 0 : 1);
         }
-        int exit = -1;
-        QCOMPARE(::waitpid(child, &exit, 0), child);
+        const int exit = waitForChild(child, 10000);
+        QVERIFY2(exit != -1, "the child asked and waited");
         QVERIFY(WIFEXITED(exit));
         QCOMPARE(WEXITSTATUS(exit), 0);
     }
@@ -106,8 +113,8 @@ private slots:
         const bool quiet = waitForQuiet(user);
         const bool typed = quiet && type(user, keys);
         const QByteArray shown = screen(user);
-        int exit = -1;
-        QCOMPARE(::waitpid(child, &exit, 0), child);
+        const int exit = waitForChild(child);
+        QVERIFY2(exit != -1, "the child did not end");
         QByteArray answer(256, '\0');
         answer.resize(std::max<ssize_t>(0, ::read(result[0], answer.data(), std::size_t(answer.size()))));
         ::close(result[0]);

@@ -5,6 +5,7 @@
 #include "core/database/listrequest.h"
 #include "core/directory/spotlist.h"
 #include "core/transfer/directorybackup.h"
+#include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/spotexport.h"
 #include "core/transfer/transfertarget.h"
@@ -238,6 +239,99 @@ private slots:
         QCOMPARE(!QFileInfo::exists(path), removed);
         QVERIFY(QFileInfo::exists(writer.path()));
         QVERIFY(QFileInfo::exists(fixture.databasePath()));
+    }
+
+    // What the back-up's check says of a file that is not a good copy: each
+    // is refused, none is counted.
+    void theCheckRefusesABadCopy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("refusal"); // how the message begins
+        QTest::newRow("an index that disagrees with its table") << "index" << "The file failed its integrity check: ";
+        QTest::newRow("bytes written over") << "bytes" << "The file failed its integrity check: ";
+        QTest::newRow("keyed otherwise") << "key" << "file is encrypted or is not a database";
+        QTest::newRow("cut short") << "cut" << "database disk image is malformed";
+    }
+    void theCheckRefusesABadCopy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, refusal);
+        Fixture fixture(kSpots);
+        const QString copy = QDir(fixture.folder()).filePath(QStringLiteral("copy.db"));
+        {
+            Session session(fixture);
+            if (fault == QLatin1String("index"))
+                session.connection.executeScript(QStringLiteral(
+                    "CREATE TABLE t (a, b); CREATE INDEX t_a ON t (a); INSERT INTO t VALUES (1, 2), (3, 4);"));
+            QCOMPARE(DirectoryBackup::copyTo(session.connection, copy), 2);
+        }
+        QCOMPARE(DirectoryCheck::checkedSpotCount(copy, kTestKey), 2);
+        QString key = kTestKey;
+        if (fault == QLatin1String("index")) {
+            // The index now claims to hold another column than it does.
+            Connection connection(directoryConnectionSettings(copy, kTestKey));
+            connection.executeScript(QStringLiteral("PRAGMA writable_schema = ON;"
+                                                    "UPDATE sqlite_master SET sql = 'CREATE INDEX t_a ON t (b)' WHERE name = 't_a';"
+                                                    "PRAGMA writable_schema = OFF;"));
+        } else if (fault == QLatin1String("bytes")) {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() - 4096 + 100));
+            QCOMPARE(file.write(QByteArray(200, '\x5a')), 200);
+        } else if (fault == QLatin1String("key")) {
+            key = QStringLiteral("另一把钥匙");
+        } else {
+            QFile file(copy);
+            QVERIFY(file.resize(file.size() - 4096));
+        }
+        try {
+            const int spots = DirectoryCheck::checkedSpotCount(copy, key);
+            QFAIL(qPrintable(QStringLiteral("a bad copy passed its check with %1 spots").arg(spots)));
+        } catch (const DatabaseError &error) {
+            QVERIFY2(error.message().startsWith(refusal), qPrintable(error.message()));
+        }
+    }
+
+    // The copy is counted again once written: one that holds another number
+    // of spots than the directory is never put in place.
+    void aCopyShortOfASpotIsNotPutInPlace()
+    {
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        // The window's connection sees a spot more than the file holds.
+        session.connection.executeScript(
+            QStringLiteral("CREATE TEMP VIEW fish AS SELECT id FROM main.fish UNION ALL SELECT 3"));
+        const QString target = QDir(fixture.folder()).filePath(QStringLiteral("copy.db"));
+        const QStringList files = filesIn(fixture.folder());
+        try {
+            DirectoryBackup::copyTo(session.connection, target);
+            QFAIL("a copy short of a spot was put in place");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.message(), QStringLiteral("The copy holds 2 spots instead of 3."));
+        }
+        QCOMPARE(filesIn(fixture.folder()), files);
+    }
+
+    // The copy opens with the key the directory is open with, whichever
+    // that is, and with no other.
+    void aBackUpOpensWithTheKeyInUse_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("otherKey");
+        QTest::newRow("the built-in key") << kTestKey << QStringLiteral("另一把钥匙");
+        QTest::newRow("the user's own passphrase") << QStringLiteral("另一把钥匙") << kTestKey;
+    }
+    void aBackUpOpensWithTheKeyInUse()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, otherKey);
+        Fixture fixture(kSpots, true, key);
+        const QString target = QDir(fixture.folder()).filePath(QStringLiteral("copy.db"));
+        {
+            Connection directory(directoryConnectionSettings(fixture.databasePath(), key));
+            QCOMPARE(DirectoryBackup::copyTo(directory, target), 2);
+        }
+        QCOMPARE(DirectoryCheck::checkedSpotCount(target, key), 2);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryCheck::checkedSpotCount(target, otherKey));
     }
 
     void makingATemporaryFileSweepsItsFolder()

@@ -3,8 +3,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <csignal>
+
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,4 +57,21 @@ QByteArray screen(int fd, int quietMs)
         shown.append(chunk, n);
     }
     return shown;
+}
+
+int waitForChild(pid_t pid, int timeoutMs)
+{
+    QElapsedTimer since;
+    since.start();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        if (since.elapsed() > timeoutMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        QThread::msleep(5);
+    }
+    return ended == pid ? status : -1;
 }

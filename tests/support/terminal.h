@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 // A pseudo-terminal for tests of what is asked on a terminal: the program's
 // end (the terminal) and the user's end, where the test types and reads.
 struct PseudoTerminal {
@@ -20,3 +22,7 @@ bool echoIsOn(int fd);
 [[nodiscard]] bool type(int fd, const QByteArray &keys);
 // Everything the terminal showed until it has been quiet for `quietMs`.
 QByteArray screen(int fd, int quietMs = 100);
+// Waits up to `timeoutMs` for the child `pid` to end and returns its wait
+// status; a child still running then is killed and -1 returned, so that a
+// child that hangs fails its test instead of stopping it.
+int waitForChild(pid_t pid, int timeoutMs = 30000);
