@@ -25,6 +25,9 @@ int main(int argc, char *argv[])
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The desktop's settings (the window's layout) live under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tenkaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("tenkaro"));
     Startup::installTranslations();
     Startup startup;
     if (!startup.run())

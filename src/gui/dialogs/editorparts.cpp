@@ -32,7 +32,17 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setAccessibleName(QString(text).remove(u' '));
     return l;
+}
+
+void nameInput(QLabel *label, QWidget *input)
+{
+    label->setBuddy(input);
+    QString name = label->accessibleName();
+    if (name.endsWith(u'：'))
+        name.chop(1);
+    input->setAccessibleName(name);
 }
 
 namespace {
