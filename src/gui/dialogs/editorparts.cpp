@@ -43,6 +43,9 @@ void nameInput(QLabel *label, QWidget *input)
     if (name.endsWith(u'：'))
         name.chop(1);
     input->setAccessibleName(name);
+    // An editable box is read out through its edit box, which has the focus.
+    if (auto *box = qobject_cast<QComboBox *>(input); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(name);
 }
 
 namespace {

@@ -83,6 +83,8 @@ QAction *SpotCommands::makeAction(const QString &text, const char *name, void (S
     auto *action = new QAction(text, this);
     action->setObjectName(QLatin1String(name));
     action->setIconVisibleInMenu(false);
+    // The menu item names its keys, whatever the desktop's habit.
+    action->setShortcutVisibleInContextMenu(true);
     action->setShortcutContext(Qt::WindowShortcut);
     if (slot)
         connect(action, &QAction::triggered, this, slot);
