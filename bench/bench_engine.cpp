@@ -345,7 +345,6 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         sort.add(ordered.wholeMs, warmFloor(sorted.sql));
         stall(ordered.longestStallMs, "ordering by date");
 
-
         // Exports of every spot, in the background.
         if (i < 2) {
             for (const char *name : {"all.csv", "all.xlsx"})
