@@ -284,7 +284,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
     };
     const ListRequest firstList = SpotList::firstList();
     const ListRequest search = SpotList::search(QStringLiteral("hltsk99999"));
-    const ListRequest sorted = SpotList::sortedByAddTime(SpotList::everySpot(), true);
+    const ListRequest sorted = SpotList::sortedByAddTime(SpotList::everySpot(), false);
 
     Pairs openingFirstRows, openingWhole, openingFilling, clickFirstRows, second, secondWarm, middle, searchWarm, sort, refresh;
     // The longest stall, and during what.
@@ -323,15 +323,6 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         searchWarm.add(searched.wholeMs, warmFloor(search.sql, search.params));
         stall(searched.longestStallMs, "search");
 
-        // Every spot, then ordered by date through the title, as a user does.
-        stall(w.click(w.topRegion(1)).longestStallMs, "top-level click");
-        const ListTiming ordered = w.read([&] {
-            QHeaderView *header = w.spots()->grid()->horizontalHeader();
-            emit header->sectionClicked(SpotGrid::kSortColumn);
-        });
-        sort.add(ordered.wholeMs, warmFloor(sorted.sql));
-        stall(ordered.longestStallMs, "ordering by date");
-
         // An edit saved, then the list run again as the editor's save does.
         stall(w.click(w.topRegion(0)).longestStallMs, "top-level click");
         SpotGrid *grid = w.spots()->grid();
@@ -344,6 +335,16 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
         refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
         stall(refreshed.longestStallMs, "refresh after an edit");
+
+        // Every spot, then ordered by date through the title, as a user
+        // does; the lists after it come in that order too.
+        stall(w.click(w.topRegion(1)).longestStallMs, "top-level click");
+        const ListTiming ordered = w.read([&] {
+            QHeaderView *header = w.spots()->grid()->horizontalHeader();
+            emit header->sectionClicked(w.spots()->grid()->columnOf(SpotList::kAddTimeColumn));
+        });
+        sort.add(ordered.wholeMs, warmFloor(sorted.sql));
+        stall(ordered.longestStallMs, "ordering by date");
 
         // Exports of every spot, in the background.
         if (i < 2) {

@@ -131,6 +131,26 @@ void BM_SearchByInitials(benchmark::State &state)
 }
 BENCHMARK(BM_SearchByInitials)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every spot read in a column's order, as a title click asks for it: 0 by
+// name in pinyin order (the program's order, a key per row), 1 by the name's
+// stored text (what the pinyin order costs over plain bytes), 2 by date.
+void BM_EverySpotOrdered(benchmark::State &state)
+{
+    const ListRequest every = SpotList::everySpot();
+    const ListRequest request =
+        state.range(0) == 0 ? SpotList::sortedBy(every, SpotList::kNameColumn, false)
+        : state.range(0) == 1
+            ? ListRequest{every.sql + QStringLiteral("\nORDER BY ifnull(reservoir, '') = '', reservoir, rowid"), {}}
+            : SpotList::sortedBy(every, SpotList::kAddTimeColumn, false);
+    LoadedList list;
+    for (auto _ : state) {
+        list = load(loader(), request);
+        benchmark::DoNotOptimize(list.rows.rowCount());
+    }
+    state.counters["rows"] = list.rows.rowCount();
+}
+BENCHMARK(BM_EverySpotOrdered)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The region tree over a chain of regions, each under the last: built,
 // opened as deep as it can be laid out, and drawn.
 void BM_RegionChainInTheTree(benchmark::State &state)

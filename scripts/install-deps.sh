@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
-  libqrencode-dev libxlsxwriter-dev libminizip-dev zlib1g-dev unzip
+  libqrencode-dev libxlsxwriter-dev libminizip-dev zlib1g-dev unzip libicu-dev
   qtkeychain-qt6-dev libsecret-1-0
   dbus-daemon gnome-keyring
   fonts-noto-cjk fonts-noto-color-emoji

@@ -55,7 +55,7 @@ double markerInkHeight(const QImage &mine, const QImage &other)
 
 QImage headerDrawnWith(SpotGrid *grid, Qt::SortOrder order)
 {
-    grid->setSortMarker(order);
+    grid->setSortMarker(7, order);
     return grid->horizontalHeader()->grab().toImage();
 }
 
@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(names, (QStringList{"addSpotButton", "modifySpotButton", "deleteSpotButton", "firstSpotButton",
                                      "lastSpotButton", "aboutButton", "exitButton"}));
         QCOMPARE(labels, (QStringList{"添加", "修改", "删除", "首条", "末条", "关于", "退出"}));
-        QCOMPARE(hints, (QStringList{"添加新的钓场", "修改所选钓场", "删除所选钓场", "", "", "", ""}));
+        // Each hint names the keys that do the same.
+        QCOMPARE(hints, (QStringList{"添加新的钓场 (Ctrl+N)", "修改所选钓场 (Enter)", "删除所选钓场 (Del)",
+                                     "首条 (Ctrl+Home)", "末条 (Ctrl+End)", "", "退出 (Ctrl+Q)"}));
         for (int i = 1; i < buttons.size(); ++i)
             QVERIFY(buttons[i - 1]->x() < buttons[i]->x());
         const auto *searchLabel = w->findChild<QLabel *>("searchLabel");
@@ -128,10 +130,10 @@ private slots:
         QCOMPARE(w->findChild<QLabel *>("searchHint")->text(), QStringLiteral("支持水域名称和拼音首母查询"));
         QCOMPARE(w->searchEdit()->width(), 121);
         const auto *accountCode = w->findChild<QLabel *>("accountCode");
-        const auto *scanCaption = w->findChild<QLabel *>("scanCaption");
+        const auto *scanCaption = w->findChild<QWidget *>("scanCaption");
         QVERIFY(accountCode->x() > scanCaption->x());
         QCOMPARE(accountCode->size(), QSize(73, 71));
-        QCOMPARE(scanCaption->size(), QSize(206, 71));
+        QCOMPARE(scanCaption->sizeHint(), QSize(206, 71));
         QCOMPARE(accountCode->accessibleName(), QStringLiteral("Brevisk公众号二维码"));
 
         QStringList pages;
@@ -151,9 +153,15 @@ private slots:
         }
         QCOMPARE(titles, (QStringList{"水域名称", "钓场规模", "管理单位", "具体地址", "联系人", "联系电话",
                                       "鱼情", "加入时间", "备注"}));
-        QCOMPARE(widths, (QList<int>{88, 69, 205, 187, 88, 88, 71, 88, 200}));
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), 7);
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(widths.mid(0, 8), (QList<int>{88, 69, 205, 187, 88, 88, 71, 88}));
+        // The last column fills what is left of the grid's width.
+        QVERIFY(w.grid()->horizontalHeader()->stretchLastSection());
+        w->resize(1400, 700);
+        QCoreApplication::processEvents();
+        QHeaderView *header = w.grid()->horizontalHeader();
+        QCOMPARE(header->sectionPosition(8) + header->sectionSize(8), w.grid()->viewport()->width());
+        // The first list comes as stored: no title carries the marker.
+        QCOMPARE(header->sortIndicatorSection(), -1);
         QCOMPARE(w.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(w.grid()->verticalHeader()->isHidden());
     }
@@ -192,8 +200,9 @@ private slots:
         const QString statement = sql();
         clickTitle(w.grid(), 7);
         QVERIFY(w.settle());
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-        QCOMPARE(gridRows(w, {7}), latestFirst);
+        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), 7);
+        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(gridRows(w, {7}), earliestFirst);
         // One ordering line after the statement, the stored text unchanged.
         const QString sorted = sql();
         QVERIFY(sorted.startsWith(statement + QStringLiteral("\nORDER BY ")));
@@ -201,18 +210,51 @@ private slots:
 
         clickTitle(w.grid(), 7);
         QVERIFY(w.settle());
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-        QCOMPARE(gridRows(w, {7}), earliestFirst);
+        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(gridRows(w, {7}), latestFirst);
         QCOMPARE(sql().count(QStringLiteral("ORDER BY")), 1);
+    }
 
-        // Other titles do not sort and leave the marker where it is.
-        const QString before = sql();
+    void everyTitleSortsAndTheMarkerFollowsTheList()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QHeaderView *header = w.grid()->horizontalHeader();
+        // By name, in pinyin order: 斧 fǔ, 孤 gū, 洪 hóng, 木 mù, 汤 tāng.
         clickTitle(w.grid(), 0);
-        clickTitle(w.grid(), 8);
         QVERIFY(w.settle());
-        QCOMPARE(sql(), before);
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), 7);
-        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "孤湖", "洪湖", "木兰湖", "汤逊湖"}));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickTitle(w.grid(), 0);
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖", "斧头湖"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        // Another title starts ascending again.
+        clickTitle(w.grid(), 1);
+        QVERIFY(w.settle());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // The next lists come in the same order, and the marker says so.
+        clickTitle(w.grid(), 0);
+        QVERIFY(w.settle());
+        QVERIFY(focusRegion(w, QStringLiteral("武汉市")));
+        w.spots()->listSpotsOfRegion();
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "孤湖", "木兰湖", "汤逊湖"}));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        w.spots()->searchSpots(QStringLiteral("湖"));
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w).first(), QStringLiteral("斧头湖"));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+
+        // While the new order is being read the marker shows the old one.
+        clickTitle(w.grid(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(w.settle());
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void theDateMarkerPointsUpForAscending()
@@ -242,7 +284,8 @@ private slots:
         QVERIFY(spots->request().sql.startsWith(QStringLiteral("select * from fish where qyid = :qyid\nORDER BY ")));
         QCOMPARE(spots->request().params, (SqlParams{{QStringLiteral("qyid"), QStringLiteral("3")}}));
         QCOMPARE(spots->title(), QStringLiteral("江夏区"));
-        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "汤逊湖"}));
+        // Earliest first: 汤逊湖 was added in September, 斧头湖 in October.
+        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
     }
 
     void firstAndLastMoveTheCurrentRow()

@@ -113,6 +113,35 @@ private slots:
         QCOMPARE(w.currentRow(), 0);
     }
 
+    void deleteKeyAsksFirst()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        w.grid()->setFocus();
+        MessageBox::queueAnswer(MessageBox::Cancel);
+        QTest::keyClick(w.grid(), Qt::Key_Delete);
+        auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“木兰湖”吗？"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+
+        MessageBox::queueAnswer(MessageBox::Ok);
+        QTest::keyClick(w.grid(), Qt::Key_Delete);
+        QVERIFY(w.settle());
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(fixture.column("select group_concat(reservoir) from fish"),
+                 QStringLiteral("汤逊湖,斧头湖,洪湖,孤湖"));
+        // The key belongs to the grid: in the search box it edits the text.
+        w->searchEdit()->setFocus();
+        w->searchEdit()->setText(QStringLiteral("ab"));
+        w->searchEdit()->setCursorPosition(0);
+        QTest::keyClick(w->searchEdit(), Qt::Key_Delete);
+        QCOMPARE(w->searchEdit()->text(), QStringLiteral("b"));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QVERIFY(w.settle());
+    }
+
     void ctrlDeleteDeletesAtOnce()
     {
         Fixture fixture(Fixture::smallDirectory());
@@ -141,7 +170,6 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
         QTest::newRow("Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers();
         QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ControlModifier);
         QTest::newRow("Ctrl+Shift+Delete") << int(Qt::Key_Delete) << (Qt::ControlModifier | Qt::ShiftModifier);

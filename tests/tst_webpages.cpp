@@ -124,26 +124,39 @@ private slots:
         QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
         QCOMPARE(w->videoPage()->browser()->loadCount(), 0);
 
-        // Renamed in place: no page, but the new text reaches the status line.
-        w->baitGuidePage()->list()->setCurrentItem(w->baitGuidePage()->list()->topLevelItem(4));
-        QTest::keyClick(w->baitGuidePage()->list(), Qt::Key_F2);
-        auto *editor = w->baitGuidePage()->list()->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        QCOMPARE(editor->selectedText(), QStringLiteral("其它"));
-        typeText(editor, QStringLiteral("其它鱼"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the list takes the text in from its event loop
-        QCOMPARE(w->baitGuidePage()->list()->topLevelItem(4)->text(0), QStringLiteral("其它鱼"));
-        clickItem(w->baitGuidePage()->list(), 4);
-        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
-        QCOMPARE(w->statusText(), QStringLiteral("当前查询：用饵之道——其它鱼"));
+        // Enter on the current title opens it as a click does.
+        QTreeWidget *list = w->baitGuidePage()->list();
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(4));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(list->topLevelItem(4)->text(0), QStringLiteral("其它"));
+        QCOMPARE(w->baitGuidePage()->browser()->lastRequested(), QUrl(QString::fromLatin1(Deployment::kBaitArticles[4])));
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 3);
+        QCOMPARE(w->statusText(), QStringLiteral("当前查询：用饵之道——其它"));
+        QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 4);
+
+        // The titles cannot be renamed: neither F2 nor a slow second click
+        // on the current title opens an editor.
+        QTest::keyClick(list, Qt::Key_F2);
+        QVERIFY(!list->viewport()->findChild<QLineEdit *>());
+        const QPoint centre = list->visualItemRect(list->topLevelItem(4)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(!list->viewport()->findChild<QLineEdit *>());
+        QVERIFY(!list->isPersistentEditorOpen(list->topLevelItem(4)));
+        QCOMPARE(list->topLevelItem(4)->text(0), QStringLiteral("其它"));
+        QCOMPARE(list->accessibleName(), QStringLiteral("用饵之道"));
 
         // Nothing selected: a click below the items does nothing.
         w->baitGuidePage()->list()->clearSelection();
         w->setStatusText("kept");
+        const int loads = w->baitGuidePage()->browser()->loadCount();
         QTest::mouseClick(w->baitGuidePage()->list()->viewport(), Qt::LeftButton, {}, QPoint(10, w->baitGuidePage()->list()->viewport()->height() - 5));
         QCOMPARE(w->statusText(), QStringLiteral("kept"));
-        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), 2);
+        QCOMPARE(w->baitGuidePage()->browser()->loadCount(), loads);
     }
 
     void videoListLoadsThePlayer()

@@ -30,6 +30,10 @@ int main(int argc, char *argv[])
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The desktop's settings (the window's layout, the file dialogs' folder) live
+    // under these names: ~/.config/tenkaro/tenkaro.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("tenkaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("tenkaro"));
     Startup::installTranslations();
     Startup startup;
     if (!startup.run())

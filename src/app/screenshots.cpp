@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
 
@@ -54,6 +55,9 @@ bool save(QWidget *window, const QString &folder, const QString &name)
 int main(int argc, char *argv[])
 {
     Settings::databaseKey();
+    // The pictures show the window as it first opens, whatever this desktop
+    // keeps for it.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: tenkaro-screenshots OUTPUT-FOLDER (run in a folder with fidb.db)\n";

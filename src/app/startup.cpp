@@ -71,7 +71,7 @@ bool Startup::run()
     delete m_splash;
     step("splash destroyed");
 
-    m_mainWindow->showMaximized();
+    m_mainWindow->showAsRemembered();
     step("main window shown");
     return true;
 }

@@ -1,6 +1,10 @@
 #include "gui/artwork.h"
 
+#include <QFile>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPalette>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,7 +26,8 @@ static void ensureArtResources()
 namespace Artwork {
 
 namespace {
-const QColor kInk(0x1d, 0x5f, 0x8a);
+// The caption's second line, drawn red on a light background.
+const QColor kRed(0xc0, 0x39, 0x2b);
 
 QFont uiFont(qreal points, bool bold = false)
 {
@@ -31,34 +36,109 @@ QFont uiFont(qreal points, bool bold = false)
     font.setBold(bold);
     return font;
 }
-} // namespace
 
-QPixmap toolbarPicture(const QString &glyph, const QString &label, QSize size)
+// A font as high, in pixels, as `pixels`: pictures scale with their size.
+QFont pixelFont(qreal pixels, bool bold = false)
 {
-    ensureArtResources();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int labelHeight = size.height() / 3;
-    const int glyphSide = size.height() - labelHeight - 4;
-    QSvgRenderer svg(QStringLiteral(":/art/%1.svg").arg(glyph));
-    svg.render(&p, QRectF((size.width() - glyphSide) / 2.0, 2, glyphSide, glyphSide));
-    p.setPen(kInk);
-    p.setFont(uiFont(9));
-    p.drawText(QRect(0, size.height() - labelHeight, size.width(), labelHeight),
-               Qt::AlignCenter, label);
-    return pixmap;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(std::max(1, qRound(pixels)));
+    font.setBold(bold);
+    return font;
 }
 
-QPixmap accountCode(const QByteArray &text, QSize size)
+// The pictogram's SVG with its inks made readable on `background`.
+QByteArray glyphSvg(const QString &glyph, const QColor &background)
 {
+    QFile file(QStringLiteral(":/art/%1.svg").arg(glyph));
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const char *ink : {"#1d5f8a", "#b23a2e"})
+        svg.replace(ink, readableOn(QColor(QLatin1String(ink)), background).name().toLatin1());
+    return svg;
+}
+
+class ToolbarIconEngine : public QIconEngine {
+public:
+    ToolbarIconEngine(const QString &glyph, const QString &label) : m_glyph(glyph), m_label(label) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QPalette palette = QGuiApplication::palette();
+        if (mode == QIcon::Disabled)
+            palette.setCurrentColorGroup(QPalette::Disabled);
+        paintToolbarPicture(*painter, rect, m_glyph, m_label, palette);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` is in device pixels.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QIconEngine *clone() const override { return new ToolbarIconEngine(m_glyph, m_label); }
+    QString key() const override { return QStringLiteral("TenkaroToolbarIcon"); }
+
+private:
+    QString m_glyph;
+    QString m_label;
+};
+} // namespace
+
+QColor readableOn(QColor colour, const QColor &background)
+{
+    // Lighter colours lose saturation once they are as bright as they go,
+    // so this ends at white or black at the latest.
+    const bool darkBackground = background.lightness() < 128;
+    for (int i = 0; i < 16 && std::abs(colour.lightness() - background.lightness()) < 110; ++i)
+        colour = darkBackground ? colour.lighter(125) : colour.darker(125);
+    return colour;
+}
+
+QIcon toolbarIcon(const QString &glyph, const QString &label)
+{
+    ensureArtResources();
+    return QIcon(new ToolbarIconEngine(glyph, label));
+}
+
+void paintToolbarPicture(QPainter &p, const QRect &rect, const QString &glyph, const QString &label,
+                         const QPalette &palette)
+{
+    ensureArtResources();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal h = rect.height();
+    const qreal labelHeight = h / 3;
+    const qreal glyphSide = h - labelHeight - h / 16;
+    QSvgRenderer svg(glyphSvg(glyph, palette.color(QPalette::Button)));
+    svg.render(&p, QRectF(rect.x() + (rect.width() - glyphSide) / 2.0, rect.y() + h / 32, glyphSide, glyphSide));
+    p.setPen(palette.color(QPalette::ButtonText));
+    // As high as a 9-point label on the 64-pixel picture at 96 dots an inch.
+    p.setFont(pixelFont(h * 12 / 64));
+    p.drawText(QRectF(rect.x(), rect.y() + h - labelHeight, rect.width(), labelHeight), Qt::AlignCenter, label);
+    p.restore();
+}
+
+QPixmap accountCode(const QByteArray &text, QSize logicalSize, qreal pixelRatio)
+{
+    const QSize size = logicalSize * pixelRatio;
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
+    pixmap.setDevicePixelRatio(pixelRatio);
     QRcode *code = QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M);
     if (!code)
         return pixmap;
+    // Whole device pixels a module, so that the code stays sharp.
     QPainter p(&pixmap);
+    p.scale(1 / pixelRatio, 1 / pixelRatio);
     const int quiet = 2; // modules of white margin around the code
     const int modules = code->width + 2 * quiet;
     const int side = std::min(size.width(), size.height());
@@ -74,21 +154,27 @@ QPixmap accountCode(const QByteArray &text, QSize size)
     return pixmap;
 }
 
-QPixmap scanCaption(QSize size)
+QSize scanCaptionSize()
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    return {206, 71};
+}
+
+void paintScanCaption(QPainter &p, const QRect &rect, const QPalette &palette)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(kInk);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor background = palette.color(QPalette::Window);
+    p.setPen(readableOn(palette.color(QPalette::WindowText), background));
     p.setFont(uiFont(11, true));
-    p.drawText(QRect(0, 6, size.width() - 6, size.height() / 2 - 4),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("微信扫一扫右侧二维码"));
-    p.setPen(QColor(0xc0, 0x39, 0x2b));
+    const int half = rect.height() / 2;
+    p.drawText(QRect(rect.x(), rect.y() + 6, rect.width() - 6, half - 4), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("微信扫一扫右侧二维码"));
+    p.setPen(readableOn(kRed, background));
     p.setFont(uiFont(10));
-    p.drawText(QRect(0, size.height() / 2, size.width() - 6, size.height() / 2 - 6),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("关注Brevisk公众号 ➜"));
-    return pixmap;
+    p.drawText(QRect(rect.x(), rect.y() + half, rect.width() - 6, half - 6), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("关注Brevisk公众号 ➜"));
+    p.restore();
 }
 
 QPixmap splashPicture(QSize size)

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <type_traits>
 
 class QAction;
 class QMenu;
 
 // Runs `command`, which is to open a modal dialog of type Dialog, and runs
 // `act` on that dialog once it is up; the dialog is closed afterwards if `act`
-// left it open. False, with a warning saying why, when no such dialog opened
+// left it open (an editor's changes thrown away without its question). False, with a warning saying why, when no such dialog opened
 // while the command ran: use it as QVERIFY(withDialog<...>(...)). Nothing of
 // it outlives the call, so a check inside `act` always belongs to the test
 // that made the call. Another modal window that stays up for seconds is
@@ -37,8 +40,12 @@ template <typename Dialog, typename Command, typename Act>
         poll.stop();
         opened = true;
         act(dialog);
-        if (dialog->isVisible())
-            dialog->close();
+        if (dialog->isVisible()) {
+            if constexpr (std::is_base_of_v<QDialog, Dialog>)
+                static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+            else
+                dialog->close();
+        }
     });
     poll.start();
     command();

@@ -6,11 +6,14 @@
 
 #include "gui/progressstrip.h"
 
-MainWindowHarness::MainWindowHarness(const QString &key)
+MainWindowHarness::MainWindowHarness(const QString &key, bool asRemembered)
     : database(std::make_unique<DirectoryDatabase>(key)), window(std::make_unique<MainWindow>())
 {
     window->setConnection(&database->connection());
-    window->show();
+    if (asRemembered)
+        window->showAsRemembered();
+    else
+        window->show();
     // The first load runs from the event loop right after the window shows.
     QTest::qWait(0);
     if (!settle())

@@ -19,7 +19,9 @@ class QModelIndex;
 // The main window on the directory in the current folder, as start-up leaves
 // them, shown and with its first load done; the directory opened with `key`.
 struct MainWindowHarness {
-    explicit MainWindowHarness(const QString &key = kTestKey);
+    // `asRemembered`: shown as the program starts it, with the layout kept
+    // in the settings (and kept again when it closes).
+    explicit MainWindowHarness(const QString &key = kTestKey, bool asRemembered = false);
     ~MainWindowHarness();
 
     MainWindow *operator->() const { return window.get(); }

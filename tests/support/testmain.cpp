@@ -1,7 +1,11 @@
 #include "support/testmain.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 void TenkaroTest::init()
 {
+    QSettings().clear();
     MessageBox::takeShown();
     MessageBox::takeUnusedAnswers();
     initTest();
@@ -23,4 +27,11 @@ void setUpTestMessageBoxes()
         QTest::qFail(qPrintable(QStringLiteral("A question came that the test did not answer: ") + question),
                      __FILE__, __LINE__);
     });
+}
+
+void useTestSettings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TenkaroTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tenkaro-tests"));
 }

@@ -25,6 +25,9 @@ private slots:
 // Message boxes are recorded instead of shown; a question the test did not
 // answer fails the running test and is answered Cancel.
 void setUpTestMessageBoxes();
+// The desktop's settings go to a test folder of their own, never the user's;
+// each test function starts with none.
+void useTestSettings();
 
 // Like QTEST_MAIN, with message boxes recorded instead of shown and the
 // browser engine left unstarted; the second form runs `setup` first.
@@ -38,6 +41,7 @@ void setUpTestMessageBoxes();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
         QApplication app(argc, argv);                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        useTestSettings();                                                                 \
         setUpTestMessageBoxes();                                                           \
         WebPane::setEngineEnabled(false);                                                  \
         TestClass tc;                                                                      \

@@ -2,6 +2,7 @@
 
 #include "core/database/databaseerror.h"
 #include "core/database/likefunction.h"
+#include "core/database/sortkeyfunction.h"
 #include "core/database/pagecache.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ void Connection::open()
         }
         // A lock held by another process fails at once rather than waiting.
         m_api->busy_timeout(m_db, 0);
-        if (LikeFunction::install(*m_api, m_db) != SQLITE_OK)
+        if (LikeFunction::install(*m_api, m_db) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
             throwEngineError();
         m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
         // The first read of the schema is where a wrong key or a file that is

@@ -1,38 +1,13 @@
 #include "core/database/likefunction.h"
 
+#include "core/database/engineslots.h"
 #include "core/database/likepattern.h"
 #include "core/database/sqliteapi.h"
 
-#include <array>
-#include <atomic>
-#include <mutex>
-#include <utility>
-
 namespace {
 
-// What the function calls in the engine.
-struct EntryPoints {
-    const unsigned char *(*valueText)(sqlite3_value *);
-    int (*valueBytes)(sqlite3_value *);
-    int (*valueType)(sqlite3_value *);
-    void (*resultInt)(sqlite3_context *, int);
-    void (*resultNull)(sqlite3_context *);
-    void *(*getAuxdata)(sqlite3_context *, int);
-    void (*setAuxdata)(sqlite3_context *, int, void *, void (*)(void *));
-};
-
-constexpr std::size_t kSlots = 4;
-// Written once per engine under the lock, before any connection to that
-// engine can call its function.
-std::array<EntryPoints, kSlots> g_engines{};
-std::atomic<std::size_t> g_used{0};
-std::mutex g_lock;
-
-std::string_view textOf(const EntryPoints &engine, sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(engine.valueText(value));
-    return std::string_view(text ? text : "", std::size_t(engine.valueBytes(value)));
-}
+using EngineSlots::EntryPoints;
+using EngineSlots::textOf;
 
 // The pattern looked at once, kept by the engine for as long as it stays the
 // same (a bound parameter: the whole statement) and deleted by it after.
@@ -55,7 +30,7 @@ const LikePattern::Compiled *compiledPattern(const EntryPoints &engine, sqlite3_
     return static_cast<const LikePattern::Compiled *>(engine.getAuxdata(context, 0));
 }
 
-void like(const EntryPoints &engine, sqlite3_context *context, sqlite3_value **argv)
+void like(const EntryPoints &engine, sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (engine.valueType(argv[0]) == SQLITE_NULL || engine.valueType(argv[1]) == SQLITE_NULL) {
         engine.resultNull(context);
@@ -68,36 +43,7 @@ void like(const EntryPoints &engine, sqlite3_context *context, sqlite3_value **a
     engine.resultInt(context, match ? 1 : 0);
 }
 
-template <std::size_t Slot>
-void likeInSlot(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    like(g_engines[Slot], context, argv);
-}
-
-using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
-
-template <std::size_t... Slot>
-constexpr std::array<Function, kSlots> slotFunctions(std::index_sequence<Slot...>)
-{
-    return {&likeInSlot<Slot>...};
-}
-constexpr std::array<Function, kSlots> kFunctions = slotFunctions(std::make_index_sequence<kSlots>());
-
-// The slot of the engine `api` was loaded from; kSlots when all are taken.
-std::size_t slotFor(const SqliteApi &api)
-{
-    const std::lock_guard lock(g_lock);
-    const std::size_t used = g_used.load();
-    for (std::size_t slot = 0; slot < used; ++slot)
-        if (g_engines[slot].valueText == api.value_text)
-            return slot;
-    if (used == kSlots)
-        return kSlots;
-    g_engines[used] = {api.value_text, api.value_bytes,  api.value_type, api.result_int,
-                       api.result_null, api.get_auxdata, api.set_auxdata};
-    g_used.store(used + 1);
-    return used;
-}
+constexpr auto kFunctions = EngineSlots::perSlot<&like>();
 
 } // namespace
 
@@ -105,8 +51,8 @@ namespace LikeFunction {
 
 int install(const SqliteApi &api, sqlite3 *db)
 {
-    const std::size_t slot = slotFor(api);
-    if (slot == kSlots)
+    const std::size_t slot = EngineSlots::slotFor(api);
+    if (slot == EngineSlots::kSlots)
         return SQLITE_FULL;
     const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
     return api.create_function(db, "like", 2, flags, nullptr, kFunctions[slot], nullptr, nullptr);

@@ -94,6 +94,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->value_type, "sqlite3_value_type");
     resolve(lib, api->result_int, "sqlite3_result_int");
     resolve(lib, api->result_null, "sqlite3_result_null");
+    resolve(lib, api->result_blob, "sqlite3_result_blob");
     resolve(lib, api->get_auxdata, "sqlite3_get_auxdata");
     resolve(lib, api->set_auxdata, "sqlite3_set_auxdata");
     resolve(lib, api->backup_init, "sqlite3_backup_init");

@@ -67,6 +67,7 @@ public:
     int (*value_type)(sqlite3_value *) = nullptr;
     void (*result_int)(sqlite3_context *, int) = nullptr;
     void (*result_null)(sqlite3_context *) = nullptr;
+    void (*result_blob)(sqlite3_context *, const void *, int, void (*)(void *)) = nullptr;
     void *(*get_auxdata)(sqlite3_context *, int) = nullptr;
     void (*set_auxdata)(sqlite3_context *, int, void *, void (*)(void *)) = nullptr;
     sqlite3_backup *(*backup_init)(sqlite3 *, const char *, sqlite3 *, const char *) = nullptr;

@@ -3,6 +3,7 @@
 #include "core/directory/spotlist.h"
 
 #include "core/database/sqltext.h"
+#include "core/directory/spotcolumns.h"
 
 namespace SpotList {
 
@@ -63,6 +64,21 @@ ListRequest sortedByAddTime(const ListRequest &list, bool descending)
     const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
                                  .arg(key, descending ? QStringLiteral(" DESC") : QString());
     return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+}
+
+ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending)
+{
+    if (column == kAddTimeColumn)
+        return sortedByAddTime(list, descending);
+    for (const SpotColumn &c : kSpotColumns) {
+        const QLatin1String field(c.field);
+        if (column != field)
+            continue;
+        const QString ordering = QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid")
+                                     .arg(field, descending ? QStringLiteral(" DESC") : QString());
+        return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+    }
+    return list;
 }
 
 } // namespace SpotList

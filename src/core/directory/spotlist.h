@@ -27,5 +27,11 @@ ListRequest search(const QString &text);
 // (or latest) first, text that is no date after them, equal dates in the
 // order the rows are stored. Only for lists that have the date column.
 ListRequest sortedByAddTime(const ListRequest &list, bool descending);
+// The same list ordered by one of the grid's columns (a field of
+// kSpotColumns): the date by date, as above; any other by its text in the
+// order Chinese readers expect (pinyin, through sort_key), empty text after
+// the rest both ways, equal texts in the order the rows are stored. Any
+// other name leaves the list as it is: no outside text reaches the statement.
+ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending);
 
 } // namespace SpotList

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class DirectoryStore;
@@ -9,7 +10,9 @@ class QPushButton;
 
 // What the spot and region editors share: the mode they were opened in, the
 // store they save through, the caller's step after each save, and a column
-// of their inputs above a row of buttons.
+// of their inputs above a row of buttons. Enter presses the save button, Esc
+// cancels; closing an editor whose inputs were changed since it opened (or
+// last saved) asks before the changes are thrown away.
 class DirectoryEditor : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +23,14 @@ public:
     // failure it throws is not a failed save: it ends the save command and
     // reaches the default error display.
     void setAfterSave(std::function<void()> step) { m_afterSave = std::move(step); }
+    // Whether an input differs from what it held when the editor opened or
+    // last saved.
+    bool hasChanges() const;
+    static const QString kDiscardQuestion;
+
+public slots:
+    // Cancel, Esc or the window's close button: asks first when there are changes.
+    void reject() override;
 
 protected:
     DirectoryEditor(Mode mode, DirectoryStore &store, QWidget *parent);
@@ -27,13 +38,19 @@ protected:
     bool adding() const { return m_mode == Mode::Add; }
     DirectoryStore &store() const { return m_store; }
     void runAfterSave();
-    // A button of the row under the inputs; Enter never presses it.
-    QPushButton *makeButton(const QString &text, const QString &name);
+    // A button of the row under the inputs; Enter presses the default one
+    // (or the one that has the focus).
+    QPushButton *makeButton(const QString &text, const QString &name, bool isDefault = false);
+    // What the inputs hold now counts as unchanged.
+    void markUnchanged();
     // Puts the inputs at the top and the row of buttons at the bottom.
     void arrange(QWidget *inputs, QBoxLayout *buttons);
 
 private:
+    QStringList inputTexts() const;
+
     Mode m_mode;
+    QStringList m_unchanged;
     DirectoryStore &m_store;
     std::function<void()> m_afterSave;
 };

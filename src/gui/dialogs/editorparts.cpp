@@ -32,7 +32,20 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setAccessibleName(QString(text).remove(u' '));
     return l;
+}
+
+void nameInput(QLabel *label, QWidget *input)
+{
+    label->setBuddy(input);
+    QString name = label->accessibleName();
+    if (name.endsWith(u'：'))
+        name.chop(1);
+    input->setAccessibleName(name);
+    // An editable box is read out through its edit box, which has the focus.
+    if (auto *box = qobject_cast<QComboBox *>(input); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(name);
 }
 
 namespace {

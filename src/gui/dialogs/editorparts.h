@@ -20,7 +20,12 @@ void setUpEditor(QDialog *dialog, const QString &name, const QString &caption, Q
 // The group box that holds an editor's inputs.
 QGroupBox *groupBox(QWidget *parent, int height);
 
+// A label; blanks that pad its text to the width of the others are left out
+// of its accessible name ("备注：" for "备        注：").
 QLabel *label(QWidget *parent, const QString &name, const QString &text);
+// Makes `label` name `input`: its buddy, and the input's accessible name
+// (the label's, without the colon).
+void nameInput(QLabel *label, QWidget *input);
 QLineEdit *lineEdit(QWidget *parent, const QString &name);
 // An editable combo box with the given items and no item chosen.
 QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items);

@@ -31,18 +31,18 @@ RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
                       adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
     nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
-    parentLabel->setBuddy(parentBox);
-    nameLabel->setBuddy(nameEdit);
+    nameInput(parentLabel, parentBox);
+    nameInput(nameLabel, nameEdit);
     grid->addWidget(parentLabel, 0, 0);
     grid->addWidget(parentBox, 0, 1);
     grid->addWidget(nameLabel, 1, 0);
     grid->addWidget(nameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
 
-    okButton = makeButton(QStringLiteral("确定"), QStringLiteral("okButton"));
+    okButton = makeButton(QStringLiteral("确定"), QStringLiteral("okButton"), true);
     cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
     connect(okButton, &QPushButton::clicked, this, &RegionEditor::save);
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 0, 20, 10);
     buttons->addStretch(1);
@@ -72,6 +72,7 @@ void RegionEditor::showEvent(QShowEvent *event)
         return;
     CommandGuard::run([this] {
         m_parent.fill(store().regionRows());
+        markUnchanged();
         nameEdit->setFocus();
         nameEdit->selectAll();
     });

@@ -28,10 +28,11 @@ SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     keepAddingCheck = new QCheckBox(QStringLiteral("继续添加"), this);
     keepAddingCheck->setObjectName(QStringLiteral("keepAddingCheck"));
     keepAddingCheck->setChecked(false);
-    saveButton = makeButton(adding() ? QStringLiteral("添加") : QStringLiteral("修改"), QStringLiteral("saveButton"));
+    saveButton =
+        makeButton(adding() ? QStringLiteral("添加") : QStringLiteral("修改"), QStringLiteral("saveButton"), true);
     cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
     connect(saveButton, &QPushButton::clicked, this, &SpotEditor::save);
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 8);
@@ -85,7 +86,7 @@ void SpotEditor::buildInputs()
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c) {
             auto [label, input] = shortRows[r][c];
-            label->setBuddy(input);
+            EditorParts::nameInput(label, input);
             grid->addWidget(label, r, c * 2);
             grid->addWidget(input, r, c * 2 + 1);
         }
@@ -93,7 +94,7 @@ void SpotEditor::buildInputs()
     const QPair<QLabel *, QLineEdit *> wideRows[3] = {
         {addressLabel, addressEdit}, {managingBodyLabel, managingBodyEdit}, {remarksLabel, remarksEdit}};
     for (int r = 0; r < 3; ++r) {
-        wideRows[r].first->setBuddy(wideRows[r].second);
+        EditorParts::nameInput(wideRows[r].first, wideRows[r].second);
         grid->addWidget(wideRows[r].first, r + 2, 0);
         grid->addWidget(wideRows[r].second, r + 2, 1, 1, 5);
     }
@@ -141,6 +142,7 @@ void SpotEditor::onShown()
 {
     keepAddingCheck->setVisible(adding());
     m_region.fill(store().regionRows());
+    markUnchanged();
 }
 
 bool SpotEditor::validate()
@@ -190,9 +192,10 @@ void SpotEditor::save()
             if (insert(regionKey, parentName)) {
                 // Saved: a failure from here on is not a failed save.
                 runAfterSave();
-                if (keepAddingCheck->isChecked())
+                if (keepAddingCheck->isChecked()) {
                     EditorParts::clearLineEdits(fieldsGroup);
-                else
+                    markUnchanged();
+                } else
                     close();
             }
         } else if (update(regionKey)) {

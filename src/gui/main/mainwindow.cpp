@@ -14,8 +14,12 @@
 #include "gui/progressstrip.h"
 #include "gui/main/webpages.h"
 #include "gui/main/webpane.h"
+#include "gui/main/scancaption.h"
+#include "gui/main/windowmemory.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +34,17 @@
 
 namespace {
 
+// A tooltip that names the keys that do the same: "添加新的钓场 (Ctrl+N)".
+QString withKeys(const QString &hint, const QString &label, const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return hint;
+    return (hint.isEmpty() ? label : hint) + QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
+}
+
 // A toolbar button that runs an action: its picture with the action's label
-// drawn into it, and the action's hint, if it has one, as its tooltip.
+// drawn into it, and the action's hint, if it has one, and its keys as its
+// tooltip.
 QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name, const QString &glyph,
                            const QString &hint)
 {
@@ -40,9 +53,9 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
     button->setFixedSize(72, 71);
     button->setAutoRaise(true);
     button->setIconSize(QSize(66, 64));
-    button->setIcon(QIcon(Artwork::toolbarPicture(glyph, action->text(), QSize(66, 64))));
+    button->setIcon(Artwork::toolbarIcon(glyph, action->text()));
     button->setAccessibleName(action->text());
-    button->setToolTip(hint);
+    button->setToolTip(withKeys(hint, action->text(), action->shortcut()));
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     return button;
 }
@@ -56,7 +69,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
     m_exit = new QAction(QStringLiteral("退出"), this);
     m_exit->setObjectName(QStringLiteral("exitAction"));
+    m_exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    m_focusSearch = new QAction(QStringLiteral("查询"), this);
+    m_focusSearch->setObjectName(QStringLiteral("focusSearchAction"));
+    m_focusSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_typingPause = new QTimer(this);
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(kTypingPauseMs);
+    connect(m_typingPause, &QTimer::timeout, this, &MainWindow::searchAsTyped);
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
@@ -79,6 +100,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_statusText = new QLabel(m_statusBar);
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
+    // A long line is cut at the window's edge (its whole text in the
+    // tooltip) rather than widening the window past the screen.
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusText->setMinimumWidth(0);
     m_statusBar->addWidget(m_statusText, 1);
     m_progress = new ProgressStrip(this, m_statusBar);
     m_statusBar->addPermanentWidget(m_progress);
@@ -86,8 +111,25 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
     m_spotsPage->setProgressStrip(m_progress);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(), m_exit, m_focusSearch});
     HelpWindow::addHelpAction(this);
+}
+
+void MainWindow::showAsRemembered()
+{
+    m_remembers = true;
+    WindowMemory::restoreLayout(*this);
+    if (WindowMemory::restoreGeometry(*this))
+        show();
+    else
+        showMaximized();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_remembers)
+        WindowMemory::save(*this);
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow() = default;
@@ -120,7 +162,23 @@ void MainWindow::buildToolbar()
         row->addWidget(pictureButton(m_toolbar, b.action, QLatin1String(b.name), QLatin1String(b.glyph),
                                      b.hinted ? b.action->toolTip() : QString()));
 
-    auto *search = new QWidget(m_toolbar);
+    buildSearch(m_toolbar);
+
+    row->addStretch(1);
+    m_scanCaption = new ScanCaption(m_toolbar);
+    auto *accountCode = new QLabel(m_toolbar);
+    accountCode->setObjectName(QStringLiteral("accountCode"));
+    accountCode->setFixedSize(73, 71);
+    accountCode->setPixmap(
+        Artwork::accountCode(Deployment::kPublicAccountAddress, accountCode->size(), qApp->devicePixelRatio()));
+    accountCode->setAccessibleName(QStringLiteral("Brevisk公众号二维码"));
+    row->addWidget(m_scanCaption);
+    row->addWidget(accountCode);
+}
+
+void MainWindow::buildSearch(QWidget *toolbar)
+{
+    auto *search = new QWidget(toolbar);
     auto *grid = new QGridLayout(search);
     grid->setContentsMargins(14, 10, 6, 8);
     grid->setHorizontalSpacing(4);
@@ -129,32 +187,28 @@ void MainWindow::buildToolbar()
     m_searchEdit = new QLineEdit(search);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_searchEdit->setFixedWidth(121);
+    m_searchEdit->setAccessibleName(QStringLiteral("查询"));
+    m_searchEdit->setToolTip(withKeys(QStringLiteral("输入水域名称或拼音首母，边输边查"), QString(),
+                                      m_focusSearch->shortcut()));
     searchLabel->setBuddy(m_searchEdit);
     m_searchButton = new QPushButton(QStringLiteral("查询"), search);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setAutoDefault(false);
+    m_searchButton->setToolTip(QStringLiteral("立即查询 (在查询框中按 Enter)"));
     auto *searchHint = new QLabel(QStringLiteral("支持水域名称和拼音首母查询"), search);
     searchHint->setObjectName(QStringLiteral("searchHint"));
     grid->addWidget(searchLabel, 0, 0);
     grid->addWidget(m_searchEdit, 0, 1);
     grid->addWidget(m_searchButton, 0, 2);
     grid->addWidget(searchHint, 1, 1, 1, 2);
-    row->addWidget(search);
+    toolbar->layout()->addWidget(search);
     connect(m_searchButton, &QPushButton::clicked, this, &MainWindow::searchSpots);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &MainWindow::searchSpots);
-
-    row->addStretch(1);
-    auto *scanCaption = new QLabel(m_toolbar);
-    scanCaption->setObjectName(QStringLiteral("scanCaption"));
-    scanCaption->setFixedSize(206, 71);
-    scanCaption->setPixmap(Artwork::scanCaption(scanCaption->size()));
-    auto *accountCode = new QLabel(m_toolbar);
-    accountCode->setObjectName(QStringLiteral("accountCode"));
-    accountCode->setFixedSize(73, 71);
-    accountCode->setPixmap(Artwork::accountCode(Deployment::kPublicAccountAddress, accountCode->size()));
-    accountCode->setAccessibleName(QStringLiteral("Brevisk公众号二维码"));
-    row->addWidget(scanCaption);
-    row->addWidget(accountCode);
+    connect(m_searchEdit, &QLineEdit::textEdited, m_typingPause, qOverload<>(&QTimer::start));
+    connect(m_focusSearch, &QAction::triggered, this, [this] {
+        m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+        m_searchEdit->selectAll();
+    });
 }
 
 void MainWindow::buildPages()
@@ -163,10 +217,12 @@ void MainWindow::buildPages()
     m_pages->setObjectName(QStringLiteral("pages"));
     m_spotsPage = new SpotsPage;
     m_pages->addTab(m_spotsPage, QStringLiteral("钓场资源"));
-    m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), WebAddresses::baitItems());
-    m_pages->addTab(m_baitGuidePage, QStringLiteral("用饵之道"));
-    m_videoPage = new ListedWebPage(QStringLiteral("video"), WebAddresses::videoItems());
-    m_pages->addTab(m_videoPage, QStringLiteral("垂钓视频"));
+    const QString baitGuide = QStringLiteral("用饵之道");
+    m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), baitGuide, WebAddresses::baitItems());
+    m_pages->addTab(m_baitGuidePage, baitGuide);
+    const QString video = QStringLiteral("垂钓视频");
+    m_videoPage = new ListedWebPage(QStringLiteral("video"), video, WebAddresses::videoItems());
+    m_pages->addTab(m_videoPage, video);
     m_mapPage = new MapPage;
     m_pages->addTab(m_mapPage, QStringLiteral("地图查询"));
     m_merchantsPage = new MerchantsPage;
@@ -190,6 +246,7 @@ QString MainWindow::statusText() const
 void MainWindow::setStatusText(const QString &text)
 {
     m_statusText->setText(ShownText::bounded(text));
+    m_statusText->setToolTip(m_statusText->text());
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -214,7 +271,20 @@ void MainWindow::firstShow()
 
 void MainWindow::searchSpots()
 {
+    m_typingPause->stop();
     m_spotsPage->searchSpots(m_searchEdit->text());
+}
+
+void MainWindow::searchAsTyped()
+{
+    // Blanks typed at either end change nothing that is searched for.
+    if (!m_spotsPage->showsSearchFor(m_searchEdit->text()))
+        m_spotsPage->searchSpots(m_searchEdit->text());
+}
+
+bool MainWindow::isSearchPending() const
+{
+    return m_typingPause->isActive();
 }
 
 void MainWindow::showAbout()

@@ -13,12 +13,17 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
+class ScanCaption;
 class SpotsPage;
 
 // The main window: the toolbar with its search box, the five pages and the
 // status line. The spots page does the directory's work; the window hands the
-// toolbar's commands to it and runs the web pages.
+// toolbar's commands to it and runs the web pages. The search runs as the
+// user types, a moment after the last key (Enter or 查询 at once); Ctrl+K
+// puts the cursor in the search box. On a narrow screen the caption beside
+// the account's code gives its room up first.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,10 +52,21 @@ public:
     ProgressStrip *progressStrip() const { return m_progress; }
     QAction *aboutAction() const { return m_about; }
     QAction *exitAction() const { return m_exit; }
+    QAction *focusSearchAction() const { return m_focusSearch; }
+    ScanCaption *scanCaption() const { return m_scanCaption; }
+    // How long the search waits after the last key typed.
+    static constexpr int kTypingPauseMs = 400;
+    bool isSearchPending() const;
+
+    // Shows the window as it was left the last time (its size and place,
+    // the tree's width, the grid's columns, the region listed last),
+    // maximized when nothing was kept, and keeps them again when it closes.
+    void showAsRemembered();
 
 public slots:
     // The first load, run from the event loop once the window is first shown.
     void firstShow();
+    // Searches for the search box's text now.
     void searchSpots();
     void showAbout();
     void openBaitArticle(const QString &title);
@@ -59,10 +75,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildToolbar();
+    void buildSearch(QWidget *toolbar);
     void buildPages();
+    void searchAsTyped();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;
@@ -78,4 +97,8 @@ private:
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_focusSearch = nullptr;
+    QTimer *m_typingPause = nullptr;
+    ScanCaption *m_scanCaption = nullptr;
+    bool m_remembers = false;
 };

@@ -38,6 +38,7 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore
     m_menu->addSeparator();
     m_menu->addAction(m_delete);
     connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenu);
+    connect(tree, &RegionTree::menuKeyPressed, this, [this] { showMenuAt(m_tree->menuPosition()); });
 }
 
 QAction *RegionCommands::makeAction(const QString &text, const char *name, void (RegionCommands::*slot)())
@@ -61,19 +62,24 @@ void RegionCommands::loadRegionsFocusing(const QString &regionId)
 
 void RegionCommands::showMenu()
 {
+    showMenuAt(QCursor::pos());
+}
+
+void RegionCommands::showMenuAt(const QPoint &where)
+{
     if (!m_tree->hasFocusedRegion()) {
         // An empty region table: the first region can still be added.
         for (QAction *a : {m_modify, m_refresh, m_delete})
             a->setEnabled(false);
         m_add->setEnabled(true);
-        m_menu->popup(QCursor::pos());
+        m_menu->popup(where);
         return;
     }
     if (m_tree->focusedRegionText().isEmpty())
         return;
     for (QAction *a : {m_add, m_modify, m_refresh, m_delete})
         a->setEnabled(true);
-    m_menu->popup(QCursor::pos());
+    m_menu->popup(where);
 }
 
 void RegionCommands::openEditor(bool modify)

@@ -4,6 +4,7 @@
 #include "gui/main/shownlist.h"
 
 #include <QObject>
+#include <QPoint>
 
 class DirectoryStore;
 class QAction;
@@ -36,7 +37,9 @@ public slots:
     void modifyRegion();
     void refreshRegions();
     void deleteRegion();
+    // The menu at the mouse pointer, or at `where` (global coordinates).
     void showMenu();
+    void showMenuAt(const QPoint &where);
 
 private:
     QAction *makeAction(const QString &text, const char *name, void (RegionCommands::*slot)());

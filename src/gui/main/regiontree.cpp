@@ -2,6 +2,7 @@
 
 #include "gui/main/regiontreemodel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -87,6 +88,15 @@ void RegionTree::scrollTo(const QModelIndex &index, ScrollHint hint)
     QTreeView::scrollTo(index, hint);
 }
 
+QPoint RegionTree::menuPosition() const
+{
+    QPoint at(0, 0);
+    const QRect node = visualRect(currentIndex());
+    if (node.isValid() && viewport()->rect().intersects(node))
+        at = QPoint(node.left() + 8, node.bottom());
+    return viewport()->mapToGlobal(at);
+}
+
 void RegionTree::keyPressEvent(QKeyEvent *event)
 {
     // "*" opens everything under the focused node; only as deep as the view
@@ -97,5 +107,26 @@ void RegionTree::keyPressEvent(QKeyEvent *event)
             expandRecursively(currentIndex(), depthLeft);
         return;
     }
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        emit menuKeyPressed();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        if (currentIndex().isValid())
+            emit listRequested();
+        return;
+    }
+    const QPersistentModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
+    if (currentIndex() != before)
+        emit focusMovedByKey();
+}
+
+void RegionTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A mouse press has already asked for the menu.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        emit menuKeyPressed();
+    event->accept();
 }

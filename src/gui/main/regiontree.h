@@ -7,7 +7,10 @@
 class RegionTreeModel;
 
 // The tree of regions, always fully expanded. A view only: what its nodes and
-// its menu do lives with the region and spot commands.
+// its menu do lives with the region and spot commands. It says when a key
+// has moved the focused node (the spots page lists it after a pause), when
+// Enter or Space asks for the focused node's spots at once, and when the
+// menu key or Shift+F10 asks for its menu.
 class RegionTree : public QTreeView {
     Q_OBJECT
 public:
@@ -40,13 +43,24 @@ public:
     // Focuses the node of the region with that key; false when there is none.
     bool focusRegion(const QString &regionId);
 
+    // Where a menu opened from the keyboard goes, in global coordinates:
+    // under the focused node's text, or the tree's top left.
+    QPoint menuPosition() const;
+
 signals:
     // A right-button press, before the press moves the focus.
     void menuRequested();
+    // The menu key or Shift+F10, for a menu at menuPosition().
+    void menuKeyPressed();
+    // A key moved the focused node to another one.
+    void focusMovedByKey();
+    // Enter or Space on the focused node.
+    void listRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     RegionTreeModel *m_model;

@@ -20,17 +20,35 @@ void ShownSpots::read(const ListRequest &request, const QString &title)
     m_list.load(request, title);
 }
 
+ListRequest ShownSpots::ordered(const ListRequest &request) const
+{
+    if (m_order.column.isEmpty())
+        return request;
+    return SpotList::sortedBy(request, m_order.column, m_order.order == Qt::DescendingOrder);
+}
+
 void ShownSpots::show(const ListRequest &request, const QString &title, std::function<void(int)> done)
 {
     m_done = std::move(done);
     m_keep = Keep::FirstRow;
-    read(request, title);
+    m_readOrder = m_order;
+    read(ordered(request), title);
 }
 
-void ShownSpots::reorder(const ListRequest &request)
+void ShownSpots::setOrder(const QString &column, Qt::SortOrder order)
 {
-    m_keep = Keep::FirstRow;
-    read(request, m_list.title());
+    m_order = {column, order};
+    m_readOrder = m_order;
+    const QString current = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
+    m_keep = current.isEmpty() ? Keep::FirstRow : Keep::Spot;
+    m_keepSpot = current;
+    read(ordered(m_list.request()), m_list.title());
+}
+
+void ShownSpots::showOrder()
+{
+    m_shownOrder = m_readOrder;
+    m_grid->setSortMarker(m_grid->columnOf(m_shownOrder.column), m_shownOrder.order);
 }
 
 void ShownSpots::refreshKeepingSpot(const QString &spotId)
@@ -81,6 +99,8 @@ void ShownSpots::onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar
     SpotListModel *model = m_grid->spotModel();
     const int firstNew = rowsSoFar - block->rowCount();
     model->addRows(block);
+    if (firstNew == 0)
+        showOrder(); // the new list has taken the old one's place
     if (m_placed)
         return;
     switch (m_keep) {
@@ -114,6 +134,7 @@ void ShownSpots::onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar
 void ShownSpots::onFinished(int rows)
 {
     m_grid->spotModel()->endList();
+    showOrder();
     if (!m_placed) {
         switch (m_keep) {
         case Keep::FirstRow:
@@ -144,4 +165,5 @@ void ShownSpots::onAbandoned()
     m_done = m_shownDone;
     m_keep = Keep::FirstRow;
     m_placed = true;
+    m_order = m_readOrder = m_shownOrder;
 }

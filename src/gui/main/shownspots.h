@@ -12,7 +12,9 @@ class SpotGrid;
 // it: the first row of a new list, the same spot (or the same place) when a
 // list is read again after a change, the last row after 末条 even when that
 // row is still on its way, and the row that was current when a stopped read
-// puts the list before back.
+// puts the list before back. Once an order is asked for, every list is read
+// in it (a region's, a search, a refresh), and the grid's title marker
+// shows the order of the list on show.
 class ShownSpots : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +36,12 @@ public:
     // Reads the list again with the row at `row` current (the one that
     // followed a removed row), or the last row when the list got shorter.
     void refreshKeepingRow(int row);
-    // Reads `request` in place of the list asked for last, under the same
-    // title and with the same step once it is complete (a new order of it).
-    void reorder(const ListRequest &request);
+    // Reads the list again ordered by one of its columns (SpotList::sortedBy),
+    // the current spot staying current; later lists come in that order too.
+    void setOrder(const QString &column, Qt::SortOrder order);
+    // The order the list on show is in; an empty column for as stored.
+    QString shownOrderColumn() const { return m_shownOrder.column; }
+    Qt::SortOrder shownOrder() const { return m_shownOrder.order; }
     void showFirst();
     void showLast();
 
@@ -46,6 +51,8 @@ private:
     void onFinished(int rows);
     void onAbandoned();
     void read(const ListRequest &request, const QString &title);
+    ListRequest ordered(const ListRequest &request) const;
+    void showOrder();
 
     SpotGrid *m_grid;
     ShownList m_list;
@@ -62,4 +69,13 @@ private:
     int m_idColumn = -1;
     // The current row of the list shown before, for when it comes back.
     int m_rowBefore = -1;
+    struct Order {
+        QString column; // empty: as stored
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+    // The order asked for, the one of the list being read, and the one of
+    // the list on show.
+    Order m_order;
+    Order m_readOrder;
+    Order m_shownOrder;
 };

@@ -41,6 +41,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
 {
     m_add = makeAction(QStringLiteral("添加"), "addSpotAction", &SpotCommands::addSpot);
     m_add->setToolTip(QStringLiteral("添加新的钓场"));
+    m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", &SpotCommands::modifySpot);
     m_modify->setToolTip(QStringLiteral("修改所选钓场"));
     m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", &SpotCommands::copySpotAddress);
@@ -58,15 +59,22 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
     connect(m_last, &QAction::triggered, this, [this] { m_parts.spots->showLast(); });
 
-    // Keys of the grid alone.
+    // Keys of the grid alone: Enter opens the current spot (as a double
+    // click does), Delete deletes it after asking, Ctrl+Delete at once.
+    m_modify->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    m_remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    m_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
     m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction", &SpotCommands::deleteSpotAtOnce);
     m_removeAtOnce->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_removeAtOnce->setShortcutContext(Qt::WidgetShortcut);
     m_find = makeAction(QStringLiteral("查找…"), "findAction", nullptr);
     m_find->setShortcut(QKeySequence::Find);
-    m_find->setShortcutContext(Qt::WidgetShortcut);
     connect(m_find, &QAction::triggered, m_parts.findBar, &GridFindBar::openBar);
-    m_parts.grid->addActions({m_removeAtOnce, m_find});
+    const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, m_removeAtOnce, m_find};
+    for (QAction *action : gridKeys)
+        action->setShortcutContext(Qt::WidgetShortcut);
+    m_parts.grid->addActions(gridKeys);
+    connect(m_parts.grid, &SpotGrid::openRequested, m_modify, &QAction::trigger);
 
     m_menu = new QMenu(m_parts.grid);
     m_menu->setObjectName(QStringLiteral("spotMenu"));
@@ -76,6 +84,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addSeparator();
     m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
     connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
+    connect(m_parts.grid, &SpotGrid::menuKeyPressed, this, [this] { showMenuAt(m_parts.grid->menuPosition()); });
 }
 
 QAction *SpotCommands::makeAction(const QString &text, const char *name, void (SpotCommands::*slot)())
@@ -83,6 +92,8 @@ QAction *SpotCommands::makeAction(const QString &text, const char *name, void (S
     auto *action = new QAction(text, this);
     action->setObjectName(QLatin1String(name));
     action->setIconVisibleInMenu(false);
+    // The menu item names its keys, whatever the desktop's habit.
+    action->setShortcutVisibleInContextMenu(true);
     action->setShortcutContext(Qt::WindowShortcut);
     if (slot)
         connect(action, &QAction::triggered, this, slot);
@@ -158,9 +169,14 @@ void SpotCommands::copySpotAddress()
 
 void SpotCommands::showMenu()
 {
+    showMenuAt(QCursor::pos());
+}
+
+void SpotCommands::showMenuAt(const QPoint &where)
+{
     if (m_parts.grid->spotModel()->rowCount() == 0)
         return;
-    m_menu->popup(QCursor::pos());
+    m_menu->popup(where);
 }
 
 QString SpotCommands::askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -16,9 +17,11 @@ class ShownSpots;
 class SpotGrid;
 
 // The spot commands, one action each, shared by the toolbar button, the
-// grid's menu item and the shortcut that run it: add, modify, delete (asking
-// first, or at once with Ctrl+Delete), copy the address, export, back up,
-// change the directory's key (run by the spots page), find, first and last. Each acts on the grid's current row and explains
+// grid's menu item and the shortcut that run it: add (Ctrl+N), modify
+// (Enter in the grid), delete (Delete in the grid, asking first, or
+// Ctrl+Delete at once), copy the address, export, back up, change the
+// directory's key (run by the spots page), find, first and last (Ctrl+Home,
+// Ctrl+End in the grid). Each acts on the grid's current row and explains
 // itself with a message where it cannot act.
 class SpotCommands : public QObject {
     Q_OBJECT
@@ -68,7 +71,9 @@ public slots:
     void importSpots();
     void importFrom(const QString &source);
     void backUpTo(const QString &target);
+    // The grid's menu at the mouse pointer, or at `where` (global coordinates).
     void showMenu();
+    void showMenuAt(const QPoint &where);
 
 signals:
     // An import is about to write: the window's list readers let go of the file.

@@ -3,7 +3,9 @@
 #include "core/directory/spotcolumns.h"
 #include "gui/main/spotlistmodel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
@@ -65,7 +67,8 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     auto *markerStyle = new SortMarkerStyle;
     markerStyle->setParent(horizontalHeader());
     horizontalHeader()->setStyle(markerStyle);
-    horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
+    horizontalHeader()->setSortIndicator(-1, m_sortMarker);
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
 
     m_model = new SpotListModel(spotColumns(), this);
@@ -101,21 +104,70 @@ void SpotGrid::makeRowCurrent(int row)
     scrollTo(index);
 }
 
-void SpotGrid::setSortMarker(Qt::SortOrder order)
+void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
 {
+    m_sortColumn = column;
     m_sortMarker = order;
-    horizontalHeader()->setSortIndicator(kSortColumn, order);
+    horizontalHeader()->setSortIndicator(column, order);
+}
+
+int SpotGrid::columnOf(const QString &field) const
+{
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
 }
 
 void SpotGrid::onTitleClicked(int section)
 {
-    // The header has already moved or flipped its own marker; put back ours.
-    if (section != kSortColumn) {
-        horizontalHeader()->setSortIndicator(kSortColumn, m_sortMarker);
+    // The header has already moved or flipped its own marker; it shows the
+    // list's order again until the list in the new order is on show.
+    const Qt::SortOrder wanted = section == m_sortColumn && m_sortMarker == Qt::AscendingOrder
+                                     ? Qt::DescendingOrder
+                                     : Qt::AscendingOrder;
+    horizontalHeader()->setSortIndicator(m_sortColumn, m_sortMarker);
+    emit sortRequested(section, wanted);
+}
+
+QPoint SpotGrid::menuPosition() const
+{
+    const int row = currentRow();
+    QPoint at(0, 0);
+    if (row >= 0) {
+        const int first = horizontalHeader()->logicalIndexAt(0);
+        const QRect cell = visualRect(m_model->index(row, first < 0 ? 0 : first));
+        if (viewport()->rect().intersects(cell))
+            at = QPoint(cell.left() + 8, cell.bottom());
+    }
+    return viewport()->mapToGlobal(at);
+}
+
+void SpotGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu
+                         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        emit menuKeyPressed();
         return;
     }
-    setSortMarker(m_sortMarker == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
-    emit addTimeSortRequested(m_sortMarker == Qt::DescendingOrder);
+    QTableView::keyPressEvent(event);
+}
+
+void SpotGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A mouse press has already asked for the menu.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        emit menuKeyPressed();
+    event->accept();
+}
+
+void SpotGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit openRequested();
 }
 
 void SpotGrid::mousePressEvent(QMouseEvent *event)

@@ -5,14 +5,15 @@
 class SpotListModel;
 
 // The spot grid: a read-only, row-selecting view of the spot list. Its
-// current row is the current spot, the one every spot command acts on. Only
-// the title of the "加入时间" column sorts: each click flips its marker and
-// asks for the list to be ordered that way.
+// current row is the current spot, the one every spot command acts on. A
+// click on a column's title asks for the list in that column's order,
+// ascending first and then the other way each time; the title's marker
+// shows the order of the list on show, set by whoever reads the list.
+// A double click on a row asks to open it; the menu key and Shift+F10 ask
+// for the menu at the current row.
 class SpotGrid : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int kSortColumn = 7;
-
     explicit SpotGrid(QWidget *parent = nullptr);
 
     SpotListModel *spotModel() const { return m_model; }
@@ -23,26 +24,41 @@ public:
     // leaves no row current.
     void makeRowCurrent(int row);
 
+    // The column whose title carries the marker (-1 for none) and its order.
+    int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortMarker() const { return m_sortMarker; }
-    void setSortMarker(Qt::SortOrder order);
+    void setSortMarker(int column, Qt::SortOrder order);
+    // The grid column that shows a statement's column; -1 for none.
+    int columnOf(const QString &field) const;
+    // Where a menu opened from the keyboard goes, in global coordinates:
+    // under the current row's first visible cell, or the grid's top left.
+    QPoint menuPosition() const;
 
 signals:
     // A left button pressed and released on the same cell.
     void cellClicked(int column);
     // A right-button press on the grid.
     void rightPressed();
-    // A click on the "加入时间" title, with the order its marker now shows.
-    void addTimeSortRequested(bool descending);
+    // The menu key or Shift+F10, for a menu at menuPosition().
+    void menuKeyPressed();
+    // A click on a column's title: that column's order is wanted.
+    void sortRequested(int column, Qt::SortOrder order);
+    // A double click on a row.
+    void openRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void onTitleClicked(int section);
 
     SpotListModel *m_model = nullptr;
+    int m_sortColumn = -1;
     Qt::SortOrder m_sortMarker = Qt::AscendingOrder;
     QPersistentModelIndex m_pressed;
 };

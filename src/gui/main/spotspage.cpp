@@ -33,6 +33,8 @@ QString searchCount(const QString &text, int rows)
 }
 } // namespace
 
+const QString SpotsPage::kSearchTitle = QStringLiteral("查询 ");
+
 const QString SpotsPage::kBuiltInKeyNote =
     QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
                    "要设置自己的密钥，请在钓场列表上点右键，选择“修改密钥…”。");
@@ -41,11 +43,22 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 {
     setObjectName(QStringLiteral("spotsPage"));
     m_tree = new RegionTree;
-    connect(m_tree, &QTreeView::clicked, this, [this] { listSpotsOfRegion(); });
+    m_tree->setAccessibleName(QStringLiteral("区域列表"));
+    m_keyListDelay.setSingleShot(true);
+    m_keyListDelay.setInterval(kKeyListDelayMs);
+    connect(&m_keyListDelay, &QTimer::timeout, this, [this] { listSpotsOfRegion(); });
+    connect(m_tree, &RegionTree::focusMovedByKey, &m_keyListDelay, qOverload<>(&QTimer::start));
+    auto listNow = [this] {
+        m_keyListDelay.stop();
+        listSpotsOfRegion();
+    };
+    connect(m_tree, &QTreeView::clicked, this, listNow);
+    connect(m_tree, &RegionTree::listRequested, this, listNow);
 
     m_grid = new SpotGrid;
+    m_grid->setAccessibleName(QStringLiteral("钓场列表"));
     connect(m_grid, &SpotGrid::cellClicked, this, [this] { showSpotSummary(); });
-    connect(m_grid, &SpotGrid::addTimeSortRequested, this, &SpotsPage::sortSpotsByAddTime);
+    connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridArea);
@@ -147,7 +160,6 @@ QString SpotsPage::listTitle() const
 
 void SpotsPage::loadLists()
 {
-    m_grid->setSortMarker(Qt::AscendingOrder);
     m_grid->setFont(designFont(9));
     // The regions are read once the spot list has opened: a file that cannot
     // be read leaves the tree empty.
@@ -155,28 +167,60 @@ void SpotsPage::loadLists()
     connect(&m_spots->list(), &ShownList::started, once, [this, once] {
         delete once;
         m_regionCommands->loadRegions();
+        restoreRegionOnceRead();
     });
     connect(&m_spots->list(), &ShownList::abandoned, once, [once] { delete once; });
-    m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this](int) {
-        const Connection *connection = m_store.connection();
-        const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
-        // Said once a run; the list read again later is only ready.
-        const bool note = onBuiltInKey && !std::exchange(m_builtInKeyNoted, true);
-        emit statusChanged(note ? kBuiltInKeyNote : QStringLiteral("准备就绪。"));
-    });
+    m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
+                  [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
 }
 
-void SpotsPage::searchSpots(const QString &text)
+QString SpotsPage::readyText(const QString &text, bool again)
 {
+    const Connection *connection = m_store.connection();
+    const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+    // Said once a run, in place of the first list's own line (and of the
+    // list that replaces it at start).
+    const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    return note ? kBuiltInKeyNote : text;
+}
+
+void SpotsPage::restoreRegionOnceRead()
+{
+    if (m_regionToRestore.isEmpty())
+        return;
+    auto *once = new QObject(this);
+    connect(&m_regionCommands->list(), &ShownList::finished, once, [this, once] {
+        delete once;
+        // Only while the user has not listed anything else meanwhile.
+        if (m_lastListedRegionId.isEmpty() && m_tree->focusRegion(m_regionToRestore))
+            listSpotsOfRegion(true);
+    });
+    connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
+}
+
+bool SpotsPage::showsSearchFor(const QString &typed) const
+{
+    return m_spots->title() == kSearchTitle + typed.trimmed();
+}
+
+void SpotsPage::searchSpots(const QString &typed)
+{
+    // Blanks at either end are not searched for (nor shown in the status line).
+    const QString text = typed.trimmed();
     CommandGuard::run([&] {
-        m_spots->show(SpotList::search(text), QStringLiteral("查询 ") + text,
+        m_spots->show(SpotList::search(text), kSearchTitle + text,
                       [this, text](int rows) { emit statusChanged(searchCount(text, rows)); });
     });
 }
 
 void SpotsPage::listSpotsOfRegion()
 {
-    CommandGuard::run([this] {
+    listSpotsOfRegion(false);
+}
+
+void SpotsPage::listSpotsOfRegion(bool firstOfRun)
+{
+    CommandGuard::run([&] {
         if (!m_tree->hasFocusedRegion())
             return;
         const QString name = m_tree->focusedRegionText();
@@ -190,7 +234,11 @@ void SpotsPage::listSpotsOfRegion()
             request = SpotList::byManagingBody(name);
         else
             request = SpotList::byRegion(m_tree->focusedRegion().id);
-        m_spots->show(request, name, [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
+        m_lastListedRegionId = m_tree->focusedRegion().id;
+        m_spots->show(request, name, [this, name, firstOfRun](int rows) {
+            const QString count = regionCount(name, rows);
+            emit statusChanged(firstOfRun ? readyText(count, true) : count);
+        });
     });
 }
 
@@ -222,12 +270,16 @@ void SpotsPage::showSpotSummary()
     });
 }
 
-void SpotsPage::sortSpotsByAddTime(bool descending)
+void SpotsPage::sortSpots(int column, Qt::SortOrder order)
 {
     CommandGuard::run([&] {
-        // Only a list that shows the date can be ordered by it.
-        if (m_grid->spotModel()->rows().columnIndex(SpotList::kAddTimeColumn) < 0)
+        const QList<GridColumn> &columns = m_grid->spotModel()->columns();
+        if (column < 0 || column >= columns.size())
             return;
-        m_spots->reorder(SpotList::sortedByAddTime(m_spots->request(), descending));
+        // Only a list that has the column can be ordered by it.
+        const QString field = columns.at(column).field;
+        if (m_grid->spotModel()->rows().columnIndex(field) < 0)
+            return;
+        m_spots->setOrder(field, order);
     });
 }

@@ -3,6 +3,7 @@
 #include "core/directory/directorystore.h"
 
 #include <QSplitter>
+#include <QTimer>
 
 class Connection;
 class DirectoryKeyChange;
@@ -17,7 +18,9 @@ class SpotGrid;
 // The 钓场资源 page: the region tree beside the spot grid. It owns the
 // directory's store, the list of spots on show, the spot and region commands
 // and the change of the directory's key, and lists the spots of a region when
-// its node is clicked.
+// its node is clicked, when Enter or Space is pressed on it, or a moment
+// after the arrow keys have stopped on it (holding a key down does not read
+// a list for every node passed).
 class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
     // What produced the list on show: a region's name, a search, the first list.
     QString listTitle() const;
+    // Whether the list on show (or being read) is the search for `typed`.
+    bool showsSearchFor(const QString &typed) const;
 
     // The first load, when the main window is first shown: every spot, then,
     // once that list has started (the file opened), every region. Once the
@@ -45,21 +50,40 @@ public:
     // status line (kBuiltInKeyNote), else "准备就绪。".
     void loadLists();
     static const QString kBuiltInKeyNote;
+    // The title of a search's list, before the text searched for.
+    static const QString kSearchTitle;
+    // The region to list once the regions are first read (the one listed
+    // last in the run before); nothing when it is no longer there.
+    void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
+    // The key of the region whose spots were listed last; empty for none.
+    QString lastListedRegionId() const { return m_lastListedRegionId; }
+    // How long the focused node has to stay before its spots are listed.
+    static constexpr int kKeyListDelayMs = 300;
+    bool isKeyListPending() const { return m_keyListDelay.isActive(); }
 
 signals:
     // A text for the status line.
     void statusChanged(const QString &text);
 
 public slots:
-    void searchSpots(const QString &text);
+    // Lists the spots whose name or short code contains `typed`, blanks at
+    // either end left out.
+    void searchSpots(const QString &typed);
     void listSpotsOfRegion();
     void showSpotSummary();
-    void sortSpotsByAddTime(bool descending);
+    // Orders the list by a grid column (ascending or descending); every
+    // list after it comes in the same order.
+    void sortSpots(int column, Qt::SortOrder order);
     // After an import: the tree read again and the list of the region the
     // rows went into, or every spot when they went into several.
     void showImported(const QString &regionId);
 
 private:
+    void listSpotsOfRegion(bool firstOfRun);
+    // The status line's text, or once a run the note on the built-in key
+    // (`again`: also when it has been said).
+    QString readyText(const QString &text, bool again = false);
+    void restoreRegionOnceRead();
     // While the directory's key changes: the file let go and the commands
     // waiting, then held again with the key the connection has by then.
     void letGoOfDirectory();
@@ -75,4 +99,7 @@ private:
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
     bool m_builtInKeyNoted = false;
+    QTimer m_keyListDelay;
+    QString m_regionToRestore;
+    QString m_lastListedRegionId;
 };

@@ -6,12 +6,13 @@
 #include "gui/main/webpane.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ListedWebPage::ListedWebPage(const QString &name, const QStringList &titles, QWidget *parent)
+ListedWebPage::ListedWebPage(const QString &name, const QString &caption, const QStringList &titles, QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
 {
     setObjectName(name);
@@ -20,10 +21,11 @@ ListedWebPage::ListedWebPage(const QString &name, const QStringList &titles, QWi
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(1);
-    m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_list->setAccessibleName(caption);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const QString &text : titles) {
         auto *item = new QTreeWidgetItem(m_list, QStringList{text});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     }
     m_browser = new WebPane(name + QStringLiteral("Browser"));
 
@@ -35,6 +37,7 @@ ListedWebPage::ListedWebPage(const QString &name, const QStringList &titles, QWi
     setSizes({185, 1000});
     m_list->setMinimumWidth(60);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
 }
 
 bool ListedWebPage::eventFilter(QObject *watched, QEvent *event)
@@ -45,6 +48,14 @@ bool ListedWebPage::eventFilter(QObject *watched, QEvent *event)
         QTreeWidgetItem *item = m_list->currentItem();
         if (item && item->isSelected())
             emit titleClicked(item->text(0));
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QTreeWidgetItem *item = m_list->currentItem())
+                emit titleClicked(item->text(0));
+            return true;
+        }
     }
     return QSplitter::eventFilter(watched, event);
 }

@@ -8,13 +8,13 @@ class QTreeWidget;
 class WebPane;
 
 // A list of titles beside a browser: the bait guides and the video channels.
-// A left click on a selected title reports its text; the titles can be edited
-// in place (F2, or a slow second click), and an edited title is reported as
-// it now reads.
+// A left click on a selected title, or Enter on the current one, reports its
+// text. The titles are fixed: they cannot be edited in place.
 class ListedWebPage : public QSplitter {
     Q_OBJECT
 public:
-    ListedWebPage(const QString &name, const QStringList &titles, QWidget *parent = nullptr);
+    // `caption` is the list's name for a screen reader.
+    ListedWebPage(const QString &name, const QString &caption, const QStringList &titles, QWidget *parent = nullptr);
 
     QTreeWidget *list() const { return m_list; }
     WebPane *browser() const { return m_browser; }
