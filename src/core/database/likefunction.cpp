@@ -17,6 +17,8 @@ struct EntryPoints {
     int (*valueType)(sqlite3_value *);
     void (*resultInt)(sqlite3_context *, int);
     void (*resultNull)(sqlite3_context *);
+    void (*resultErrorCode)(sqlite3_context *, int);
+    void *(*userData)(sqlite3_context *);
     void *(*getAuxdata)(sqlite3_context *, int);
     void (*setAuxdata)(sqlite3_context *, int, void *, void (*)(void *));
 };
@@ -64,8 +66,14 @@ void like(const EntryPoints &engine, sqlite3_context *context, sqlite3_value **a
     // LIKE b is like(b, a): the pattern comes first.
     const LikePattern::Compiled *compiled = compiledPattern(engine, context, argv[0]);
     const std::string_view text = textOf(engine, argv[1]);
-    const bool match = compiled ? compiled->matches(text) : LikePattern::matches(textOf(engine, argv[0]), text);
-    engine.resultInt(context, match ? 1 : 0);
+    const auto *stop = static_cast<const LikePattern::Stop *>(engine.userData(context));
+    const LikePattern::Stop asked = stop ? *stop : LikePattern::Stop{};
+    const LikePattern::Result result =
+        compiled ? compiled->match(text, asked) : LikePattern::match(textOf(engine, argv[0]), text, asked);
+    if (result == LikePattern::Result::Stopped)
+        engine.resultErrorCode(context, SQLITE_INTERRUPT);
+    else
+        engine.resultInt(context, result == LikePattern::Result::Match ? 1 : 0);
 }
 
 template <std::size_t Slot>
@@ -93,8 +101,9 @@ std::size_t slotFor(const SqliteApi &api)
             return slot;
     if (used == kSlots)
         return kSlots;
-    g_engines[used] = {api.value_text, api.value_bytes,  api.value_type, api.result_int,
-                       api.result_null, api.get_auxdata, api.set_auxdata};
+    g_engines[used] = {api.value_text,  api.value_bytes,       api.value_type, api.result_int,
+                       api.result_null, api.result_error_code, api.user_data,  api.get_auxdata,
+                       api.set_auxdata};
     g_used.store(used + 1);
     return used;
 }
@@ -103,13 +112,14 @@ std::size_t slotFor(const SqliteApi &api)
 
 namespace LikeFunction {
 
-int install(const SqliteApi &api, sqlite3 *db)
+int install(const SqliteApi &api, sqlite3 *db, const LikePattern::Stop *stop)
 {
     const std::size_t slot = slotFor(api);
     if (slot == kSlots)
         return SQLITE_FULL;
     const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api.create_function(db, "like", 2, flags, nullptr, kFunctions[slot], nullptr, nullptr);
+    return api.create_function(db, "like", 2, flags, const_cast<LikePattern::Stop *>(stop), kFunctions[slot], nullptr,
+                               nullptr);
 }
 
 } // namespace LikeFunction

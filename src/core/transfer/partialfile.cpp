@@ -2,6 +2,7 @@
 
 #include "core/database/databaseerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,7 +17,7 @@ namespace {
 
 QString cannotWrite(const QString &path)
 {
-    return QStringLiteral("Cannot write %1").arg(path);
+    return QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -39,7 +40,7 @@ PartialFile::PartialFile(const QString &target, Access access) : m_target(target
         }
         if (errno == EEXIST)
             continue;
-        throw DatabaseError(QStringLiteral("%1: %2").arg(cannotWrite(target), QString::fromLocal8Bit(std::strerror(errno))));
+        throw DatabaseError(QStringLiteral("%1：%2").arg(cannotWrite(target), QString::fromLocal8Bit(std::strerror(errno))));
     }
     throw DatabaseError(cannotWrite(target));
 }

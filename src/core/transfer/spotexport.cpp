@@ -6,6 +6,7 @@
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -49,7 +50,7 @@ int writeCsv(Connection &connection, const ListRequest &list, const QString &pat
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw DatabaseError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     file.write(CsvText::kByteOrderMark);
     QList<QByteArray> titles;
     for (const SpotColumn &c : kSpotColumns)
@@ -61,7 +62,7 @@ int writeCsv(Connection &connection, const ListRequest &list, const QString &pat
         file.write(CsvText::line(cells));
     });
     if (!file.commit())
-        throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw DatabaseError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return rows;
 }
 
@@ -75,7 +76,7 @@ int writeXlsx(Connection &connection, const ListRequest &list, const QString &pa
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(temporaryName.constData(), &options);
     if (!book)
-        throw DatabaseError(QStringLiteral("Cannot write %1").arg(path));
+        throw DatabaseError(QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(path)));
     bool closed = false;
     auto close = [&] {
         if (!closed) {
@@ -99,7 +100,7 @@ int writeXlsx(Connection &connection, const ListRequest &list, const QString &pa
         QByteArray cell;
         const int rows = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
             if (++row >= kMaxSheetRows)
-                throw DatabaseError(QStringLiteral("The list has more rows than a worksheet holds."));
+                throw DatabaseError(QStringLiteral("列表的行数超过了一张工作表能容纳的行数。"));
             for (int c = 0; c < kColumns; ++c) {
                 if (cells[c].isEmpty())
                     continue;
@@ -109,7 +110,8 @@ int writeXlsx(Connection &connection, const ListRequest &list, const QString &pa
         });
         const lxw_error error = close();
         if (error != LXW_NO_ERROR)
-            throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+            throw DatabaseError(QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(path)), 0,
+                                QString::fromUtf8(lxw_strerror(error)));
         temporary.moveIntoPlace();
         return rows;
     } catch (...) {
@@ -141,7 +143,7 @@ int write(Connection &connection, const ListRequest &list, const QString &path, 
           const Progress &progress)
 {
     if (list.isEmpty())
-        throw DatabaseError(QStringLiteral("No list is open."));
+        throw DatabaseError(QStringLiteral("没有可导出的列表。"));
     return formatFor(path) == Format::Xlsx ? writeXlsx(connection, list, path, title, progress)
                                            : writeCsv(connection, list, path, progress);
 }

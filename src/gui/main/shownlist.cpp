@@ -41,8 +41,9 @@ void ShownList::setConnection(Connection *connection)
         endProgress();
         m_request = m_shownRequest;
         m_title = m_shownTitle;
-        emit abandoned();
+        emit abandoned(true);
         MessageBox::critical(m_window, message);
+        emit failed();
     });
     connect(loader, &ListLoader::stopped, this, [this](quint64) {
         endProgress();
@@ -50,7 +51,7 @@ void ShownList::setConnection(Connection *connection)
             return; // read again once the write is done
         m_request = m_shownRequest;
         m_title = m_shownTitle;
-        emit abandoned();
+        emit abandoned(false);
     });
 }
 
@@ -61,6 +62,8 @@ void ShownList::setProgressStrip(ProgressStrip *strip)
 
 void ShownList::load(const ListRequest &request, const QString &title)
 {
+    if (m_beforeLoad)
+        m_beforeLoad();
     m_paused = false;
     m_request = request;
     m_title = title;

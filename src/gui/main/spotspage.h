@@ -10,6 +10,7 @@ class ProgressStrip;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
+class ShownList;
 class SpotCommands;
 class SpotGrid;
 
@@ -43,6 +44,9 @@ public:
 signals:
     // A text for the status line.
     void statusChanged(const QString &text);
+    // The first list could not be read (the directory's file did not open,
+    // or is not one); the failure has been shown.
+    void firstListFailed();
 
 public slots:
     void searchSpots(const QString &text);
@@ -51,6 +55,12 @@ public slots:
     void sortSpotsByAddTime(bool descending);
 
 private:
+    // When another program has put a file under the directory's name since
+    // it was last looked at: the window's connection goes over to it, the
+    // user is told, and the lists are read again from it (but for
+    // `loading`, which is about to be). True then.
+    bool followReplacedFile(const ShownList *loading);
+
     DirectoryStore m_store;
     RegionTree *m_tree = nullptr;
     SpotGrid *m_grid = nullptr;
