@@ -239,8 +239,12 @@ void Connection::copyInto(Connection &target)
     while ((rc = m_api->backup_step(backup, 256)) == SQLITE_OK) {
     }
     m_api->backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        target.throwError(rc);
+    if (rc == SQLITE_DONE)
+        return;
+    // A wait for this file's lock that the stop check ended is a stopped copy.
+    if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
+        throw StatementCancelled();
+    target.throwError(rc);
 }
 
 void Connection::throwEngineError() const
