@@ -308,17 +308,27 @@ private slots:
     void aDirectoryThatDoesNotOpenIsExplainedAndTheProgramEnds_data()
     {
         QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("begins");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << "missing" << QStringLiteral("文件不存在。请把钓场库文件放回这个位置");
-        QTest::newRow("not a directory") << "garbage" << QStringLiteral("文件不是钓场库、已损坏，或者密钥不对。");
-        QTest::newRow("keyed with another key") << "other key" << QStringLiteral("或者密钥不对。请确认使用的密钥正确");
+        const QString opening = QStringLiteral("无法打开钓场库“%1”：");
+        QTest::newRow("missing") << "missing" << opening << QStringLiteral("文件不存在。请把钓场库文件放回这个位置");
+        QTest::newRow("not a directory") << "garbage" << opening
+                                         << QStringLiteral("文件不是钓场库、已损坏，或者密钥不对。");
+        QTest::newRow("keyed with another key") << "other key" << opening
+                                                << QStringLiteral("或者密钥不对。请确认使用的密钥正确");
+        // Keyed as a directory is, but without its tables: it opens, and its first list fails.
+        QTest::newRow("a keyed file of another program")
+            << "other program" << QStringLiteral("读写钓场库“%1”时出错：")
+            << QStringLiteral("可能不是本程序的钓场库。请确认打开的是本程序的钓场库文件，或用备份替换它。");
     }
     void aDirectoryThatDoesNotOpenIsExplainedAndTheProgramEnds()
     {
         QFETCH(QString, problem);
+        QFETCH(QString, begins);
         QFETCH(QString, expected);
-        Fixture fixture(Fixture::smallDirectory(), true,
-                        problem == QLatin1String("other key") ? QStringLiteral("another key") : kTestKey);
+        const bool otherProgram = problem == QLatin1String("other program");
+        Fixture fixture(otherProgram ? QStringLiteral("CREATE TABLE notes (line TEXT);") : Fixture::smallDirectory(),
+                        !otherProgram, problem == QLatin1String("other key") ? QStringLiteral("another key") : kTestKey);
         const QString path = fixture.databasePath();
         if (problem == QLatin1String("missing")) {
             QVERIFY(QFile::remove(path));
@@ -332,7 +342,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
         // Which file, why and what to do, in Chinese; then no empty window.
-        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法打开钓场库“%1”：").arg(QDir::toNativeSeparators(path))),
+        QVERIFY2(shown[0].text.startsWith(begins.arg(QDir::toNativeSeparators(path))),
                  qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(expected), qPrintable(shown[0].text));
         QVERIFY(!w->isVisible());

@@ -157,7 +157,11 @@ QString cannotOpen(const QString &path, OpenProblem problem, int engineCode, con
 
 QString statementFailed(const QString &path, int engineCode, const QString &engineText)
 {
-    return QStringLiteral("读写钓场库“%1”时出错：%2。").arg(shown(path), reason(engineCode, engineText));
+    QString message = QStringLiteral("读写钓场库“%1”时出错：%2。").arg(shown(path), reason(engineCode, engineText));
+    // A keyed file without the directory's tables opens, and fails at its first list.
+    if ((engineCode & 0xff) == SQLITE_ERROR && namesMissingPart(engineText))
+        message += QStringLiteral("请确认打开的是本程序的钓场库文件，或用备份替换它。");
+    return message;
 }
 
 QString notSaved(const QString &path, int engineCode, const QString &engineText)
