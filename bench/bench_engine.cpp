@@ -10,6 +10,7 @@
 #include "benchapplication.h"
 #include "benchdirectory.h"
 #include "enginefloor.h"
+#include "importfloor.h"
 #include "processmemory.h"
 #include "startuptimer.h"
 
@@ -439,6 +440,23 @@ void compareStartUp(Comparison &table, const QString &programFolder, const Engin
                 Pairs::median(extra), qPrintable(spots), kRuns, timer.accessibilitySeen() ? "yes" : "NO");
 }
 
+void compareImport(Comparison &table)
+{
+    const ImportFloor import(BenchDirectory::spotCount());
+    Pairs times;
+    qint64 peakKiB = 0, spots = 0;
+    for (int i = 0; i < std::min(kRuns, 3); ++i) {
+        const ImportFloor::Run run = import.run();
+        times.add(run.programMs, run.floorMs);
+        peakKiB = std::max(peakKiB, run.peakKiBAbove);
+        spots = run.spots;
+    }
+    table.add({QStringLiteral("Import of %L1 CSV rows into an empty directory (regions created)").arg(spots), times,
+               QStringLiteral("ms"), QStringLiteral("the sqlcipher shell: the same INSERTs in one transaction"), 1.5});
+    std::printf("Import: peak memory %.1f MiB above the start for a %.0f MiB file\n", double(peakKiB) / 1024.0,
+                double(import.csvBytes()) / (1 << 20));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -453,9 +471,13 @@ int main(int argc, char **argv)
                 qPrintable(BenchDirectory::filePath()));
     Comparison table;
     const EngineFloor engine(QCoreApplication::applicationDirPath(), BenchDirectory::filePath(), BenchDirectory::kKey);
-    compareListViews(table, engine);
-    compareMemory(table, engine);
-    compareStartUp(table, QCoreApplication::applicationDirPath(), engine);
+    if (!qEnvironmentVariableIsSet("TENKARO_BENCH_IMPORT_ONLY"))
+        compareListViews(table, engine);
+    compareImport(table);
+    if (!qEnvironmentVariableIsSet("TENKARO_BENCH_IMPORT_ONLY")) {
+        compareMemory(table, engine);
+        compareStartUp(table, QCoreApplication::applicationDirPath(), engine);
+    }
 
     QString text;
     QTextStream out(&text);

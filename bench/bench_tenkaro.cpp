@@ -24,9 +24,11 @@
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/webpane.h"
+#include "gui/progressstrip.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -158,7 +160,7 @@ void BM_ExportAllSpots(benchmark::State &state)
     for (auto _ : state) {
         ProcessMemory::resetPeak();
         const long before = ProcessMemory::peakKiB();
-        rows = SpotExport::write(directory().connection, SpotList::firstList(), path, QStringLiteral("钓场资源"));
+        rows = SpotExport::write(directory().connection, SpotList::firstList(), path, QStringLiteral("钓场资源")).spots;
         grownKiB = std::max(grownKiB, ProcessMemory::peakKiB() - before);
     }
     state.counters["rows"] = rows;
@@ -167,6 +169,7 @@ void BM_ExportAllSpots(benchmark::State &state)
     QFile::remove(path);
 }
 BENCHMARK(BM_ExportAllSpots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 // The main window on the whole directory, shown and with its first load done.
 struct ShownMainWindow {
@@ -201,6 +204,31 @@ void BM_MainWindowFirstShow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Checked copies of the whole directory made one after another from the
+// window, as its 备份数据库 makes them (on a pool thread): what the process
+// holds once they are done, above what it held before, as the system counts
+// it and once the allocator has handed back its slack.
+void BM_BackUpFromTheWindow(benchmark::State &state)
+{
+    ShownMainWindow shown;
+    const QString path = directory().dir.filePath(QStringLiteral("copy.db"));
+    const auto residentBytes = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    };
+    const qint64 before = residentBytes();
+    for (auto _ : state) {
+        shown.window.spotsPage()->spotCommands()->backUpTo(path);
+        QTest::qWaitFor([&] { return !shown.window.progressStrip()->isBusy(); }, 600000);
+    }
+    state.counters["kept MiB"] = double(residentBytes() - before) / (1024.0 * 1024.0);
+    state.counters["kept MiB after trim"] = double(ProcessMemory::residentBytesAfterTrim() - before) / (1024.0 * 1024.0);
+    state.counters["file MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    QFile::remove(path);
+}
+BENCHMARK(BM_BackUpFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A click on a top-level region: every spot, read at once, into the grid.
 void BM_TopRegionClickShowsEverySpot(benchmark::State &state)

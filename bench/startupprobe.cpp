@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Startup::installTranslations();
     Startup startup;
-    startup.run();
+    if (!startup.run())
+        return startup.exitStatus();
     // The first load is queued by the window's first show; this runs after it.
     QTimer::singleShot(0, &app, [&] {
         SpotsPage *spots = startup.mainWindow()->spotsPage();

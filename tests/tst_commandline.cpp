@@ -1,9 +1,13 @@
 #include "app/commandlineoptions.h"
 #include "app/commandlinetext.h"
+#include "core/import/sheetreader.h"
+#include "core/import/sheetrow.h"
+#include "core/transfer/transfertarget.h"
 #include "support/fixture.h"
 #include "support/processrun.h"
 #include "support/testmain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +41,12 @@ ProcessRun runProgram(const QStringList &arguments, const QString &folder, const
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -112,6 +122,102 @@ private slots:
         QCOMPARE(options.problem, problem);
         QCOMPARE(options.exportFile, exportFile);
         QCOMPARE(options.search.value_or(QStringLiteral("<none>")), search);
+    }
+
+    void importParsing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("importFile");
+        QTest::addColumn<bool>("createRegions");
+        QTest::addColumn<bool>("dryRun");
+        auto row = [&](const char *name, const QStringList &arguments, Action action, Problem problem,
+                       const QString &file = QString(), bool create = false, bool dryRun = false) {
+            QTest::newRow(name) << arguments << action << problem << file << create << dryRun;
+        };
+        row("import", {"--import", "in.csv"}, Action::Import, Problem::None, kCaller + "/in.csv");
+        row("import, create regions, dry run", {"--dry-run", "--import=in.xlsx", "--regions", "create"},
+            Action::Import, Problem::None, kCaller + "/in.xlsx", true, true);
+        row("import, skip regions", {"--import", "/data/in.csv", "--regions=skip"}, Action::Import, Problem::None,
+            "/data/in.csv");
+        row("help wins over import", {"--import", "in.csv", "--help"}, Action::ShowHelp, Problem::None);
+        row("import and export", {"--import", "in.csv", "--export", "o.csv"}, Action::Refuse,
+            Problem::ImportWithExport);
+        row("import with a search", {"--import", "in.csv", "--search", "塘"}, Action::Refuse,
+            Problem::SearchWithoutExport);
+        row("regions without import", {"--regions", "create"}, Action::Refuse, Problem::NeedsImport);
+        row("dry run without import", {"--dry-run"}, Action::Refuse, Problem::NeedsImport);
+        row("dry run with export", {"--export", "o.csv", "--dry-run"}, Action::Refuse, Problem::NeedsImport);
+        row("unknown regions value", {"--import", "in.csv", "--regions", "make"}, Action::Refuse,
+            Problem::UnknownRegionsValue);
+        row("import's value is an option", {"--import", "--dry-run"}, Action::Refuse, Problem::ValueLooksLikeOption);
+        row("regions' value is an option", {"--import", "in.csv", "--regions", "--dry-run"}, Action::Refuse,
+            Problem::ValueLooksLikeOption);
+        row("import without a value", {"--import"}, Action::Refuse, Problem::MissingValue);
+        row("empty import file", {"--import="}, Action::Refuse, Problem::EmptyValue);
+        row("import twice", {"--import", "a.csv", "--import", "b.csv"}, Action::Refuse, Problem::RepeatedOption);
+        row("dry run twice", {"--import", "a.csv", "--dry-run", "--dry-run"}, Action::Refuse,
+            Problem::RepeatedOption);
+        row("dry run with a value", {"--import", "a.csv", "--dry-run=yes"}, Action::Refuse, Problem::ValueNotTaken);
+    }
+    void importParsing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(Problem, problem);
+        QFETCH(QString, importFile);
+        QFETCH(bool, createRegions);
+        QFETCH(bool, dryRun);
+        const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
+        QCOMPARE(options.action, action);
+        QCOMPARE(options.problem, problem);
+        QCOMPARE(options.importFile, importFile);
+        QCOMPARE(options.createRegions, createRegions);
+        QCOMPARE(options.dryRun, dryRun);
+    }
+
+    // --dry-run prints what an import would do and leaves the directory as
+    // it was; without it the rows are written, and the same counts say so.
+    void importFromTheCommandLine()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QFile csv(QDir(fixture.folder()).filePath("in.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF水域名称,钓场规模,鱼情,具体地址,所属区域\r\n"
+                  "新湖,大,优,某路1号,湖北省/武汉市/江夏区\r\n"
+                  "汤逊湖,大,优,某路2号,湖北省/武汉市/江夏区\r\n"
+                  "远湖,中,差,某路3号,湖北省/武汉市/新洲区\r\n"
+                  ",中,差,某路4号,湖北省/武汉市/江夏区\r\n");
+        csv.close();
+        QFile database(fixture.databasePath());
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        const QByteArray before = database.readAll();
+        database.close();
+
+        const ProcessRun dry = runProgram({"--import", "in.csv", "--dry-run", "--regions", "create"}, fixture.folder(),
+                                          QStringLiteral("zh_CN.UTF-8"));
+        QVERIFY(dry.finished);
+        QCOMPARE(dry.status, 0);
+        QVERIFY2(dry.out.contains(QStringLiteral("共 4 行：新增 1，相同 1，区域不存在 1，无效 1")), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains(QStringLiteral("新增 2 处，更新 0 处，跳过 2 处")), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains(QStringLiteral("垂钓水域名称不能为空")), qPrintable(dry.out));
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QVERIFY(database.readAll() == before);
+        database.close();
+        QCOMPARE(filesIn(fixture.folder()), (QStringList{"fidb.db", "in.csv"}));
+
+        const ProcessRun real = runProgram({"--import", "in.csv"}, fixture.folder());
+        QVERIFY(real.finished);
+        QCOMPARE(real.status, 0);
+        QVERIFY2(real.out.contains(QStringLiteral("新增 1 处，更新 0 处，跳过 3 处")), qPrintable(real.out));
+        QVERIFY2(real.out.contains(QStringLiteral("区域“湖北省/武汉市/新洲区”不存在（未选择新建）")), qPrintable(real.out));
+        QCOMPARE(fixture.column("select reservoir from fish where id > 5 order by id"), QStringLiteral("新湖"));
+
+        const ProcessRun missing = runProgram({"--import", "gone.csv"}, fixture.folder());
+        QVERIFY(missing.finished);
+        QCOMPARE(missing.status, 1);
+        QVERIFY(missing.err.contains("gone.csv"));
     }
 
     void languageFollowsTheLocale_data()
@@ -240,6 +346,59 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.contains(QStringLiteral("文件不存在")));
         QCOMPARE(filesIn(empty.path()), QStringList());
+    }
+
+    void exportsWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("file"); // written, or left alone
+        QTest::addColumn<int>("rows");
+        QTest::newRow("CSV of a search") << QStringList{"--export", "found.csv", "--search", "湖"} << 0 << "found.csv" << 5;
+        QTest::newRow("Excel, the title ending in '") << QStringList{"--export", "found.xlsx", "--search", "湖'"} << 0
+                                                      << "found.xlsx" << 0;
+        QTest::newRow("every spot to Excel") << QStringList{"--export", "all.xlsx"} << 0 << "all.xlsx" << 5;
+        QTest::newRow("onto the directory") << QStringList{"--export", "fidb.db"} << 1 << "fidb.db" << -1;
+    }
+    void exportsWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        Fixture fixture(Fixture::smallDirectory());
+        const QDir folder(fixture.folder());
+        // What a killed run left, and what a running one is writing.
+        const QString stale = folder.filePath(QStringLiteral(".all.xlsx.x1y2.partial"));
+        const QString fresh = folder.filePath(QStringLiteral(".all.xlsx.z3.partial"));
+        for (const QString &partial : {stale, fresh}) {
+            QFile made(partial);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(made.setFileTime(QDateTime::currentDateTime().addSecs(partial == stale ? -3600 : 3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QByteArray directory = fileContent(fixture.databasePath());
+        const ProcessRun run = runProgram(arguments, fixture.folder());
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, status);
+        const QString path = folder.filePath(file);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh));
+        if (rows < 0) {
+            QCOMPARE(run.err.trimmed(), TransferTarget::directoryInUseRefusal(path));
+            QCOMPARE(fileContent(path), directory);
+            return;
+        }
+        QCOMPARE(run.out.trimmed(), QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(path)));
+        QList<QStringList> read;
+        readSheet(path, {}, [&](const SheetRow &row) {
+            read.append(row.cells);
+            return true;
+        });
+        QCOMPARE(read.size(), rows + 1);
+        QCOMPARE(read[0].size(), 10);
+        if (rows > 0)
+            QCOMPARE(read[1].value(9), QStringLiteral("湖北省/武汉市/江夏区")); // 汤逊湖
     }
 };
 

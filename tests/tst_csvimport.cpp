@@ -243,6 +243,8 @@ private slots:
             QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("'=x"), QStringLiteral("'abc"),
             QStringLiteral("a,b"), QStringLiteral("他说\"好\""), QStringLiteral("一\r\n二\n三\r四"), QString(),
             QStringLiteral(" 前后空格 "), QStringLiteral("夜钓🎣"), QStringLiteral("湖北省/武汉\\/市"),
+            QStringLiteral("\t=1"), QStringLiteral("\r=1"), QStringLiteral("\t"), QStringLiteral("＝1+1"),
+            QStringLiteral("＋86"), QStringLiteral("－5"), QStringLiteral("＠a"), QStringLiteral("'＝x"),
         };
         QList<QByteArray> titles;
         for (const SpotColumn &c : kSpotColumns)

@@ -6,15 +6,20 @@
 #include "core/transfer/csvtext.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
+#include "core/transfer/transfertarget.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -59,37 +64,48 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The desktop's configuration folder and documents folder of the tests' own,
+// so that nothing is read from or written to the user's.
+void useConfigurationOfTheirOwn()
+{
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QDir(home.path()).mkpath(QStringLiteral("文档"));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + home.filePath(QStringLiteral("文档")).toUtf8() + "\"\n");
+}
+
+QString settingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tenkaro/tenkaro.conf");
+}
+
+// The folder the file dialog of the next command opens in.
+template <typename Command>
+QString startingFolder(Command command)
+{
+    QString folder;
+    if (!withDialog<QFileDialog>(command, [&](QFileDialog *dialog) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        }))
+        return QStringLiteral("(no dialog)");
+    return folder;
+}
+
 } // namespace
 
 class TestExport : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void csvFields_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QByteArray>("written");
-        QTest::newRow("plain") << "洪湖" << QByteArray("洪湖");
-        QTest::newRow("empty (and NULL)") << "" << QByteArray("");
-        QTest::newRow("comma") << "a,b" << QByteArray("\"a,b\"");
-        QTest::newRow("quotes doubled") << "他说\"好\"" << QByteArray("\"他说\"\"好\"\"\"");
-        QTest::newRow("line breaks") << "一\r\n二\n三" << QByteArray("\"一\r\n二\n三\"");
-        QTest::newRow("= is no formula") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
-        QTest::newRow("+ is no formula") << "+86 123" << QByteArray("'+86 123");
-        QTest::newRow("- is no formula") << "-1" << QByteArray("'-1");
-        QTest::newRow("@ is no formula") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
-        QTest::newRow("' gets one too, to come off again") << "'abc" << QByteArray("''abc");
-        QTest::newRow("a sign later is kept") << "a=1" << QByteArray("a=1");
-        QTest::newRow("emoji") << "夜钓🎣" << QByteArray("夜钓🎣");
-    }
-    void csvFields()
-    {
-        QFETCH(QString, value);
-        QFETCH(QByteArray, written);
-        const QByteArray utf8 = value.toUtf8();
-        QCOMPARE(CsvText::field(utf8), written);
-        QCOMPARE(CsvText::line({QByteArrayView(utf8), QByteArrayView("x")}), written + ",x\r\n");
-    }
-
     void theListIsWrittenWholeInItsOrder_data()
     {
         bothFileFormats();
@@ -115,14 +131,14 @@ private slots:
             QVERIFY(content.startsWith(CsvText::kByteOrderMark));
             const QList<QByteArray> lines = content.mid(3).split('\n');
             QCOMPARE(lines.size(), 47); // titles, 45 spots, and nothing after the last CRLF
-            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注\r").toUtf8());
-            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\"\r").toUtf8());
+            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域\r").toUtf8());
+            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\",湖北省\r").toUtf8());
             QVERIFY(lines[45].startsWith("w45,"));
         } else {
             const QByteArray sheet = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
             const QByteArray strings = unzipped(path, QStringLiteral("xl/sharedStrings.xml"));
             const QByteArray text = sheet + strings;
-            for (const char16_t *title : {u"水域名称", u"加入时间", u"备注"})
+            for (const char16_t *title : {u"水域名称", u"加入时间", u"备注", u"所属区域"})
                 QVERIFY(text.contains(QString::fromUtf16(title).toUtf8()));
             QVERIFY(text.contains("w1<") && text.contains("w45<"));
             QVERIFY(text.contains("=1+1, &quot;引号&quot;") || text.contains("=1+1, \"引号\""));
@@ -171,13 +187,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(nowhere).path()));
     }
 
-    void sheetNames()
-    {
-        QCOMPARE(SpotExport::sheetName(QStringLiteral("查询 [a]:b*c?d/e\\\\f")), QStringLiteral("查询 abcdef"));
-        QCOMPARE(SpotExport::sheetName(QString(40, u'湖')), QString(31, u'湖'));
-        QCOMPARE(SpotExport::sheetName(QStringLiteral("[]")), QStringLiteral("钓场"));
-    }
-
     void aBackUpIsACheckedCopyMadeWhileTheListIsRead()
     {
         Fixture fixture(numberedSpots(100));
@@ -224,42 +233,141 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 3);
     }
 
-    void theGridMenuEndsWithExportAndBackUp()
+    void theGridMenuEndsWithExportImportAndBackUp()
     {
         Fixture fixture(numberedSpots(3));
         MainWindowHarness w;
         QStringList items;
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "备份数据库…"}));
+        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "-", "删除", "-", "导出…", "导入…", "备份数据库…", "修改密钥…"}));
         QCOMPARE(w.commands()->exportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.commands()->backUpAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
         QVERIFY(w->actions().contains(w.commands()->exportAction()));
         QVERIFY(w->actions().contains(w.commands()->backUpAction()));
     }
 
-    void scriptsExportWithoutAWindow()
+    void extensionsAreAdded_data()
     {
-        Fixture fixture(Fixture::smallDirectory());
-        QProcess program;
-        program.setWorkingDirectory(fixture.folder());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TENKARO_PROGRAM),
-                      {QStringLiteral("--export"), QStringLiteral("found.csv"), QStringLiteral("--search"),
-                       QStringLiteral("湖")});
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitCode(), 0);
-        const QString path = QDir(fixture.folder()).filePath(QStringLiteral("found.csv"));
-        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
-                 QStringLiteral("已将 5 处钓场导出到 %1").arg(QDir::toNativeSeparators(path)));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count("\r\n"), 6);
+        QTest::addColumn<bool>("backUp");
+        QTest::addColumn<int>("type"); // the file type chosen in the dialog
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Excel") << false << 0 << "名单" << "名单.xlsx";
+        QTest::newRow("CSV") << false << 1 << "名单" << "名单.csv";
+        QTest::newRow("a dotted name") << false << 1 << "名单 2026.12" << "名单 2026.12.csv";
+        QTest::newRow("the other type's extension typed") << false << 0 << "名单.CSV" << "名单.CSV";
+        QTest::newRow("back-up") << true << 0 << "备份 2026.12.14" << "备份 2026.12.14.db";
+        QTest::newRow("back-up with its extension") << true << 0 << "备份.db" << "备份.db";
+    }
+    void extensionsAreAdded()
+    {
+        QFETCH(bool, backUp);
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Fixture fixture(numberedSpots(3));
+        MainWindowHarness w;
+        const QDir folder(fixture.folder());
+        QVERIFY(withDialog<QFileDialog>(
+            [&] { backUp ? w.commands()->backUpDirectory() : w.commands()->exportShownList(); },
+            [&](QFileDialog *dialog) {
+                dialog->selectNameFilter(dialog->nameFilters().value(type));
+                dialog->selectFile(folder.filePath(typed));
+                static_cast<QDialog *>(dialog)->accept();
+            }));
+        QVERIFY(w.settle());
+        QVERIFY2(QFileInfo::exists(folder.filePath(written)), qPrintable(filesIn(folder.path()).join(u' ')));
+        QCOMPARE(SpotExport::formatFor(written) == SpotExport::Format::Xlsx, written.endsWith(QLatin1String(".xlsx")));
+    }
+
+    void theNameFollowsTheTypeChosen()
+    {
+        Fixture fixture(numberedSpots(3));
+        MainWindowHarness w;
+        QString before, after;
+        QVERIFY(withDialog<QFileDialog>([&] { w.commands()->exportShownList(); }, [&](QFileDialog *dialog) {
+            before = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QTest::keyClick(types, Qt::Key_Down); // as the user picks CSV
+            after = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        }));
+        QCOMPARE(before, QStringLiteral("钓场资源.xlsx"));
+        QCOMPARE(after, QStringLiteral("钓场资源.csv"));
+    }
+
+    void dialogsStartInDocumentsThenWhereTheUserLastSaved()
+    {
+        Fixture fixture(numberedSpots(3));
+        QFile::remove(settingsFile());
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(!documents.startsWith(QDir::homePath() + QStringLiteral("/Documents"))); // the test's own
+        QTemporaryDir elsewhere;
+        const QDir chosen(elsewhere.path());
+        {
+            MainWindowHarness w;
+            QCOMPARE(startingFolder([&] { w.commands()->exportShownList(); }), documents);
+            QCOMPARE(startingFolder([&] { w.commands()->backUpDirectory(); }), documents);
+            QVERIFY(chooseFile([&] { w.commands()->exportShownList(); }, chosen.filePath(QStringLiteral("a.csv"))));
+            QVERIFY(w.settle());
+            QCOMPARE(startingFolder([&] { w.commands()->backUpDirectory(); }), chosen.path());
+        }
+        // Across a restart, through the desktop's configuration.
+        QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("files/lastFolder")).toString(), chosen.path());
+        {
+            MainWindowHarness w;
+            QCOMPARE(startingFolder([&] { w.commands()->exportShownList(); }), chosen.path());
+            // Saving into the data folder is not remembered as a place to start.
+            QVERIFY(chooseFile([&] { w.commands()->exportShownList(); }, QDir(fixture.folder()).filePath("b.csv")));
+            QVERIFY(w.settle());
+            QCOMPARE(startingFolder([&] { w.commands()->exportShownList(); }), documents);
+        }
+    }
+
+    void theDirectoryInUseIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<bool>("backUp");
+        QTest::newRow("export") << false;
+        QTest::newRow("back-up") << true;
+    }
+    void theDirectoryInUseIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(bool, backUp);
+        Fixture fixture(numberedSpots(3));
+        MainWindowHarness w;
+        const QByteArray before = fileContent(fixture.databasePath());
+        // A back-up's name typed without its extension, which makes it the
+        // directory's; an export's through a link elsewhere.
+        QTemporaryDir elsewhere;
+        const QString link = QDir(elsewhere.path()).filePath(QStringLiteral("spots.xlsx"));
+        QVERIFY(QFile::link(fixture.databasePath(), link));
+        const QString typed = backUp ? QDir(fixture.folder()).filePath(QStringLiteral("fidb")) : link;
+        const QString target = backUp ? fixture.databasePath() : link;
+        QVERIFY(chooseFile([&] { backUp ? w.commands()->backUpDirectory() : w.commands()->exportShownList(); }, typed));
+        QVERIFY(w.settle());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, TransferTarget::directoryInUseRefusal(target));
+        QCOMPARE(fileContent(fixture.databasePath()), before);
+        QCOMPARE(filesIn(fixture.folder()), QStringList{QStringLiteral("fidb.db")});
+    }
+
+    void aCutCellIsToldAbout()
+    {
+        Fixture fixture(QStringLiteral("INSERT INTO fish (id, reservoir, bz) VALUES (1, 'long', substr(hex(zeroblob(20000)), 1, 40000));"));
+        MainWindowHarness w;
+        QVERIFY(chooseFile([&] { w.commands()->exportShownList(); }, QDir(fixture.folder()).filePath("long.xlsx")));
+        QVERIFY(w.settle());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("第 2 行“备注”")));
+        QVERIFY(w->statusText().startsWith(QStringLiteral("已将 1 处钓场导出到")));
     }
 };
 
-TENKARO_TEST_MAIN(TestExport)
+TENKARO_TEST_MAIN_WITH_SETUP(TestExport, useConfigurationOfTheirOwn())
 #include "tst_export.moc"

@@ -99,7 +99,8 @@ private slots:
                          .replace(QStringLiteral("Right"), QStringLiteral("→"));
         named << QKeySequence(QKeySequence::Find).toString() << QStringLiteral("F1") << QStringLiteral("重试")
               << QStringLiteral("在浏览器中打开") << QStringLiteral("TENKARO_DATA") << QStringLiteral("$XDG_DATA_HOME/tenkaro")
-              << QStringLiteral("~/.local/share/tenkaro") << QStringLiteral("{place}") << QStringLiteral("--export");
+              << QStringLiteral("~/.local/share/tenkaro") << QStringLiteral("{place}") << QStringLiteral("--export")
+              << QStringLiteral("--import");
         for (const QString &text : named)
             QVERIFY2(guide.contains(text), qPrintable(text));
     }

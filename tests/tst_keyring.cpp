@@ -1,7 +1,7 @@
 #include "core/keyring/passphrasekeyring.h"
+#include "support/secrets.h"
 #include "support/secretservice.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,41 +29,15 @@ struct Awaited {
     return file.open(QIODevice::WriteOnly);
 }
 
-// The files under `folder` that hold `secret` as the program would write it.
-QStringList filesHolding(const QString &folder, const QString &secret)
-{
-    const QByteArray utf8 = secret.toUtf8();
-    const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
-    QStringList holding;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray content = file.readAll();
-            if (content.contains(utf8) || content.contains(utf16))
-                holding.append(file.fileName());
-        }
-    }
-    return holding;
-}
-
 } // namespace
 
 class TestKeyring : public QObject {
     Q_OBJECT
 
     PrivateSecretService m_service;
+    // Why no private bus could start; empty when it runs.
     QString m_noBus;
     QTemporaryDir m_files;
-
-    // Skips the test, saying why, where no Secret Service can run here.
-    bool keyringUp()
-    {
-        if (!m_noBus.isEmpty())
-            return false;
-        return m_service.keyringRunning() || m_service.startKeyring();
-    }
-    QString whyNot() const { return m_noBus.isEmpty() ? m_service.why() : m_noBus; }
 
 private slots:
     void initTestCase()
@@ -97,8 +71,8 @@ private slots:
 
     void keptByTheFilesCanonicalPath()
     {
-        if (!keyringUp())
-            QSKIP(qPrintable("no Secret Service can run here: " + whyNot()));
+        if (!m_service.keyringUp())
+            QSKIP(qPrintable("no Secret Service can run here: " + m_service.why()));
         QVERIFY(PassphraseKeyring::available());
         PassphraseKeyring keyring;
         const QString file = m_files.filePath("fidb.db");
@@ -127,8 +101,8 @@ private slots:
 
     void thePassphraseIsInNoFileInTheClear()
     {
-        if (!keyringUp())
-            QSKIP(qPrintable("no Secret Service can run here: " + whyNot()));
+        if (!m_service.keyringUp())
+            QSKIP(qPrintable("no Secret Service can run here: " + m_service.why()));
         PassphraseKeyring keyring;
         QCOMPARE(keyring.writeAndWait(m_files.filePath("fidb.db"), kPassphrase).status, Status::Done);
         // The keyring wrote its files (so the search looks in the right
@@ -142,8 +116,8 @@ private slots:
 
     void noAnswerAfterTheKeyringObjectIsGone()
     {
-        if (!keyringUp())
-            QSKIP(qPrintable("no Secret Service can run here: " + whyNot()));
+        if (!m_service.keyringUp())
+            QSKIP(qPrintable("no Secret Service can run here: " + m_service.why()));
         bool answered = false;
         {
             PassphraseKeyring keyring;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList filesIn(const QString &folder)
@@ -212,6 +214,10 @@ private slots:
         Connection keyed(directoryConnectionSettings(QDir(data).filePath("fidb.db"), kTestKey));
         keyed.open();
         QVERIFY(keyed.isConnected());
+        // The directory is its owner's alone to read.
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(QDir(data).filePath("fidb.db")).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
         QVERIFY(QFile::exists(QDir(installed.work()).filePath("o.csv")));
     }
 

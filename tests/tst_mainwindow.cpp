@@ -80,7 +80,8 @@ private slots:
         MainWindowHarness w;
         QCOMPARE(w->windowTitle(), QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
         QCOMPARE(w->pages()->currentIndex(), 0);
-        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
+        // The fixture is on the built-in key, which the status line points out.
+        QCOMPARE(w->statusText(), SpotsPage::kBuiltInKeyNote);
         QCOMPARE(gridRows(w, {0, 1, 7}),
                  (QStringList{QStringLiteral("汤逊湖|大|2015-9-1"), QStringLiteral("斧头湖|大|2015-10-1"),
                               QStringLiteral("木兰湖|中|2015-7-9"), QStringLiteral("洪湖|大|2016-1-3"),
@@ -297,7 +298,7 @@ private slots:
     {
         Fixture fixture;
         MainWindowHarness w;
-        QCOMPARE(w->statusText(), QStringLiteral("准备就绪。"));
+        QCOMPARE(w->statusText(), SpotsPage::kBuiltInKeyNote);
         QCOMPARE(w.grid()->model()->rowCount(), 0);
         QTest::mouseClick(w.button("lastSpotButton"), Qt::LeftButton);
         QTest::mouseClick(w.button("firstSpotButton"), Qt::LeftButton);

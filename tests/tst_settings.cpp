@@ -2,6 +2,7 @@
 #include "core/settings/settings.h"
 #include "support/coretest.h"
 #include "support/fixture.h"
+#include "support/secrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,25 +44,6 @@ private:
     QByteArray m_previous;
 };
 
-// The process and every process started under it, by pid.
-QList<qint64> processTree(qint64 root)
-{
-    QList<qint64> tree{root};
-    for (qsizetype i = 0; i < tree.size(); ++i) {
-        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(tree[i])).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &task : tasks) {
-            QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(tree[i]).arg(task));
-            if (children.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &child : children.readAll().split(' ')) {
-                    if (!child.trimmed().isEmpty())
-                        tree.append(child.trimmed().toLongLong());
-                }
-            }
-        }
-    }
-    return tree;
-}
-
 bool holdsOpen(qint64 pid, const QString &path)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
@@ -70,12 +52,6 @@ bool holdsOpen(qint64 pid, const QString &path)
             return true;
     }
     return false;
-}
-
-QByteArray environmentOf(qint64 pid)
-{
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-    return environ.open(QIODevice::ReadOnly) ? environ.readAll() : QByteArray();
 }
 
 } // namespace

@@ -59,14 +59,14 @@ private slots:
                           startup.mainWindow() != nullptr,
                           startup.database() && startup.database()->connection().isConnected()});
         };
-        startup.run();
-        QCOMPARE(steps.size(), 5);
-        const QStringList order{"splash shown", "main window created", "database created",
+        QVERIFY(startup.run());
+        QCOMPARE(steps.size(), 6);
+        const QStringList order{"splash shown", "key found", "main window created", "database created",
                                 "splash destroyed", "main window shown"};
         for (int i = 0; i < steps.size(); ++i) {
             QCOMPARE(steps[i].step, order[i]);
-            QCOMPARE(steps[i].splashVisible, i < 3);
-            QCOMPARE(steps[i].mainWindowExists, i > 0);
+            QCOMPARE(steps[i].splashVisible, i < 4);
+            QCOMPARE(steps[i].mainWindowExists, i > 1);
             QVERIFY2(!steps[i].connected, "nothing touches the database before the main window shows");
         }
         QVERIFY(!startup.splash());

@@ -1,16 +1,13 @@
 #include "core/passphrase/terminalpassphrase.h"
 #include "support/coretest.h"
-
-#include <QElapsedTimer>
+#include "support/terminal.h"
 
 #include <csignal>
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -18,58 +15,6 @@ namespace {
 using TerminalPassphrase::Status;
 
 const QString kPrompt = QStringLiteral("请输入密钥：");
-
-// A pseudo-terminal: the program's end (the terminal) and the user's end.
-struct PseudoTerminal {
-    int user = -1;
-    int terminal = -1;
-    PseudoTerminal() { ::openpty(&user, &terminal, nullptr, nullptr, nullptr); }
-    ~PseudoTerminal()
-    {
-        ::close(user);
-        ::close(terminal);
-    }
-};
-
-bool echoIsOn(int fd)
-{
-    struct termios settings {};
-    return ::tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ECHO);
-}
-
-// Waits until the program has turned echo off, as a user waits for the
-// prompt before typing (what is typed before is echoed by the terminal).
-[[nodiscard]] bool waitForQuiet(int fd)
-{
-    QElapsedTimer since;
-    since.start();
-    while (echoIsOn(fd)) {
-        if (since.elapsed() > 10000)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-[[nodiscard]] bool type(int fd, const QByteArray &keys)
-{
-    return ::write(fd, keys.constData(), std::size_t(keys.size())) == keys.size();
-}
-
-// Everything the terminal showed so far.
-QByteArray screen(int fd)
-{
-    QByteArray shown;
-    char chunk[256];
-    struct pollfd ready {fd, POLLIN, 0};
-    while (::poll(&ready, 1, 100) > 0 && (ready.revents & POLLIN)) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        shown.append(chunk, n);
-    }
-    return shown;
-}
 
 } // namespace
 

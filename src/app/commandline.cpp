@@ -1,34 +1,114 @@
 #include "app/commandline.h"
 
 #include "app/commandlinetext.h"
+#include "app/terminalunlock.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
+#include "core/import/importpreview.h"
+#include "core/import/importwriter.h"
+#include "core/settings/settings.h"
 #include "core/transfer/spotexport.h"
 
 #include <QDir>
 #include <QTextStream>
 
+#include <optional>
+
 namespace CommandLine {
 
 namespace {
+
+// The key that opens the directory: the key setting, else asked on the
+// terminal. Without one the reason goes to standard error.
+std::optional<QString> unlockedKey(QTextStream &err)
+{
+    const TerminalUnlock::Result unlock = TerminalUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey());
+    if (!unlock.opened) {
+        err << unlock.failure << '\n';
+        return std::nullopt;
+    }
+    return unlock.key;
+}
 
 int exportList(const CommandLineOptions &options)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        DirectoryDatabase database;
+        const std::optional<QString> key = unlockedKey(err);
+        if (!key)
+            return 1;
+        DirectoryDatabase database(*key);
         QString title = QStringLiteral("钓场资源");
         ListRequest list = SpotList::firstList();
         if (options.search) {
             list = SpotList::search(*options.search);
             title = QStringLiteral("查询 ") + *options.search;
         }
-        const int rows = SpotExport::write(database.connection(), list, options.exportFile, title);
-        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(options.exportFile))
+        const SpotExport::Result result = SpotExport::write(database.connection(), list, options.exportFile, title);
+        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(options.exportFile))
             << '\n';
+        if (const QString notice = result.notice(); !notice.isEmpty())
+            err << notice << '\n';
+        return 0;
+    } catch (const DatabaseError &error) {
+        err << error.message() << '\n';
+        return 1;
+    }
+}
+
+// Row numbers shown for each reason on the terminal.
+constexpr int kShownRowNumbers = 10;
+
+void printReasons(QTextStream &out, const ImportReport &report)
+{
+    for (const ImportReport::Group &group : report.groups()) {
+        if (group.outcome != ImportReport::Outcome::Skipped)
+            continue;
+        QStringList numbers;
+        for (qint64 n : group.rowNumbers.mid(0, kShownRowNumbers))
+            numbers.append(QString::number(n));
+        if (group.rows > numbers.size())
+            numbers.append(QStringLiteral("…"));
+        out << QStringLiteral("  跳过 %1 行：%2（第 %3 行）").arg(group.rows).arg(group.reason, numbers.join(QStringLiteral(", ")))
+            << '\n';
+    }
+}
+
+int importFile(const CommandLineOptions &options)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString file = QDir::toNativeSeparators(options.importFile);
+    try {
+        const std::optional<QString> key = unlockedKey(err);
+        if (!key)
+            return 1;
+        DirectoryDatabase database(*key);
+        const ImportSource source{options.importFile, TextEncoding::Auto, std::nullopt, 0};
+        ImportChoices choices;
+        choices.createMissingRegions = options.createRegions;
+        if (options.dryRun) {
+            const ImportPreview::Summary summary =
+                ImportPreview::run(database.connection().settings(), source, choices, nullptr);
+            const ImportCounts &c = summary.counts;
+            out << QStringLiteral("试运行，未写入任何内容。“%1”共 %2 行：新增 %3，相同 %4，区域不存在 %5，无效 %6")
+                       .arg(file)
+                       .arg(c.total())
+                       .arg(c.newSpots)
+                       .arg(c.duplicates)
+                       .arg(c.missingRegion)
+                       .arg(c.invalid)
+                << '\n';
+            out << QStringLiteral("导入时将%1").arg(summary.wouldDo.summary()) << '\n';
+            printReasons(out, summary.wouldDo);
+            return 0;
+        }
+        const ImportReport report = ImportWriter::write(database.connection().settings(), source, choices, nullptr);
+        out << QStringLiteral("已从 %1 导入：%2").arg(file, report.summary()) << '\n';
+        printReasons(out, report);
         return 0;
     } catch (const DatabaseError &error) {
         err << error.message() << '\n';
@@ -61,6 +141,8 @@ int answer(const CommandLineOptions &options)
         return 2;
     case Action::Export:
         return exportList(options);
+    case Action::Import:
+        return importFile(options);
     case Action::OpenWindow:
         break;
     }

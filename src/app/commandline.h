@@ -6,7 +6,9 @@
 // (each in the locale's language), and for scripts `tenkaro --export FILE
 // [--search TEXT]`, which writes the list (every spot, or those the search
 // finds) of the directory in the current folder to FILE, .xlsx or .csv by its
-// name, and says how many spots went where.
+// name, and says how many spots went where. The directory's key comes from
+// FIDB_KEY (or is the built-in one), or is asked on the terminal when that
+// does not open the file (TerminalUnlock).
 namespace CommandLine {
 
 // The folder a relative FILE is taken from: the one the launcher reports in

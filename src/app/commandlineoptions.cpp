@@ -4,7 +4,7 @@
 
 namespace {
 
-enum class Option { Unknown, Help, Version, Export, Search };
+enum class Option { Unknown, Help, Version, Export, Search, Import, Regions, DryRun };
 
 Option optionNamed(const QString &name)
 {
@@ -16,12 +16,19 @@ Option optionNamed(const QString &name)
         return Option::Export;
     if (name == QLatin1String("--search"))
         return Option::Search;
+    if (name == QLatin1String("--import"))
+        return Option::Import;
+    if (name == QLatin1String("--regions"))
+        return Option::Regions;
+    if (name == QLatin1String("--dry-run"))
+        return Option::DryRun;
     return Option::Unknown;
 }
 
 bool takesValue(Option option)
 {
-    return option == Option::Export || option == Option::Search;
+    return option == Option::Export || option == Option::Search || option == Option::Import
+           || option == Option::Regions;
 }
 
 CommandLineOptions refused(CommandLineOptions::Problem problem, const QString &option,
@@ -44,6 +51,9 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
     bool version = false;
     std::optional<QString> exportFile;
     std::optional<QString> search;
+    std::optional<QString> importFile;
+    std::optional<QString> regions;
+    bool dryRun = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -91,13 +101,38 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
                 return refused(P::RepeatedOption, name);
             search = value;
             break;
+        case Option::Import:
+            if (importFile)
+                return refused(P::RepeatedOption, name);
+            if (value->isEmpty())
+                return refused(P::EmptyValue, name);
+            importFile = value;
+            break;
+        case Option::Regions:
+            if (regions)
+                return refused(P::RepeatedOption, name);
+            if (*value != QLatin1String("create") && *value != QLatin1String("skip"))
+                return refused(P::UnknownRegionsValue, name, *value);
+            regions = value;
+            break;
+        case Option::DryRun:
+            if (dryRun)
+                return refused(P::RepeatedOption, name);
+            dryRun = true;
+            break;
         case Option::Unknown:
             break;
         }
     }
 
+    if (importFile && exportFile)
+        return refused(P::ImportWithExport, QStringLiteral("--import"));
     if (search && !exportFile)
         return refused(P::SearchWithoutExport, QStringLiteral("--search"));
+    if (regions && !importFile)
+        return refused(P::NeedsImport, QStringLiteral("--regions"));
+    if (dryRun && !importFile)
+        return refused(P::NeedsImport, QStringLiteral("--dry-run"));
 
     CommandLineOptions options;
     if (help) {
@@ -108,6 +143,11 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
         options.action = Action::Export;
         options.exportFile = QDir(callerFolder).absoluteFilePath(*exportFile);
         options.search = search;
+    } else if (importFile) {
+        options.action = Action::Import;
+        options.importFile = QDir(callerFolder).absoluteFilePath(*importFile);
+        options.createRegions = regions && *regions == QLatin1String("create");
+        options.dryRun = dryRun;
     }
     return options;
 }

@@ -9,16 +9,20 @@
 // the window or writes a file the user did not mean:
 //   tenkaro                                   the window
 //   tenkaro --export FILE [--search TEXT]     the list written to FILE
+//   tenkaro --import FILE [--regions create|skip] [--dry-run]
+//                                             FILE's spots read into the directory
 //   tenkaro -h|--help, tenkaro -V|--version
 // Options may come in any order; a value is the next argument, or follows
 // "=" in the same one (--export=FILE). A next argument that begins with "-"
 // ("-" alone too) is refused rather than taken as the value, since it is
 // much likelier a forgotten value than a file or a search: written with "="
 // it is taken as it stands. Unknown options, stray arguments, an option given
-// twice, --search without --export and an empty FILE are refused. --help and
-// --version win over --export when the rest is well formed.
+// twice, --search without --export, --regions or --dry-run without --import,
+// --import together with --export, a --regions other than create or skip and
+// an empty FILE are refused. --help and --version win over --export and
+// --import when the rest is well formed.
 struct CommandLineOptions {
-    enum class Action { OpenWindow, Export, ShowHelp, ShowVersion, Refuse };
+    enum class Action { OpenWindow, Export, Import, ShowHelp, ShowVersion, Refuse };
     enum class Problem {
         None,
         UnknownOption,        // argument: the option
@@ -29,6 +33,9 @@ struct CommandLineOptions {
         RepeatedOption,       // option
         UnexpectedArgument,   // argument
         SearchWithoutExport,
+        ImportWithExport,
+        NeedsImport,        // option (--regions, --dry-run)
+        UnknownRegionsValue, // argument: the value
     };
 
     Action action = Action::OpenWindow;
@@ -36,6 +43,12 @@ struct CommandLineOptions {
     // from, and the search text when there is one.
     QString exportFile;
     std::optional<QString> search;
+    // For Import: FILE made absolute the same way, whether missing regions
+    // are created (--regions create; skip is the default) and whether
+    // nothing is written (--dry-run).
+    QString importFile;
+    bool createRegions = false;
+    bool dryRun = false;
 
     // For Refuse: what was wrong.
     Problem problem = Problem::None;

@@ -16,11 +16,13 @@ bool isChinese(const QString &locale)
 const QString kUsageEnglish = QStringLiteral(
     "Usage: tenkaro\n"
     "       tenkaro --export FILE [--search TEXT]\n"
+    "       tenkaro --import FILE [--regions create|skip] [--dry-run]\n"
     "       tenkaro --help | --version\n");
 
 const QString kUsageChinese = QStringLiteral(
     "用法：tenkaro\n"
     "      tenkaro --export 文件 [--search 文字]\n"
+    "      tenkaro --import 文件 [--regions create|skip] [--dry-run]\n"
     "      tenkaro --help | --version\n");
 
 const QString kHelpEnglish = QStringLiteral(R"(
@@ -35,6 +37,18 @@ Options:
                   run from; an existing FILE is replaced.
   --search TEXT   with --export: only the spots whose water name or pinyin
                   initials contain TEXT.
+  --import FILE   read the spots of FILE (.xlsx, or CSV in UTF-8 or GB18030)
+                  into the directory without opening a window, all of them
+                  or none; columns are matched by their titles. Rows of the
+                  same name as a spot already in their region are skipped,
+                  and so are rows the window would call invalid. Prints how
+                  many rows were added and skipped, and why.
+  --regions create|skip
+                  with --import: create the regions FILE names that the
+                  directory lacks, under the path given, or skip their rows
+                  (the default).
+  --dry-run       with --import: check every row and print the counts,
+                  writing nothing.
   -h, --help      show this help and exit.
   -V, --version   show the version and exit.
 
@@ -50,7 +64,8 @@ Environment:
   TENKARO_DATA   the data folder
   FIDB_KEY       the database key (the deployment's key when unset or empty)
 
-Exit status: 0 done, 1 failed, 2 wrong command line.
+Exit status: 0 done, 1 failed, 2 wrong command line. An import that skipped
+rows is done: the counts say what was skipped.
 )");
 
 const QString kHelpChinese = QStringLiteral(R"(
@@ -63,6 +78,14 @@ Tenkaro 钓场名录。不带选项时打开窗口，使用当前文件夹中的
                   所在的文件夹；已有的同名文件会被替换。
   --search 文字   与 --export 一起使用：只导出水域名称或拼音首母含有该文字
                   的钓场。
+  --import 文件   不打开窗口，把文件（.xlsx，或 UTF-8、GB18030 编码的 CSV）
+                  中的钓场导入钓场库，要么全部写入，要么一行也不写；按列标题
+                  对应各列。与所在区域已有钓场同名的行、以及窗口中会判为无效
+                  的行都会跳过。完成后列出新增与跳过的行数及原因。
+  --regions create|skip
+                  与 --import 一起使用：按文件给出的路径新建钓场库中没有的
+                  区域（create），或跳过这些行（skip，默认）。
+  --dry-run       与 --import 一起使用：只检查各行并列出行数，不写入任何内容。
   -h, --help      显示本说明后退出。
   -V, --version   显示版本后退出。
 
@@ -77,7 +100,8 @@ $XDG_DATA_HOME/tenkaro；再否则为 ~/.local/share/tenkaro。首次启动时�
   TENKARO_DATA   数据文件夹
   FIDB_KEY       数据库密钥（未设置或为空时使用部署的默认密钥）
 
-退出状态：0 成功，1 失败，2 命令行有误。
+退出状态：0 成功，1 失败，2 命令行有误。导入时跳过了一些行也算成功：
+列出的行数会说明跳过了哪些。
 )");
 
 QString problemEnglish(const CommandLineOptions &o)
@@ -101,6 +125,12 @@ QString problemEnglish(const CommandLineOptions &o)
         return QStringLiteral("unexpected argument '%1'").arg(o.argument);
     case P::SearchWithoutExport:
         return QStringLiteral("--search works only together with --export");
+    case P::ImportWithExport:
+        return QStringLiteral("--import and --export cannot be used together");
+    case P::NeedsImport:
+        return QStringLiteral("%1 works only together with --import").arg(o.option);
+    case P::UnknownRegionsValue:
+        return QStringLiteral("the value of '%1' must be 'create' or 'skip', not '%2'").arg(o.option, o.argument);
     case P::None:
         break;
     }
@@ -127,6 +157,12 @@ QString problemChinese(const CommandLineOptions &o)
         return QStringLiteral("多余的参数“%1”").arg(o.argument);
     case P::SearchWithoutExport:
         return QStringLiteral("--search 只能与 --export 一起使用");
+    case P::ImportWithExport:
+        return QStringLiteral("--import 与 --export 不能同时使用");
+    case P::NeedsImport:
+        return QStringLiteral("%1 只能与 --import 一起使用").arg(o.option);
+    case P::UnknownRegionsValue:
+        return QStringLiteral("选项“%1”的值只能是“create”或“skip”，而不是“%2”").arg(o.option, o.argument);
     case P::None:
         break;
     }

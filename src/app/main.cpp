@@ -2,8 +2,10 @@
 #include "app/commandlineoptions.h"
 #include "app/startup.h"
 #include "core/settings/settings.h"
+#include "core/transfer/partialfile.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +17,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const CommandLineOptions options = CommandLineOptions::parse(arguments, CommandLine::callerFolder());
+    // What an earlier run that was killed while writing left in the data folder.
+    if (options.action == CommandLineOptions::Action::OpenWindow || options.action == CommandLineOptions::Action::Export)
+        PartialFile::removeLeftovers(QDir::currentPath());
     // Only a command line without arguments opens the window: anything else
     // is answered here, a mistake included.
     if (options.action != CommandLineOptions::Action::OpenWindow) {
@@ -27,6 +32,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Startup::installTranslations();
     Startup startup;
-    startup.run();
+    if (!startup.run())
+        return startup.exitStatus();
     return app.exec();
 }

@@ -5,7 +5,7 @@
 // own and moved into place only when complete, and only if no file has taken
 // the name meanwhile. Two runs at once for one target (two first starts of
 // the launcher) therefore leave exactly one complete file: the second reports
-// that it exists.
+// that it exists. The file is readable and writable by its owner alone.
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
@@ -63,7 +63,8 @@ int main(int argc, char *argv[])
     if (QFileInfo::exists(target))
         return leftAsItIs();
     try {
-        PartialFile partial(target);
+        // The directory is its owner's alone to read, from the start.
+        PartialFile partial(target, PartialFile::Access::OwnerOnly);
         build(partial.path(), args);
         if (!partial.moveIntoPlaceUnlessTaken())
             return leftAsItIs();

@@ -1,8 +1,12 @@
 #include "app/startup.h"
 
+#include "app/directoryunlock.h"
 #include "core/directory/directorydatabase.h"
+#include "core/settings/settings.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/directorykeychange.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/spotspage.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,7 +41,7 @@ void Startup::step(const char *name)
         onStep(name);
 }
 
-void Startup::run()
+bool Startup::run()
 {
     m_splash = new LogoWindow(LogoWindow::Mode::Splash);
     m_splash->show();
@@ -46,11 +50,21 @@ void Startup::run()
     m_splash->repaint();
     step("splash shown");
 
+    const DirectoryUnlock::Result unlock = DirectoryUnlock::run(DirectoryDatabase::currentPath(),
+                                                                Settings::databaseKey(), [this] { m_splash->hide(); });
+    if (unlock.outcome != DirectoryUnlock::Outcome::Open) {
+        delete m_splash;
+        m_exitStatus = unlock.outcome == DirectoryUnlock::Outcome::Cancelled ? 0 : 1;
+        return false;
+    }
+    step("key found");
+
     m_mainWindow = std::make_unique<MainWindow>();
     step("main window created");
 
-    m_database = std::make_unique<DirectoryDatabase>();
+    m_database = std::make_unique<DirectoryDatabase>(unlock.key);
     m_mainWindow->setConnection(&m_database->connection());
+    m_mainWindow->spotsPage()->keyChange()->setRemembered(unlock.remembered);
     step("database created");
 
     m_splash->hide();
@@ -59,4 +73,5 @@ void Startup::run()
 
     m_mainWindow->showMaximized();
     step("main window shown");
+    return true;
 }

@@ -9,9 +9,13 @@
 class DirectoryDatabase;
 class MainWindow;
 
-// The start-up order: the splash shows and paints first, then the main window
-// and the directory's database come into being, the splash goes, and the main
-// window shows. Nothing touches the database until the main window is shown.
+// The start-up order: the splash shows and paints first; the key that opens
+// the directory file is found (the user may be asked for the passphrase:
+// DirectoryUnlock); then the main window and the directory's database come
+// into being, the splash goes, and the main window shows. The window's
+// connection touches the database only once the main window is shown. When
+// the user cancels the question, or gives three wrong passphrases, no window
+// shows and the program ends.
 class Startup {
 public:
     Startup();
@@ -21,16 +25,20 @@ public:
     // buttons and the browser engine's pages.
     static void installTranslations();
 
-    // Runs every step up to the message loop.
-    void run();
+    // Runs every step up to the message loop; false when the program ends
+    // instead, with exitStatus().
+    [[nodiscard]] bool run();
+    // 0 after a cancelled question, 1 after three wrong passphrases.
+    int exitStatus() const { return m_exitStatus; }
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     DirectoryDatabase *database() const { return m_database.get(); }
     LogoWindow *splash() const { return m_splash; }
 
     // Tests follow the steps through this: called with the step's name
-    // ("splash shown", "main window created", "database created",
-    // "splash destroyed", "main window shown") right after each step.
+    // ("splash shown", "key found", "main window created", "database
+    // created", "splash destroyed", "main window shown") right after each
+    // step.
     std::function<void(const char *)> onStep;
 
 private:
@@ -39,4 +47,5 @@ private:
     QPointer<LogoWindow> m_splash;
     std::unique_ptr<DirectoryDatabase> m_database;
     std::unique_ptr<MainWindow> m_mainWindow;
+    int m_exitStatus = 0;
 };

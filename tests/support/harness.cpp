@@ -6,8 +6,8 @@
 
 #include "gui/progressstrip.h"
 
-MainWindowHarness::MainWindowHarness()
-    : database(std::make_unique<DirectoryDatabase>()), window(std::make_unique<MainWindow>())
+MainWindowHarness::MainWindowHarness(const QString &key)
+    : database(std::make_unique<DirectoryDatabase>(key)), window(std::make_unique<MainWindow>())
 {
     window->setConnection(&database->connection());
     window->show();

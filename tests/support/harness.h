@@ -9,6 +9,7 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotlistmodel.h"
 #include "gui/main/spotspage.h"
+#include "support/fixture.h"
 
 #include <memory>
 
@@ -16,9 +17,9 @@ class QAbstractItemModel;
 class QModelIndex;
 
 // The main window on the directory in the current folder, as start-up leaves
-// them, shown and with its first load done.
+// them, shown and with its first load done; the directory opened with `key`.
 struct MainWindowHarness {
-    MainWindowHarness();
+    explicit MainWindowHarness(const QString &key = kTestKey);
     ~MainWindowHarness();
 
     MainWindow *operator->() const { return window.get(); }

@@ -21,7 +21,11 @@ public:
     // False, with the reason in why(), when it cannot run here.
     bool startBus();
     bool startKeyring();
+    bool busRunning() const { return m_bus.state() == QProcess::Running && !m_busAddress.isEmpty(); }
     bool keyringRunning() const { return m_keyring.state() == QProcess::Running; }
+    // The keyring, started unless it runs; false, with the reason in why(),
+    // when it cannot run here (also when the bus did not start).
+    bool keyringUp() { return keyringRunning() || (busRunning() && startKeyring()); }
     const QString &why() const { return m_why; }
 
     // The temporary home: the keyring's files and any the process writes

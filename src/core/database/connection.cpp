@@ -177,6 +177,12 @@ void Connection::close()
     m_db = nullptr;
 }
 
+void Connection::setKey(const QString &key)
+{
+    close();
+    m_settings.key = key;
+}
+
 sqlite3 *Connection::handle()
 {
     open();

@@ -53,6 +53,9 @@ public:
     bool isConnected() const { return m_db != nullptr; }
     void open();
     void close();
+    // From now on the file is opened with `key` (after its key was changed):
+    // the connection closes and opens again with it on first use.
+    void setKey(const QString &key);
 
     // Whether the file's name now stands for another file than the one this
     // connection opened (another program renamed a file over it, or moved or

@@ -73,6 +73,8 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->prepare_v2, "sqlite3_prepare_v2");
     resolve(lib, api->finalize, "sqlite3_finalize");
     resolve(lib, api->step, "sqlite3_step");
+    resolve(lib, api->reset, "sqlite3_reset");
+    resolve(lib, api->clear_bindings, "sqlite3_clear_bindings");
     resolve(lib, api->bind_parameter_count, "sqlite3_bind_parameter_count");
     resolve(lib, api->bind_parameter_name, "sqlite3_bind_parameter_name");
     resolve(lib, api->bind_text, "sqlite3_bind_text");

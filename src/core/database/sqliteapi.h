@@ -43,6 +43,8 @@ public:
     int (*prepare_v2)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
     int (*finalize)(sqlite3_stmt *) = nullptr;
     int (*step)(sqlite3_stmt *) = nullptr;
+    int (*reset)(sqlite3_stmt *) = nullptr;
+    int (*clear_bindings)(sqlite3_stmt *) = nullptr;
     int (*bind_parameter_count)(sqlite3_stmt *) = nullptr;
     const char *(*bind_parameter_name)(sqlite3_stmt *, int) = nullptr;
     int (*bind_text)(sqlite3_stmt *, int, const char *, int, void (*)(void *)) = nullptr;

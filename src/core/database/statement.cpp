@@ -14,25 +14,42 @@ Statement::Statement(Connection &connection, const QString &sql, const SqlParams
         throw DatabaseError(QStringLiteral("程序内部错误：语句是空的。"));
 
     const int count = m_api->bind_parameter_count(m_stmt);
-    QStringList names;
     for (int i = 1; i <= count; ++i) {
         const char *name = m_api->bind_parameter_name(m_stmt, i);
-        names.append(name ? QString::fromUtf8(name + 1).toLower() : QString());
+        m_parameterNames.append(name ? QString::fromUtf8(name + 1).toLower() : QString());
     }
     try {
-        for (const auto &[name, value] : params) {
-            const int index = int(names.indexOf(name.toLower()));
-            if (index < 0)
-                throw DatabaseError(QStringLiteral("程序内部错误：语句中没有参数“%1”。").arg(name));
-            const QByteArray utf8 = value.toUtf8();
-            if (m_api->bind_text(m_stmt, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-                connection.throwEngineError();
-        }
+        bind(params);
     } catch (...) {
         m_api->finalize(m_stmt);
         throw;
     }
     m_reader.emplace(*m_api, m_stmt);
+}
+
+void Statement::bind(const SqlParams &params)
+{
+    for (qsizetype p = 0; p < params.size(); ++p) {
+        const QString &name = params.at(p).first;
+        // Values mostly come in the statement's own order: look there first.
+        qsizetype index = p;
+        if (index >= m_parameterNames.size()
+            || m_parameterNames.at(index).compare(name, Qt::CaseInsensitive) != 0)
+            index = m_parameterNames.indexOf(name.toLower());
+        if (index < 0)
+            throw DatabaseError(QStringLiteral("程序内部错误：语句中没有参数“%1”。").arg(name));
+        const QByteArray utf8 = params.at(p).second.toUtf8();
+        if (m_api->bind_text(m_stmt, int(index) + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
+            != SQLITE_OK)
+            m_connection.throwEngineError();
+    }
+}
+
+void Statement::rebind(const SqlParams &params)
+{
+    m_api->reset(m_stmt);
+    m_api->clear_bindings(m_stmt);
+    bind(params);
 }
 
 Statement::~Statement()

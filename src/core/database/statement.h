@@ -35,6 +35,10 @@ public:
     bool next();
     // Steps to the end; returns the number of rows the statement changed.
     int execute();
+    // Makes the statement ready to run again with other values, without
+    // preparing it anew (for the same statement run many times over): every
+    // parameter is cleared to NULL, then `params` are bound.
+    void rebind(const SqlParams &params);
 
     QStringList columnNames() const;
     // -1 when there is no such column (case ignored).
@@ -48,8 +52,12 @@ public:
     QStringList firstRow(const QStringList &columns);
 
 private:
+    void bind(const SqlParams &params);
+
     Connection &m_connection;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3_stmt *m_stmt = nullptr;
     std::optional<RowReader> m_reader;
+    // The parameters' names without their mark, in lower case, by position.
+    QStringList m_parameterNames;
 };

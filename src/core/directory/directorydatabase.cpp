@@ -11,8 +11,11 @@ ConnectionSettings directoryConnectionSettings(const QString &databasePath, cons
     return settings;
 }
 
-DirectoryDatabase::DirectoryDatabase()
-    // The folder that is current now, not the executable's.
-    : m_connection(directoryConnectionSettings(QDir::current().filePath(QLatin1String(kFileName))))
+DirectoryDatabase::DirectoryDatabase(const QString &key) : m_connection(directoryConnectionSettings(currentPath(), key))
 {
+}
+
+QString DirectoryDatabase::currentPath()
+{
+    return QDir::current().filePath(QLatin1String(kFileName));
 }

@@ -10,13 +10,17 @@ ConnectionSettings directoryConnectionSettings(const QString &databasePath,
                                                const QString &key = Settings::databaseKey());
 
 // The directory the program works on: `fidb.db` in the folder that is current
-// when it is created, through the one long-lived connection. Creating it only
+// when it is created, through the one long-lived connection, opened with
+// `key` (the one that was found to open it at start-up). Creating it only
 // sets the connection up; the file is opened by the first statement that runs.
 class DirectoryDatabase {
 public:
     static constexpr const char *kFileName = "fidb.db";
 
-    DirectoryDatabase();
+    explicit DirectoryDatabase(const QString &key = Settings::databaseKey());
+
+    // The file in the folder that is current now, not the executable's.
+    static QString currentPath();
 
     Connection &connection() { return m_connection; }
 

@@ -7,6 +7,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/directory/regionlist.h"
+#include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
@@ -114,38 +115,13 @@ DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
     return {{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}, v[9]};
 }
 
-namespace {
-// The values a spot's row is written with; the two statements that write it
-// name the water's parameter differently.
-SqlParams spotRowValues(const QString &regionKey, const QString &nameParameter, const QString &managingBody,
-                        const SpotFields &spot)
-{
-    return {{QStringLiteral("qyid"), regionKey},
-            {nameParameter, spot.name},
-            {QStringLiteral("scale"), spot.scale},
-            {QStringLiteral("manage"), managingBody},
-            {QStringLiteral("address"), spot.address},
-            {QStringLiteral("connect"), spot.contact},
-            {QStringLiteral("phone"), spot.phone},
-            {QStringLiteral("yq"), spot.fishSituation},
-            {QStringLiteral("bz"), spot.remarks},
-            {QStringLiteral("jm"), PinyinInitials(spot.name)}};
-}
-} // namespace
-
 void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
 {
     const QDate today = Clock::today();
-    SqlParams values = spotRowValues(regionKey, QStringLiteral("reservoir"), parentRegionName + spot.managingBody, spot);
-    values.append({QStringLiteral("add_time"),
-                   QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day())});
-    inTransaction([&] {
-        execute(QStringLiteral(
-                    "insert into fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, "
-                    "jm, add_time) values (:qyid, :reservoir, :scale, :manage, :address, :connect, "
-                    ":phone, :yq, :bz, :jm, :add_time)"),
-                values);
-    });
+    const SqlParams values =
+        SpotStatements::insertValues(regionKey, parentRegionName + spot.managingBody, spot,
+                                     QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
+    inTransaction([&] { execute(SpotStatements::insertSpot(), values); });
 }
 
 namespace {
@@ -182,8 +158,7 @@ QString stillAsLoaded(const QList<Loaded> &loaded, SqlParams &params)
 DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey,
                                                     const SpotFields &spot, const std::optional<StoredSpot> &loaded)
 {
-    SqlParams values = spotRowValues(regionKey, QStringLiteral("rs"), spot.managingBody, spot);
-    values.append({QStringLiteral("id"), spotId});
+    SqlParams values = SpotStatements::updateValues(spotId, regionKey, spot);
     const SpotFields &was = loaded ? loaded->fields : SpotFields{};
     const QString condition = !loaded ? QString() : stillAsLoaded({{"qyid", "was_qyid", loaded->regionKey},
                                              {"reservoir", "was_rs", was.name},
@@ -197,12 +172,7 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
                                             values);
     SpotSave result;
     inTransaction([&] {
-        const int changed = execute(
-            QStringLiteral("update fish set qyid = :qyid, reservoir = :rs, scale = :scale, manage = :manage, "
-                           "address = :address, connect = :connect, phone = :phone, yq = :yq, bz = :bz, "
-                           "jm = :jm where ID = :ID")
-                + condition,
-            values);
+        const int changed = execute(SpotStatements::updateSpot() + condition, values);
         if (changed > 0)
             return;
         // Read in the same transaction: what the user is shown is what the
@@ -311,7 +281,7 @@ bool DirectoryStore::regionHasChildren(const QString &regionId)
 
 void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
 {
-    execute(QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)"),
+    execute(SpotStatements::insertRegion(),
             {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
 }
 

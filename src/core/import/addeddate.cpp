@@ -22,6 +22,12 @@ QString text(const QDate &date)
 
 QString fromText(QStringView text)
 {
+    const QDate day = date(text);
+    return day.isValid() ? AddedDate::text(day) : QString();
+}
+
+QDate date(QStringView text)
+{
     // yyyy, "-" or "/", m or mm, the same separator, d or dd.
     const QStringView t = text.trimmed();
     qsizetype at = 0;
@@ -32,8 +38,7 @@ QString fromText(QStringView text)
     const int day = digits(t, at, 1, 2);
     if (year < 0 || (separator != u'-' && separator != u'/') || month < 0 || !same || day < 0 || at != t.size())
         return {};
-    const QDate date(year, month, day);
-    return date.isValid() ? AddedDate::text(date) : QString();
+    return QDate(year, month, day);
 }
 
 QString forCell(QStringView cell, const QDate &today)

@@ -12,6 +12,9 @@ namespace AddedDate {
 // days no calendar has (2015-2-30), give an empty text.
 QString fromText(QStringView text);
 
+// The same as a date: invalid when the text is none.
+QDate date(QStringView text);
+
 // The cell's date when it is one, else today's.
 QString forCell(QStringView text, const QDate &today);
 

@@ -43,6 +43,7 @@ public:
     bool next(SheetRow &row) override;
     double progress() const override;
     TextEncoding encoding() const override { return m_encoding; }
+    void setTitleWidth(qsizetype cells) override { m_titleColumns = cells; }
     QChar separator() const { return m_separator; }
 
 private:

@@ -45,6 +45,11 @@ QString ImportRowChecker::unknownRegionMessage()
     return QStringLiteral("所选区域不正确或未被收录，请重新选择。");
 }
 
+QString ImportRowChecker::emptyRegionNameMessage(const QString &regionText)
+{
+    return QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
+}
+
 ImportedRow ImportRowChecker::check(const SheetRow &row)
 {
     ImportedRow checked;
@@ -102,6 +107,10 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         checked.reason = ambiguousMessage(regionText, checked.region);
         return checked;
     case RegionMatch::Status::Missing:
+        if (checked.region.missingNames.contains(QString())) {
+            checked.reason = emptyRegionNameMessage(regionText);
+            return checked;
+        }
         checked.status = ImportStatus::MissingRegion;
         checked.reason = unknownRegionMessage();
         f.region = checked.region.missingNames.value(checked.region.missingNames.size() - 1);

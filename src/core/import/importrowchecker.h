@@ -14,7 +14,8 @@
 // empty name, size, fish situation and address (empty meaning no characters
 // at all: blanks count), then the region. A row that passes is New, or a
 // Duplicate when its region already has a spot of that name, or
-// MissingRegion when its region is not in the directory.
+// MissingRegion when its region is not in the directory (Invalid when a
+// name the directory lacks is empty, since no region can be made of it).
 //
 // The region comes from the row's region column, resolved by RegionResolver;
 // when the cell is empty (or there is no such column) the default region is
@@ -42,6 +43,9 @@ public:
     static QString emptyFishSituationMessage();
     static QString emptyAddressMessage();
     static QString unknownRegionMessage();
+    // A path with an empty name among those it lacks ("湖北省//江夏区"): no
+    // region can be made of it.
+    static QString emptyRegionNameMessage(const QString &regionText);
 
 private:
     QString ambiguousMessage(const QString &text, const RegionMatch &match) const;

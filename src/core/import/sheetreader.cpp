@@ -21,6 +21,7 @@ public:
     bool next(SheetRow &row) override { return m_reader->next(row); }
     double progress() const override { return m_reader->progress(); }
     TextEncoding encoding() const override { return m_reader->encoding(); }
+    void setTitleWidth(qsizetype cells) override { m_reader->setTitleWidth(cells); }
 
 private:
     std::unique_ptr<QFile> m_file;

@@ -47,6 +47,10 @@ public:
     // The encoding a CSV file is being read in (Auto for a workbook, and for
     // a CSV file while everything read so far has been ASCII).
     virtual TextEncoding encoding() const { return TextEncoding::Auto; }
+    // The rows read from now on are held against a row of titles of
+    // `cells` cells (a CSV file's rows are, by default, against its first
+    // row): for a file whose titles come below a caption.
+    virtual void setTitleWidth(qsizetype cells) { Q_UNUSED(cells); }
 };
 
 // Reads every row of `path` in turn, for a worker thread: `onRow` gets each

@@ -36,11 +36,6 @@ QString databaseKey()
     return *kept;
 }
 
-void setDatabaseKey(const QString &key)
-{
-    keptKey() = key;
-}
-
 void forgetDatabaseKeyForTesting()
 {
     keptKey().reset();

@@ -7,11 +7,10 @@ namespace Settings {
 // The database key: the environment setting FIDB_KEY, or the deployment's
 // default when it is not set or empty. It is read once, on the first call,
 // and taken out of the environment then; the entry points call this first
-// thing. Never logged or shown.
+// thing. Never logged or shown. Where it does not open the directory, the
+// passphrase that does is asked for at start-up and kept by the connection
+// it opens, never here.
 QString databaseKey();
-// The key from now on, once the user's passphrase opened the directory or
-// replaced its key.
-void setDatabaseKey(const QString &key);
 // The deployment's built-in key: a directory still on it is readable by
 // anyone who has the program.
 QString defaultDatabaseKey();

@@ -6,6 +6,7 @@
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
+#include "core/transfer/transfertarget.h"
 
 #include <QDate>
 #include <QDir>
@@ -43,6 +44,8 @@ int copy(Connection &directory, const QString &target)
 
 int copyTo(Connection &directory, const QString &target)
 {
+    // Says itself which file it refuses and why.
+    TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
     try {
         return copy(directory, target);
     } catch (const StatementCancelled &) {

@@ -9,8 +9,9 @@ class QDate;
 // written with the engine's online back-up under a temporary name beside the
 // target, keyed with the same key, opened again and checked (integrity and
 // the number of spots) before it takes the target's name. The copy is
-// readable by its owner alone (0600). Throws DatabaseError when any of that
-// fails; the target is then untouched.
+// readable by its owner alone (0600); a target that is a link is written
+// through. The directory file itself is never a target. Throws DatabaseError
+// when any of that fails; the target is then untouched.
 namespace DirectoryBackup {
 
 // The default file name for a copy made on `date`: fidb-2026-12-14.db.

@@ -1,15 +1,25 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // A file being written beside its target under a hidden temporary name of its
 // own (".NAME.<random>.partial"), made when this is: two writers of the same
 // target never share one. Unless it is moved into place, it is removed when
 // this goes, so a cancelled or failed write leaves nothing behind.
+//
+// A target that is a symbolic link is written through: the file the link
+// leads to is replaced and the link stays (TransferTarget::resolved).
+//
+// While this lives it holds a lock on its temporary file, so that a file of
+// the same kind that nobody holds can be told for what it is: left behind by
+// a program that was killed. Making one first clears such leftovers from the
+// target's folder (removeLeftovers).
 class PartialFile {
 public:
     enum class Access {
-        // Whatever the user's file-creation mask gives a new file.
+        // What the target had when it is replaced, else whatever the user's
+        // file-creation mask gives a new file.
         Usual,
         // Readable and writable by the owner alone (0600), created so before
         // anything is written: for copies of the directory.
@@ -22,8 +32,11 @@ public:
     PartialFile &operator=(const PartialFile &) = delete;
 
     const QString &path() const { return m_path; }
+    // Where the finished file goes: the target, through any link.
+    const QString &target() const { return m_target; }
     // Gives the finished file the target's name, replacing any file there in
-    // one step; throws DatabaseError when that fails.
+    // one step, once its content is on the disk; throws DatabaseError when
+    // that fails.
     void moveIntoPlace();
     // Gives the finished file the target's name only if nothing has it, in
     // one step, so a file that appears meanwhile is never replaced: false
@@ -31,8 +44,20 @@ public:
     // the move fails otherwise.
     bool moveIntoPlaceUnlessTaken();
 
+    // Removes from `folder` the temporary files of this kind (and the
+    // engine's journals beside them) that a killed program left: named as
+    // this names them, older than this process and locked by no one. Nothing
+    // else is touched. Returns how many files went.
+    static int removeLeftovers(const QString &folder);
+    // When this process started.
+    static QDateTime processStart();
+
 private:
+    void finish();
+
     QString m_target;
     QString m_path;
+    int m_fd = -1;
+    int m_targetMode = -1;
     bool m_moved = false;
 };

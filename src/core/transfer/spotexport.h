@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -7,28 +8,45 @@ class Connection;
 struct ListRequest;
 
 // Writes out a list of spots: every row its statement gives (not only the rows
-// read so far), in the list's order, the nine columns under their Chinese
-// titles. `.xlsx` files are Excel workbooks (a bold, frozen title row, column
-// widths from the grid's, text cells, the sheet named after what produced the
-// list); anything else is CSV (see CsvText). Rows are streamed, so memory stays
-// bounded however long the list. The file is written under a temporary name
-// beside the target and renamed only when complete: a cancelled or failed
-// export leaves no file and never replaces the target before it is whole.
+// read so far), in the list's order, the grid's nine columns and then the
+// region each spot lies in (所属区域, its path from the top of the tree as
+// RegionPath writes it), under their Chinese titles. `.xlsx` files are Excel
+// workbooks (a bold, frozen title row, column widths from the grid's, text
+// cells but for 加入时间, which is a date cell wherever the stored text is a
+// date; the sheet named after what produced the list); anything else is CSV
+// (see CsvText). Rows are streamed, so memory stays bounded however long the
+// list. The file is written under a temporary name beside the target
+// (PartialFile) and renamed only when complete: a cancelled or failed export
+// leaves no file and never replaces the target before it is whole. The
+// directory file itself is never a target.
 namespace SpotExport {
 
 enum class Format { Csv, Xlsx };
 Format formatFor(const QString &path);
 
-// A sheet name a workbook accepts: at most 31 characters, none of []:*?/\.
-QString sheetName(const QString &title);
-
 // Called every so often with the rows written so far; false cancels.
 using Progress = std::function<bool(int rowsWritten)>;
 
-// Runs `list` on `connection` and writes its rows to `path`. Returns the
-// number of spots written; throws DatabaseError on failure and
-// StatementCancelled when cancelled.
-int write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
-          const Progress &progress = {});
+// A workbook cell whose value was longer than a cell holds and was cut.
+struct CutCell {
+    int sheetRow; // as the spreadsheet numbers it: the titles are row 1
+    int column;
+};
+
+struct Result {
+    int spots = 0;
+    // The first cut cells, in order, and how many there were in all.
+    QList<CutCell> cutCells;
+    int cutCellCount = 0;
+
+    // What the user is told about the cut cells; empty when none was cut.
+    QString notice() const;
+};
+
+// Runs `list` on `connection` and writes its rows to `path`. Throws
+// DatabaseError on failure (a target that is the directory open on
+// `connection` included) and StatementCancelled when cancelled.
+Result write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
+             const Progress &progress = {});
 
 } // namespace SpotExport

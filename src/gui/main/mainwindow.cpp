@@ -89,7 +89,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     m_spotsPage->setProgressStrip(m_progress);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->exportAction(), spots->backUpAction()});
+    addActions({spots->exportAction(), spots->importAction(), spots->backUpAction()});
     HelpWindow::addHelpAction(this);
 }
 

@@ -50,7 +50,12 @@ QAction *RegionCommands::makeAction(const QString &text, const char *name, void 
 
 void RegionCommands::loadRegions()
 {
-    m_focusedId = m_tree->focusedRegion().id;
+    loadRegionsFocusing(m_tree->focusedRegion().id);
+}
+
+void RegionCommands::loadRegionsFocusing(const QString &regionId)
+{
+    m_focusedId = regionId;
     m_list.load(RegionList::everyRegion(), {});
 }
 

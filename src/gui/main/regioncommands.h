@@ -30,6 +30,8 @@ public:
 public slots:
     // Reads every region into the tree.
     void loadRegions();
+    // The same, with the region with key `regionId` focused once read.
+    void loadRegionsFocusing(const QString &regionId);
     void addRegion();
     void modifyRegion();
     void refreshRegions();

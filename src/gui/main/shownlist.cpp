@@ -19,6 +19,8 @@ ShownList::~ShownList()
 
 void ShownList::setConnection(Connection *connection)
 {
+    // A read cut off here is done again over the next connection.
+    m_waiting = m_waiting || isLoading();
     endProgress();
     m_loader.reset();
     if (!connection)
@@ -53,6 +55,8 @@ void ShownList::setConnection(Connection *connection)
         m_title = m_shownTitle;
         emit abandoned(false);
     });
+    if (std::exchange(m_waiting, false))
+        reload();
 }
 
 void ShownList::setProgressStrip(ProgressStrip *strip)
@@ -67,6 +71,7 @@ void ShownList::load(const ListRequest &request, const QString &title)
     m_paused = false;
     m_request = request;
     m_title = title;
+    m_waiting = !m_loader;
     if (!m_loader)
         return;
     m_loader->load(request);

@@ -26,7 +26,9 @@ public:
     ~ShownList() override;
 
     // Lists are read over a connection of their own made like this one;
-    // null reads nothing.
+    // null reads nothing (a read going on is dropped) until a connection is
+    // set again, and then the list last asked for is read if it was not
+    // read to its end.
     void setConnection(Connection *connection);
     void setProgressStrip(ProgressStrip *strip);
     // The window a failure is shown over.
@@ -73,5 +75,7 @@ private:
     ListRequest m_shownRequest;
     QString m_shownTitle;
     bool m_paused = false;
+    // A list was asked for while there was no connection to read it over.
+    bool m_waiting = false;
     int m_progress = 0;
 };

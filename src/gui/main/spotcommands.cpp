@@ -6,8 +6,13 @@
 #include "core/settings/clock.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
+#include "core/transfer/targetfolder.h"
+#include "core/transfer/transfertarget.h"
+#include "core/transfer/workbooktext.h"
 #include "gui/backgroundtask.h"
 #include "gui/commandguard.h"
+#include "gui/dialogs/importdialog.h"
+#include "gui/dialogs/importreportdialog.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regiontree.h"
@@ -26,6 +31,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被他人删除。");
 } // namespace
@@ -41,8 +48,11 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_remove->setToolTip(QStringLiteral("删除所选钓场"));
     m_export = makeAction(QStringLiteral("导出…"), "exportAction", &SpotCommands::exportShownList);
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_import = makeAction(QStringLiteral("导入…"), "importAction", &SpotCommands::importSpots);
+    m_import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
     m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", nullptr);
     m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", nullptr);
     connect(m_first, &QAction::triggered, this, [this] { m_parts.spots->showFirst(); });
     m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
@@ -64,7 +74,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addSeparator();
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
-    m_menu->addActions({m_export, m_backUp});
+    m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
     connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
 }
 
@@ -160,21 +170,32 @@ void SpotCommands::showMenu()
     m_menu->popup(QCursor::pos());
 }
 
-QString SpotCommands::askForTarget(const QString &caption, const QString &fileName, const QString &filter)
+QString SpotCommands::askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types)
 {
-    if (m_lastFolder.isEmpty())
-        m_lastFolder = QDir::currentPath(); // the data folder
-    QFileDialog dialog(m_parts.window, caption, QDir(m_lastFolder).filePath(fileName), filter);
+    QStringList filters;
+    for (const FileType &type : types)
+        filters.append(type.filter);
+    const QString folder = TargetFolder::start(QDir::currentPath()); // never the data folder
+    QFileDialog dialog(m_parts.window, caption, QDir(folder).filePath(baseName + types.constFirst().extension),
+                       filters.join(QStringLiteral(";;")));
     dialog.setObjectName(QStringLiteral("targetDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // (When another type is chosen, the dialog itself changes the extension
+    // of the name typed so far.)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString target = dialog.selectedFiles().constFirst();
-    if (QFileInfo(target).suffix().isEmpty() && filter.contains(QLatin1String("*.xlsx"))
-        && dialog.selectedNameFilter().contains(QLatin1String("*.xlsx")))
-        target += QStringLiteral(".xlsx");
-    m_lastFolder = QFileInfo(target).absolutePath();
+    // A name typed without the extension of any type offered gets the chosen one's.
+    const auto hasExtension = [&](const FileType &type) { return target.endsWith(type.extension, Qt::CaseInsensitive); };
+    if (std::none_of(types.begin(), types.end(), hasExtension))
+        target += types.value(filters.indexOf(dialog.selectedNameFilter()), types.constFirst()).extension;
+    TargetFolder::remember(QFileInfo(target).absolutePath());
+    if (const Connection *connection = m_parts.store->connection();
+        connection && TransferTarget::isSameFile(target, connection->settings().databasePath)) {
+        MessageBox::information(m_parts.window, TransferTarget::directoryInUseRefusal(target));
+        return {};
+    }
     if (QFileInfo::exists(target)
         && MessageBox::confirm(m_parts.window, QStringLiteral("“%1”已存在，要替换它吗？")
                                                    .arg(ShownText::bounded(QFileInfo(target).fileName())))
@@ -186,9 +207,9 @@ QString SpotCommands::askForTarget(const QString &caption, const QString &fileNa
 void SpotCommands::exportShownList()
 {
     CommandGuard::run([this] {
-        const QString target = askForTarget(QStringLiteral("导出"),
-                                            SpotExport::sheetName(m_parts.spots->title()) + QStringLiteral(".xlsx"),
-                                            QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        const QString target = askForTarget(QStringLiteral("导出"), WorkbookText::sheetName(m_parts.spots->title()),
+                                            {{QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx")},
+                                             {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral(".csv")}});
         if (!target.isEmpty())
             exportTo(target);
     });
@@ -204,7 +225,8 @@ void SpotCommands::exportTo(const QString &target)
         const ConnectionSettings settings = connection->settings();
         const ListRequest list = m_parts.spots->request();
         const auto setStatus = m_parts.setStatus;
-        BackgroundTask::run<int>(
+        QWidget *window = m_parts.window;
+        BackgroundTask::run<SpotExport::Result>(
             m_parts.window, m_strip, QStringLiteral("正在导出……"),
             [settings, list, target, title](const BackgroundTask::Control &control) {
                 Connection reader(settings);
@@ -214,17 +236,62 @@ void SpotCommands::exportTo(const QString &target)
                     return !control.isCancelled();
                 });
             },
-            [setStatus, target](const int &rows) {
-                setStatus(QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(target)));
+            [setStatus, target, window](const SpotExport::Result &result) {
+                setStatus(QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(target)));
+                if (const QString notice = result.notice(); !notice.isEmpty())
+                    MessageBox::information(window, notice);
             });
+    });
+}
+
+void SpotCommands::importSpots()
+{
+    CommandGuard::run([this] {
+        QFileDialog dialog(m_parts.window, QStringLiteral("导入"), TargetFolder::start(QDir::currentPath()),
+                           QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        dialog.setObjectName(QStringLiteral("sourceDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString source = dialog.selectedFiles().constFirst();
+        TargetFolder::remember(QFileInfo(source).absolutePath());
+        importFrom(source);
+    });
+}
+
+void SpotCommands::importFrom(const QString &source)
+{
+    CommandGuard::run([&] {
+        Connection *connection = m_parts.store->connection();
+        if (!connection)
+            return;
+        ImportDialog preview(source, connection->settings(), m_parts.window);
+        bool listsStopped = false;
+        preview.setBeforeWrite([this, &listsStopped] {
+            listsStopped = true;
+            emit importWriting();
+        });
+        if (preview.exec() != QDialog::Accepted) {
+            if (listsStopped)
+                emit importUndone();
+            return;
+        }
+        const ImportReport report = preview.report();
+        m_parts.setStatus(QStringLiteral("已从 %1 导入：%2")
+                              .arg(QDir::toNativeSeparators(source), report.summary()));
+        emit imported(report.onlyRegion());
+        ImportReportDialog(report, source, m_parts.window).exec();
     });
 }
 
 void SpotCommands::backUpDirectory()
 {
     CommandGuard::run([this] {
-        const QString target = askForTarget(QStringLiteral("备份数据库"), DirectoryBackup::defaultFileName(Clock::today()),
-                                            QStringLiteral("钓场数据库 (*.db)"));
+        const QString name = DirectoryBackup::defaultFileName(Clock::today());
+        const QString target = askForTarget(QStringLiteral("备份数据库"), QFileInfo(name).completeBaseName(),
+                                            {{QStringLiteral("钓场数据库 (*.db)"), QStringLiteral(".db")}});
         if (!target.isEmpty())
             backUpTo(target);
     });

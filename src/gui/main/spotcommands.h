@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -17,7 +18,7 @@ class SpotGrid;
 // The spot commands, one action each, shared by the toolbar button, the
 // grid's menu item and the shortcut that run it: add, modify, delete (asking
 // first, or at once with Ctrl+Delete), copy the address, export, back up,
-// find, first and last. Each acts on the grid's current row and explains
+// change the directory's key (run by the spots page), find, first and last. Each acts on the grid's current row and explains
 // itself with a message where it cannot act.
 class SpotCommands : public QObject {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
     QAction *copyAddressAction() const { return m_copyAddress; }
     QAction *exportAction() const { return m_export; }
+    QAction *importAction() const { return m_import; }
     QAction *backUpAction() const { return m_backUp; }
+    QAction *changeKeyAction() const { return m_changeKey; }
     QAction *findAction() const { return m_find; }
     QAction *firstSpotAction() const { return m_first; }
     QAction *lastSpotAction() const { return m_last; }
@@ -61,28 +64,51 @@ public slots:
     // Write the list on show, or a checked copy of the directory, to
     // `target` in the background; the status line says so when done.
     void exportTo(const QString &target);
+    // Ask for a spreadsheet, then preview, write and report its import.
+    void importSpots();
+    void importFrom(const QString &source);
     void backUpTo(const QString &target);
     void showMenu();
+
+signals:
+    // An import is about to write: the window's list readers let go of the file.
+    void importWriting();
+    // An import wrote its rows; `regionId` is the one region they all went
+    // into, empty when they went into several.
+    void imported(const QString &regionId);
+    // An import that had begun to write wrote nothing after all (cancelled,
+    // or failed and closed): the lists are read again as they were.
+    void importUndone();
 
 private:
     QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
     // The current spot's key and name; empty when no row is current.
     QString currentSpotId() const;
     QString currentSpotName() const;
-    // Asks for a file to write; empty when the user cancels. An existing
-    // file is only chosen once the user agrees to replace it.
-    QString askForTarget(const QString &caption, const QString &fileName, const QString &filter);
+    // A kind of file the user can choose to write: its filter in the file
+    // dialog and the extension its names end in.
+    struct FileType {
+        QString filter;
+        QString extension;
+    };
+    // Asks for a file to write, offering `baseName` with the first type's
+    // extension in the folder TargetFolder names; empty when the user
+    // cancels. A name typed without the chosen type's extension gets it. The
+    // directory file in use is refused with a message; an existing file is
+    // only chosen once the user agrees to replace it.
+    QString askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types);
 
     Parts m_parts;
     ProgressStrip *m_strip = nullptr;
-    QString m_lastFolder;
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
     QAction *m_removeAtOnce;
     QAction *m_copyAddress;
     QAction *m_export;
+    QAction *m_import;
     QAction *m_backUp;
+    QAction *m_changeKey;
     QAction *m_find;
     QAction *m_first;
     QAction *m_last;

@@ -3,8 +3,10 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/spotlist.h"
+#include "core/settings/settings.h"
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
+#include "gui/main/directorykeychange.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
@@ -16,6 +18,7 @@
 #include "gui/showntext.h"
 
 #include <QDir>
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +35,10 @@ QString searchCount(const QString &text, int rows)
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
 } // namespace
+
+const QString SpotsPage::kBuiltInKeyNote =
+    QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
+                   "要设置自己的密钥，请在钓场列表上点右键，选择“修改密钥…”。");
 
 SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 {
@@ -65,6 +72,10 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
         {this, m_grid, m_findBar, m_tree, m_spots, &m_store, [this](const QString &text) { emit statusChanged(text); }},
         this);
     m_regionCommands = new RegionCommands(this, m_tree, &m_store, this);
+    m_keyChange = new DirectoryKeyChange({this, [this] { letGoOfDirectory(); }, [this] { holdDirectoryAgain(); },
+                                          [this](const QString &text) { emit statusChanged(text); }},
+                                         this);
+    connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
     // A write on the window's connection would wait for a list reader's
     // lock: the readers stop, and read again after it.
     m_store.setBeforeWrite([this] {
@@ -81,6 +92,17 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     });
     for (ShownList *list : {&m_spots->list(), &m_regionCommands->list()})
         list->setBeforeLoad([this, list] { CommandGuard::run([&] { followReplacedFile(list); }); });
+    // An import writes for long on a connection of its own: the readers stop
+    // (their lists stay on show) and read again once it is done.
+    connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
+        m_spots->list().stop();
+        m_regionCommands->list().stop();
+    });
+    connect(m_spotCommands, &SpotCommands::imported, this, &SpotsPage::showImported);
+    connect(m_spotCommands, &SpotCommands::importUndone, this, [this] {
+        m_spots->list().reload();
+        m_regionCommands->loadRegions();
+    });
 }
 
 bool SpotsPage::followReplacedFile(const ShownList *loading)
@@ -105,8 +127,41 @@ SpotsPage::~SpotsPage() = default;
 void SpotsPage::setConnection(Connection *connection)
 {
     m_store.setConnection(connection);
+    m_keyChange->setConnection(connection);
     m_spots->list().setConnection(connection);
     m_regionCommands->list().setConnection(connection);
+}
+
+void SpotsPage::letGoOfDirectory()
+{
+    setDirectoryCommandsEnabled(false);
+    // Lists being read are read again once the file is held again.
+    m_spots->list().setConnection(nullptr);
+    m_regionCommands->list().setConnection(nullptr);
+    if (Connection *connection = m_store.connection())
+        connection->close();
+}
+
+void SpotsPage::holdDirectoryAgain()
+{
+    // The list readers' connections are made from the window's, which
+    // carries the key the file has now; the lists on show stay as they are.
+    Connection *connection = m_store.connection();
+    m_spots->list().setConnection(connection);
+    m_regionCommands->list().setConnection(connection);
+    // The change may have put the back-up in the file's place: that file is
+    // the program's own doing, not another program's.
+    m_store.watchFile();
+    setDirectoryCommandsEnabled(true);
+}
+
+void SpotsPage::setDirectoryCommandsEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
+        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            action->setEnabled(enabled);
+    }
 }
 
 void SpotsPage::setProgressStrip(ProgressStrip *strip)
@@ -114,6 +169,7 @@ void SpotsPage::setProgressStrip(ProgressStrip *strip)
     m_spots->list().setProgressStrip(strip);
     m_regionCommands->list().setProgressStrip(strip);
     m_spotCommands->setProgressStrip(strip);
+    m_keyChange->setProgressStrip(strip);
     m_findBar->setProgressStrip(strip);
 }
 
@@ -143,8 +199,13 @@ void SpotsPage::loadLists()
         if (!failing)
             delete once;
     });
-    m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
-                  [this](int) { emit statusChanged(QStringLiteral("准备就绪。")); });
+    m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this](int) {
+        const Connection *connection = m_store.connection();
+        const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+        // Said once a run; the list read again later is only ready.
+        const bool note = onBuiltInKey && !std::exchange(m_builtInKeyNoted, true);
+        emit statusChanged(note ? kBuiltInKeyNote : QStringLiteral("准备就绪。"));
+    });
 }
 
 void SpotsPage::searchSpots(const QString &text)
@@ -172,6 +233,22 @@ void SpotsPage::listSpotsOfRegion()
         else
             request = SpotList::byRegion(m_tree->focusedRegion().id);
         m_spots->show(request, name, [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
+    });
+}
+
+void SpotsPage::showImported(const QString &regionId)
+{
+    CommandGuard::run([&] {
+        const QString name = regionId.isEmpty() ? QString() : m_store.regionName(regionId);
+        m_regionCommands->loadRegionsFocusing(regionId.isEmpty() ? m_tree->focusedRegion().id : regionId);
+        if (regionId.isEmpty()) {
+            const QString title = QStringLiteral("钓场资源");
+            m_spots->show(SpotList::firstList(), title,
+                          [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
+            return;
+        }
+        m_spots->show(SpotList::byRegion(regionId), name,
+                      [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
     });
 }
 

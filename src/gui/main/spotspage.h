@@ -5,6 +5,7 @@
 #include <QSplitter>
 
 class Connection;
+class DirectoryKeyChange;
 class GridFindBar;
 class ProgressStrip;
 class RegionCommands;
@@ -15,8 +16,9 @@ class SpotCommands;
 class SpotGrid;
 
 // The 钓场资源 page: the region tree beside the spot grid. It owns the
-// directory's store, the list of spots on show and the spot and region
-// commands, and lists the spots of a region when its node is clicked.
+// directory's store, the list of spots on show, the spot and region commands
+// and the change of the directory's key, and lists the spots of a region when
+// its node is clicked.
 class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
@@ -34,12 +36,16 @@ public:
     ShownSpots *shownSpots() const { return m_spots; }
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
+    DirectoryKeyChange *keyChange() const { return m_keyChange; }
     // What produced the list on show: a region's name, a search, the first list.
     QString listTitle() const;
 
     // The first load, when the main window is first shown: every spot, then,
-    // once that list has started (the file opened), every region.
+    // once that list has started (the file opened), every region. Once the
+    // spots are listed, a directory still on the built-in key says so in the
+    // status line (kBuiltInKeyNote), else "准备就绪。".
     void loadLists();
+    static const QString kBuiltInKeyNote;
 
 signals:
     // A text for the status line.
@@ -53,6 +59,9 @@ public slots:
     void listSpotsOfRegion();
     void showSpotSummary();
     void sortSpotsByAddTime(bool descending);
+    // After an import: the tree read again and the list of the region the
+    // rows went into, or every spot when they went into several.
+    void showImported(const QString &regionId);
 
 private:
     // When another program has put a file under the directory's name since
@@ -60,6 +69,11 @@ private:
     // user is told, and the lists are read again from it (but for
     // `loading`, which is about to be). True then.
     bool followReplacedFile(const ShownList *loading);
+    // While the directory's key changes: the file let go and the commands
+    // waiting, then held again with the key the connection has by then.
+    void letGoOfDirectory();
+    void holdDirectoryAgain();
+    void setDirectoryCommandsEnabled(bool enabled);
 
     DirectoryStore m_store;
     RegionTree *m_tree = nullptr;
@@ -68,4 +82,6 @@ private:
     ShownSpots *m_spots = nullptr;
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
+    DirectoryKeyChange *m_keyChange = nullptr;
+    bool m_builtInKeyNoted = false;
 };

@@ -1,0 +1,97 @@
+#include "app/directoryunlock.h"
+
+#include "core/keyring/passphrasekeyring.h"
+#include "core/passphrase/keyprobe.h"
+#include "core/passphrase/unlockattempts.h"
+#include "gui/dialogs/passphraseprompt.h"
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
+
+#include <QCheckBox>
+#include <QDir>
+
+namespace DirectoryUnlock {
+
+namespace {
+
+using Verdict = KeyProbe::Verdict;
+using Status = PassphraseKeyring::Status;
+
+// The passphrase the keyring keeps for the file, when it opens the file.
+struct Kept {
+    bool found = false;
+    bool opens = false;
+    QString passphrase;
+};
+
+Kept keptPassphrase(PassphraseKeyring &keyring, const QString &databasePath)
+{
+    const PassphraseKeyring::Result read = keyring.readAndWait(databasePath);
+    if (read.status != Status::Done)
+        return {};
+    return {true, KeyProbe::check(databasePath, read.passphrase).verdict == Verdict::Opens, read.passphrase};
+}
+
+// Keeps or drops the passphrase in the keyring as the user chose; true when
+// the keyring keeps it now. A keyring that fails costs only the convenience:
+// the user is told, and asked again at the next start.
+bool keepAsChosen(PassphraseKeyring &keyring, const QString &databasePath, const UnlockAttempts::Result &unlocked,
+                  bool staleKept)
+{
+    if (unlocked.remember) {
+        const PassphraseKeyring::Result written = keyring.writeAndWait(databasePath, unlocked.passphrase);
+        if (written.status == Status::Done)
+            return true;
+        MessageBox::information(nullptr, QStringLiteral("密钥没能存入密钥环（%1），下次启动时会再询问。")
+                                             .arg(ShownText::bounded(written.error)));
+        return false;
+    }
+    if (staleKept)
+        keyring.forgetAndWait(databasePath);
+    return false;
+}
+
+} // namespace
+
+QString tooManyTriesText(const QString &databasePath)
+{
+    return QStringLiteral("三次输入的密钥都打不开钓场库：\n%1\n程序将退出。")
+        .arg(QDir::toNativeSeparators(databasePath));
+}
+
+Result run(const QString &databasePath, const QString &configuredKey, const std::function<void()> &beforeAsking)
+{
+    if (KeyProbe::check(databasePath, configuredKey).verdict != Verdict::WrongKey)
+        return {Outcome::Open, configuredKey, false};
+
+    const bool keyringRuns = PassphraseKeyring::available();
+    PassphraseKeyring keyring;
+    const Kept kept = keyringRuns ? keptPassphrase(keyring, databasePath) : Kept{};
+    if (kept.opens)
+        return {Outcome::Open, kept.passphrase, true};
+
+    if (beforeAsking)
+        beforeAsking();
+    PassphrasePrompt prompt(databasePath, keyringRuns);
+    // The user chose to be remembered before; the kept passphrase is out of date.
+    if (prompt.rememberBox && kept.found)
+        prompt.rememberBox->setChecked(true);
+    const UnlockAttempts::Result unlocked = UnlockAttempts::run(
+        [&](const UnlockAttempts::Question &question) { return prompt.ask(question); },
+        [&](const QString &passphrase) { return KeyProbe::check(databasePath, passphrase); });
+    switch (unlocked.outcome) {
+    case UnlockAttempts::Outcome::Unlocked:
+        return {Outcome::Open, unlocked.passphrase, keepAsChosen(keyring, databasePath, unlocked, kept.found)};
+    case UnlockAttempts::Outcome::Cancelled:
+        return {Outcome::Cancelled, {}, false};
+    case UnlockAttempts::Outcome::TooManyTries:
+        MessageBox::critical(nullptr, tooManyTriesText(databasePath));
+        return {Outcome::TooManyTries, {}, false};
+    case UnlockAttempts::Outcome::Unusable:
+        // The file changed meanwhile; the window says what is wrong with it.
+        break;
+    }
+    return {Outcome::Open, configuredKey, false};
+}
+
+} // namespace DirectoryUnlock

@@ -1,0 +1,89 @@
+#include "core/import/importpass.h"
+
+#include "core/import/sheetreader.h"
+
+#include <QList>
+
+namespace {
+// Rows between two reports of progress.
+constexpr int kProgressEvery = 2048;
+} // namespace
+
+ImportPass::ImportPass(ImportSource source, const RegionResolver &regions, ImportRowChecker::SpotFinder findSpot,
+                       const QDate &today)
+    : m_source(std::move(source)), m_regions(regions), m_findSpot(std::move(findSpot)), m_today(today)
+{
+}
+
+bool ImportPass::looksLikeTitles(const QStringList &cells)
+{
+    return ColumnMapping::fromTitles(cells).matchedCount() >= 2;
+}
+
+void ImportPass::takeTitles(const SheetRow &titles)
+{
+    m_titleRow = titles.number;
+    m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
+    m_checker.emplace(m_mapping, m_regions, m_findSpot, m_today);
+    if (m_onTitles)
+        m_onTitles(m_mapping, m_titleRow);
+}
+
+qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow)
+{
+    const std::unique_ptr<SheetReader> reader = SheetReader::open(m_source.path, {m_source.encoding, cancel});
+    m_checker.reset();
+    const auto takeTitles = [&](const SheetRow &titles) {
+        if (titles.cells.size() > 0)
+            reader->setTitleWidth(titles.cells.size());
+        this->takeTitles(titles);
+    };
+    qint64 handed = 0;
+    auto check = [&](const SheetRow &row) {
+        onRow(m_checker->check(row));
+        ++handed;
+        if (m_onProgress && handed % kProgressEvery == 0)
+            m_onProgress(reader->progress());
+    };
+
+    // Rows read while the titles are looked for.
+    QList<SheetRow> first;
+    SheetRow row;
+    while (reader->next(row)) {
+        if (m_checker) {
+            if (row.number > m_titleRow)
+                check(row);
+            continue;
+        }
+        if (m_source.mapping) {
+            // The user's matching: the rows down to its row of titles are left.
+            if (row.number >= m_source.titleRow) {
+                takeTitles(row.number == m_source.titleRow ? row : SheetRow{m_source.titleRow, {}, {}});
+                if (row.number > m_titleRow)
+                    check(row);
+            }
+            continue;
+        }
+        if (looksLikeTitles(row.cells)) {
+            takeTitles(row);
+            first.clear();
+            continue;
+        }
+        first.append(row);
+        if (first.size() == kTitleSearchRows) {
+            takeTitles(first.takeFirst());
+            for (const SheetRow &waiting : std::as_const(first))
+                check(waiting);
+            first.clear();
+        }
+    }
+    if (!m_checker && !first.isEmpty()) {
+        takeTitles(first.takeFirst());
+        for (const SheetRow &waiting : std::as_const(first))
+            check(waiting);
+    }
+    m_encoding = reader->encoding();
+    if (m_onProgress)
+        m_onProgress(1.0);
+    return handed;
+}

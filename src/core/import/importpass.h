@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/import/columnmapping.h"
+#include "core/import/importedrow.h"
+#include "core/import/importrowchecker.h"
+#include "core/import/textencoding.h"
+
+#include <QDate>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+class RegionResolver;
+
+// Which file an import reads and how.
+struct ImportSource {
+    QString path;
+    TextEncoding encoding = TextEncoding::Auto;
+    // The matching of columns the user settled on, and the number of the row
+    // of titles it was made for; unset: both are found in the file.
+    std::optional<ColumnMapping> mapping;
+    qint64 titleRow = 0;
+};
+
+// One reading of an imported file, from its first row to its last: finds the
+// row of titles, matches the columns by them, and checks every row below it.
+// The preview, the writer and the command line each make one, so that each
+// sees the file the same way.
+//
+// The row of titles is the first of the file's first rows (kTitleSearchRows)
+// whose cells match at least two fields; rows above it (a caption such as
+// "会员钓场名录") are no spots. When none does, the first row is taken for the
+// titles and the user matches the columns by hand.
+class ImportPass {
+public:
+    static constexpr int kTitleSearchRows = 10;
+
+    ImportPass(ImportSource source, const RegionResolver &regions, ImportRowChecker::SpotFinder findSpot,
+               const QDate &today);
+
+    // Runs once the row of titles is known, before the first row below it
+    // is handed on (not at all for a file without rows).
+    void setOnTitles(std::function<void(const ColumnMapping &mapping, qint64 titleRow)> onTitles)
+    {
+        m_onTitles = std::move(onTitles);
+    }
+    // Called with the fraction read every so often.
+    void setOnProgress(std::function<void(double)> onProgress) { m_onProgress = std::move(onProgress); }
+
+    // Reads the file and hands every checked row to `onRow`; returns how
+    // many it handed on. Throws as SheetReader does (StatementCancelled when
+    // `cancel` is set).
+    qint64 run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow);
+
+    // Known once run has found them.
+    const ColumnMapping &mapping() const { return m_mapping; }
+    qint64 titleRow() const { return m_titleRow; }
+    // The encoding a CSV file was read in (Auto for a workbook, or a file
+    // that held ASCII alone).
+    TextEncoding encoding() const { return m_encoding; }
+
+    static bool looksLikeTitles(const QStringList &cells);
+
+private:
+    void takeTitles(const SheetRow &titles);
+
+    ImportSource m_source;
+    const RegionResolver &m_regions;
+    ImportRowChecker::SpotFinder m_findSpot;
+    QDate m_today;
+    std::function<void(const ColumnMapping &, qint64)> m_onTitles;
+    std::function<void(double)> m_onProgress;
+    ColumnMapping m_mapping;
+    qint64 m_titleRow = 0;
+    TextEncoding m_encoding = TextEncoding::Auto;
+    std::optional<ImportRowChecker> m_checker;
+};

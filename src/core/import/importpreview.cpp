@@ -1,0 +1,88 @@
+#include "core/import/importpreview.h"
+
+#include "core/directory/directorystore.h"
+#include "core/import/existingspots.h"
+#include "core/import/regionresolver.h"
+#include "core/settings/clock.h"
+
+namespace {
+
+QString cut(const QString &text)
+{
+    if (text.size() <= ImportPreview::kKeptCharacters)
+        return text;
+    qsizetype end = ImportPreview::kKeptCharacters;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QStringLiteral("…");
+}
+
+} // namespace
+
+ImportedRow ImportPreview::kept(const ImportedRow &row)
+{
+    ImportedRow k = row;
+    k.reason = cut(row.reason);
+    for (QString *text : {&k.fields.region, &k.fields.name, &k.fields.scale, &k.fields.contact, &k.fields.phone,
+                          &k.fields.fishSituation, &k.fields.address, &k.fields.managingBody, &k.fields.remarks})
+        *text = cut(*text);
+    for (QString &name : k.region.names)
+        name = cut(name);
+    for (QString &name : k.region.missingNames)
+        name = cut(name);
+    if (k.region.names.size() > kKeptCharacters) {
+        // A path of countless names: its start tells enough.
+        k.region.names = k.region.names.mid(0, kKeptCharacters);
+        k.region.missingNames = k.region.missingNames.mid(0, kKeptCharacters);
+    }
+    k.region.candidateIds = k.region.candidateIds.mid(0, 1);
+    return k;
+}
+
+ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, const ImportSource &source,
+                                          const ImportChoices &choices, const std::atomic_bool *cancel,
+                                          const Titles &onTitles, const Batch &onBatch)
+{
+    ConnectionSettings reading = settings;
+    reading.readOnly = true;
+    reading.createIfMissing = false;
+    reading.pageCacheBudgetBytes = 0;
+    Connection connection(reading);
+    connection.setStopCheck([cancel] { return cancel && cancel->load(); });
+    return run(connection, source, choices, cancel, onTitles, onBatch);
+}
+
+ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSource &source,
+                                          const ImportChoices &choices, const std::atomic_bool *cancel,
+                                          const Titles &onTitles, const Batch &onBatch)
+{
+    DirectoryStore store(&connection);
+    const RegionResolver regions(store.regionRows());
+    ExistingSpots existing(connection);
+    ImportPass pass(source, regions,
+                    [&existing](const QString &regionId, const QString &name) { return existing.find(regionId, name); },
+                    Clock::today());
+    Summary summary;
+    QList<ImportedRow> batch;
+    qint64 keptSoFar = 0;
+    pass.setOnTitles(onTitles);
+    pass.setOnProgress([&](double fraction) {
+        if (onBatch)
+            onBatch(batch, summary.counts, fraction);
+        batch.clear();
+    });
+    pass.run(cancel, [&](const ImportedRow &row) {
+        summary.counts.add(row.status);
+        const ImportDecision decision = ImportDecision::of(row, choices);
+        summary.wouldDo.add(decision.outcome, row.number, decision.reason);
+        if (onBatch && keptSoFar < kKeptRows) {
+            batch.append(kept(row));
+            ++keptSoFar;
+        }
+    });
+    // The pass ends with a last report of progress, which handed on the rest.
+    summary.mapping = pass.mapping();
+    summary.titleRow = pass.titleRow();
+    summary.encoding = pass.encoding();
+    return summary;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/database/connection.h"
+#include "core/import/importcounts.h"
+#include "core/import/importdecision.h"
+#include "core/import/importreport.h"
+#include "core/import/importpass.h"
+
+#include <QList>
+
+#include <atomic>
+#include <functional>
+
+// What an import would do, found without writing anything, for a worker
+// thread: the file read and every row checked against the directory on a
+// read-only connection of its own. Every row is counted; only the first
+// kKeptRows are handed on for display, each of their texts cut to
+// kKeptCharacters, so memory stays bounded whatever the file holds.
+class ImportPreview {
+public:
+    static constexpr int kKeptRows = 10000;
+    static constexpr int kKeptCharacters = 200;
+
+    struct Summary {
+        ImportCounts counts;
+        ColumnMapping mapping;
+        qint64 titleRow = 0;
+        TextEncoding encoding = TextEncoding::Auto; // the encoding the file was read in
+        // What writing would do under the choices given (no region is
+        // counted as created: none is).
+        ImportReport wouldDo;
+    };
+    // Rows kept since the last call, the counts so far and the fraction read.
+    using Batch = std::function<void(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)>;
+    // The row of titles and the matching, once found.
+    using Titles = std::function<void(const ColumnMapping &mapping, qint64 titleRow)>;
+
+    // Throws as SheetReader does (StatementCancelled when `cancel` is set),
+    // and DatabaseError when the directory cannot be read.
+    static Summary run(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
+                       const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
+    static Summary run(Connection &connection, const ImportSource &source, const ImportChoices &choices,
+                       const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
+
+    // The row as it is kept for display: every text cut to kKeptCharacters.
+    static ImportedRow kept(const ImportedRow &row);
+};

@@ -1,0 +1,107 @@
+#include "core/import/importreport.h"
+
+#include "core/transfer/csvtext.h"
+
+#include <algorithm>
+
+namespace {
+const QString kOtherReasons = QStringLiteral("其他原因");
+
+int rank(ImportReport::Outcome outcome)
+{
+    return int(outcome);
+}
+} // namespace
+
+QString ImportReport::outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Added:
+        return QStringLiteral("新增");
+    case Outcome::Updated:
+        return QStringLiteral("更新");
+    case Outcome::Skipped:
+        break;
+    }
+    return QStringLiteral("跳过");
+}
+
+void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
+{
+    switch (outcome) {
+    case Outcome::Added:
+        ++m_added;
+        break;
+    case Outcome::Updated:
+        ++m_updated;
+        break;
+    case Outcome::Skipped:
+        ++m_skipped;
+        break;
+    }
+    const QString why = outcome == Outcome::Skipped ? reason : QString();
+    const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == why; };
+    const auto indexOf = [&](auto test) {
+        return qsizetype(std::find_if(m_groups.cbegin(), m_groups.cend(), test) - m_groups.cbegin());
+    };
+    // Rows mostly go where the row before went.
+    qsizetype at = m_last < m_groups.size() && fits(m_groups[m_last]) ? m_last : indexOf(fits);
+    if (at == m_groups.size() && m_groups.size() >= kGroupsKept)
+        at = indexOf([&](const Group &g) { return g.outcome == outcome && g.reason == kOtherReasons; });
+    if (at == m_groups.size())
+        m_groups.append({outcome, m_groups.size() < kGroupsKept ? why : kOtherReasons, 0, {}});
+    m_last = at;
+    Group *group = &m_groups[at];
+    ++group->rows;
+    // Added rows are told by their count alone.
+    if (outcome != Outcome::Added && group->rowNumbers.size() < kRowNumbersKept)
+        group->rowNumbers.append(rowNumber);
+}
+
+QList<ImportReport::Group> ImportReport::groups() const
+{
+    QList<Group> ordered = m_groups;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Group &a, const Group &b) { return rank(a.outcome) < rank(b.outcome); });
+    return ordered;
+}
+
+QString ImportReport::summary() const
+{
+    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(m_added).arg(m_updated).arg(m_skipped);
+    if (m_regionsCreated > 0)
+        text += QStringLiteral("；新建区域 %1 个").arg(m_regionsCreated);
+    return text;
+}
+
+QString ImportReport::rowNumbersText(const Group &group)
+{
+    QStringList numbers;
+    for (qint64 n : group.rowNumbers)
+        numbers.append(QString::number(n));
+    QString text = numbers.join(QStringLiteral(", "));
+    if (group.rows > group.rowNumbers.size() && !group.rowNumbers.isEmpty())
+        text += QStringLiteral(" …");
+    return text;
+}
+
+QByteArray ImportReport::toCsv() const
+{
+    QByteArray out(CsvText::kByteOrderMark);
+    const QStringList titles = {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"),
+                                QStringLiteral("行号")};
+    QList<QByteArray> cells;
+    auto writeLine = [&] {
+        out.append(CsvText::line(QList<QByteArrayView>(cells.begin(), cells.end())));
+        cells.clear();
+    };
+    for (const QString &title : titles)
+        cells.append(title.toUtf8());
+    writeLine();
+    for (const Group &group : groups()) {
+        cells = {outcomeName(group.outcome).toUtf8(), group.reason.toUtf8(), QByteArray::number(group.rows),
+                 rowNumbersText(group).toUtf8()};
+        writeLine();
+    }
+    return out;
+}

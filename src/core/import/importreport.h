@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What an import did with the rows of a file: how many it added, updated
+// and skipped, and why it skipped them, for the report the user sees and can
+// save as CSV. Rows are grouped by what happened to them and why; a group
+// keeps the numbers of its first kRowNumbersKept rows, and at most
+// kGroupsKept groups are told apart (the rest go into one "其他原因"), so a
+// report of a million rows stays small.
+class ImportReport {
+public:
+    enum class Outcome { Added, Updated, Skipped };
+    static constexpr int kRowNumbersKept = 1000;
+    static constexpr int kGroupsKept = 200;
+
+    struct Group {
+        Outcome outcome;
+        QString reason; // empty for rows added or updated
+        qint64 rows = 0;
+        QList<qint64> rowNumbers; // the first rows of the group, in file order
+    };
+
+    void add(Outcome outcome, qint64 rowNumber, const QString &reason = {});
+    void addCreatedRegion() { ++m_regionsCreated; }
+    // A row went into the region with key `regionId`.
+    void noteRegion(const QString &regionId)
+    {
+        if (m_regionCount == 0 || (m_regionCount == 1 && regionId != m_regionId))
+            ++m_regionCount;
+        if (m_regionCount == 1)
+            m_regionId = regionId;
+    }
+
+    qint64 added() const { return m_added; }
+    qint64 updated() const { return m_updated; }
+    qint64 skipped() const { return m_skipped; }
+    qint64 regionsCreated() const { return m_regionsCreated; }
+    // The region every row added or updated went into; empty when they went
+    // into several, or none was written.
+    QString onlyRegion() const { return m_regionCount == 1 ? m_regionId : QString(); }
+    // Added first, then updated, then each reason for skipping in the order
+    // it first came up.
+    QList<Group> groups() const;
+
+    // "新增 3 处，更新 1 处，跳过 2 处", and the regions created when there
+    // were any.
+    QString summary() const;
+    // The groups as CSV (see CsvText): 结果, 原因, 行数, 行号.
+    QByteArray toCsv() const;
+
+    static QString outcomeName(Outcome outcome);
+    // The group's row numbers kept, "3, 7, 12", with " …" when there were more.
+    static QString rowNumbersText(const Group &group);
+
+private:
+    qint64 m_added = 0;
+    qint64 m_updated = 0;
+    qint64 m_skipped = 0;
+    qint64 m_regionsCreated = 0;
+    QList<Group> m_groups;
+    qsizetype m_last = 0;
+    // How many regions rows went into, up to two, and the first of them.
+    int m_regionCount = 0;
+    QString m_regionId;
+};

@@ -1,0 +1,110 @@
+#include "core/import/importwriter.h"
+
+#include "core/database/databaseerror.h"
+#include "core/database/statement.h"
+#include "core/directory/directorystore.h"
+#include "core/directory/spotstatements.h"
+#include "core/import/existingspots.h"
+#include "core/import/missingregions.h"
+#include "core/import/regionresolver.h"
+#include "core/settings/clock.h"
+
+namespace ImportWriter {
+
+namespace {
+
+// The rows of one pass over the file, written as they are checked.
+class RowWriter {
+public:
+    RowWriter(Connection &connection, const ImportChoices &choices)
+        : m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
+          m_update(connection, SpotStatements::updateSpot()), m_regions(connection)
+    {
+    }
+
+    void write(const ImportedRow &row)
+    {
+        const ImportDecision decision = ImportDecision::of(row, m_choices);
+        QString regionId = row.region.regionId;
+        qint64 created = 0;
+        switch (decision.outcome) {
+        case ImportReport::Outcome::Added:
+            if (decision.createsRegion)
+                regionId = m_regions.create(row.region, created);
+            m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
+            m_insert.execute();
+            break;
+        case ImportReport::Outcome::Updated:
+            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, row.fields));
+            m_update.execute();
+            break;
+        case ImportReport::Outcome::Skipped:
+            break;
+        }
+        for (; created > 0; --created)
+            m_report.addCreatedRegion();
+        m_report.add(decision.outcome, row.number, decision.reason);
+        if (decision.outcome != ImportReport::Outcome::Skipped)
+            m_report.noteRegion(regionId);
+    }
+
+    ImportReport &report() { return m_report; }
+
+private:
+    ImportChoices m_choices;
+    Statement m_insert;
+    Statement m_update;
+    MissingRegions m_regions;
+    ImportReport m_report;
+};
+
+} // namespace
+
+ImportReport write(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
+                   const std::atomic_bool *cancel, const Progress &progress)
+{
+    ConnectionSettings writing = settings;
+    writing.readOnly = false;
+    writing.createIfMissing = false;
+    Connection connection(writing);
+    connection.setStopCheck([cancel] { return cancel && cancel->load(); });
+    connection.open();
+    connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
+    return write(connection, source, choices, cancel, progress);
+}
+
+ImportReport write(Connection &connection, const ImportSource &source, const ImportChoices &choices,
+                   const std::atomic_bool *cancel, const Progress &progress)
+{
+    // The write lock is taken at once: what is read below stays true until
+    // the commit.
+    connection.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        DirectoryStore store(&connection);
+        const RegionResolver regions(store.regionRows());
+        ExistingSpots existing(connection);
+        RowWriter writer(connection, choices);
+        ImportPass pass(source, regions,
+                        [&existing](const QString &regionId, const QString &name) {
+                            return existing.find(regionId, name);
+                        },
+                        Clock::today());
+        if (progress) {
+            pass.setOnProgress([&](double fraction) {
+                const ImportReport &r = writer.report();
+                progress(r.added() + r.updated() + r.skipped(), fraction);
+            });
+        }
+        pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
+        if (cancel && cancel->load())
+            throw StatementCancelled();
+        ImportReport report = writer.report();
+        connection.commit();
+        return report;
+    } catch (...) {
+        connection.rollbackQuietly();
+        throw;
+    }
+}
+
+} // namespace ImportWriter

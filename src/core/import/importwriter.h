@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/database/connection.h"
+#include "core/import/importdecision.h"
+#include "core/import/importpass.h"
+#include "core/import/importreport.h"
+
+#include <atomic>
+#include <functional>
+
+// Writes the rows of an imported file into the directory, for a worker
+// thread: all of them or none, in one transaction. The file is read again
+// from its start and every row checked again against the directory as it is
+// now (the preview only showed what would happen), so memory never grows
+// with the file. New rows are added with the spot editor's insert and short
+// code, their managing body as the file gives it and the date added the
+// row's date when it is one, else today's; rows that repeat a spot are
+// rewritten with the editor's update when the user chose that; regions the
+// directory lacks are created when the user chose that (MissingRegions).
+//
+// Cancelling (the flag, looked at every block of the file and every few
+// thousand engine steps) or any failure rolls everything back and throws:
+// StatementCancelled, or DatabaseError with the reason.
+namespace ImportWriter {
+
+// While the import writes, other connections wait this long for their turn
+// (and it for theirs) before giving up.
+inline constexpr int kBusyTimeoutMs = 10000;
+
+// Rows written so far and the fraction of the file read.
+using Progress = std::function<void(qint64 rows, double fraction)>;
+
+// On a connection of its own made with `settings` (the window's, read-write).
+ImportReport write(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
+                   const std::atomic_bool *cancel, const Progress &progress = {});
+// On `connection`, which must be in no transaction.
+ImportReport write(Connection &connection, const ImportSource &source, const ImportChoices &choices,
+                   const std::atomic_bool *cancel, const Progress &progress = {});
+
+} // namespace ImportWriter

@@ -1,0 +1,87 @@
+#include "core/transfer/workbookfile.h"
+
+#include "core/database/databaseerror.h"
+#include "core/transfer/workbooktext.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+WorkbookFile::WorkbookFile(const QString &path, const QString &shownPath, const QString &sheetName)
+    : m_shownPath(shownPath)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!m_book)
+        fail(QStringLiteral("无法创建工作簿"));
+    try {
+        QByteArray name = WorkbookText::sheetName(sheetName).toUtf8();
+        // The name is made to be one the library takes; should it still
+        // refuse it, the sheet gets the plain default name rather than none.
+        if (workbook_validate_sheet_name(m_book, name.constData()) != LXW_NO_ERROR)
+            name = WorkbookText::sheetName(QString()).toUtf8();
+        m_sheet = workbook_add_worksheet(m_book, name.constData());
+        m_bold = workbook_add_format(m_book);
+        m_date = workbook_add_format(m_book);
+        if (!m_sheet || !m_bold || !m_date)
+            fail(QStringLiteral("无法创建工作表"));
+    } catch (...) {
+        workbook_close(m_book);
+        throw;
+    }
+    format_set_bold(m_bold);
+    format_set_num_format(m_date, "yyyy-m-d");
+}
+
+WorkbookFile::~WorkbookFile()
+{
+    // An unfinished file is thrown away by its owner; this frees the memory.
+    if (m_book)
+        workbook_close(m_book);
+}
+
+void WorkbookFile::addColumn(int column, double width, const QString &title)
+{
+    check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr));
+    check(worksheet_write_string(m_sheet, 0, lxw_col_t(column), WorkbookText::cell(title.toUtf8()).text.constData(),
+                                 m_bold));
+}
+
+void WorkbookFile::freezeTitleRow()
+{
+    worksheet_freeze_panes(m_sheet, 1, 0);
+}
+
+bool WorkbookFile::writeText(int row, int column, QByteArrayView value)
+{
+    const WorkbookText::Cell cell = WorkbookText::cell(value);
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), cell.text.constData(), nullptr));
+    return !cell.cut;
+}
+
+void WorkbookFile::writeDate(int row, int column, const QDate &date)
+{
+    lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};
+    check(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &when, m_date));
+}
+
+void WorkbookFile::close()
+{
+    lxw_workbook *book = m_book;
+    m_book = nullptr; // freed by the library whatever the outcome
+    check(workbook_close(book));
+}
+
+void WorkbookFile::check(int error) const
+{
+    if (error != LXW_NO_ERROR)
+        fail(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+}
+
+void WorkbookFile::fail(const QString &reason) const
+{
+    throw DatabaseError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_shownPath), reason));
+}

@@ -1,0 +1,340 @@
+#include "gui/dialogs/importdialog.h"
+
+#include "core/database/databaseerror.h"
+#include "core/import/importpreview.h"
+#include "core/import/importwriter.h"
+#include "gui/dialogs/columnmappingeditor.h"
+#include "gui/dialogs/importrowsmodel.h"
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
+#include "gui/workerthread.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+
+// A workbook is a ZIP archive; anything else is read as CSV.
+bool startsAsWorkbook(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
+// The message of whatever the worker threw.
+QString failureOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(const QString &path, const ConnectionSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_worker(new WorkerThread(this))
+{
+    m_source.path = path;
+    buildLayout(path, startsAsWorkbook(path));
+    readFile();
+}
+
+ImportDialog::~ImportDialog()
+{
+    if (m_cancelWrite)
+        m_cancelWrite->store(true);
+    m_worker->stop();
+}
+
+void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
+{
+    setObjectName(QStringLiteral("importDialog"));
+    setWindowTitle(QStringLiteral("导入 - %1").arg(ShownText::bounded(QFileInfo(path).fileName())));
+    auto *layout = new QVBoxLayout(this);
+
+    countsLabel = new QLabel;
+    countsLabel->setObjectName(QStringLiteral("importCounts"));
+    layout->addWidget(countsLabel);
+
+    auto *encodingRow = new QHBoxLayout;
+    auto *encodingLabel = new QLabel(QStringLiteral("文字编码："));
+    encodingBox = new QComboBox;
+    encodingBox->setObjectName(QStringLiteral("encodingBox"));
+    encodingBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    encodingBox->setMinimumContentsLength(12);
+    for (TextEncoding e : {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Gb18030})
+        encodingBox->addItem(textEncodingName(e), int(e));
+    encodingLabel->setBuddy(encodingBox);
+    encodingRow->addWidget(encodingLabel);
+    encodingRow->addWidget(encodingBox);
+    encodingRow->addStretch(1);
+    layout->addLayout(encodingRow);
+    encodingLabel->setVisible(!isWorkbook);
+    encodingBox->setVisible(!isWorkbook);
+    connect(encodingBox, &QComboBox::activated, this, [this] {
+        m_source.encoding = TextEncoding(encodingBox->currentData().toInt());
+        // Other text, other titles: the matching is found again.
+        m_source.mapping.reset();
+        m_source.titleRow = 0;
+        readFile();
+    });
+
+    layout->addWidget(new QLabel(QStringLiteral("各列对应的内容（可更改）：")));
+    mappingEditor = new ColumnMappingEditor;
+    layout->addWidget(mappingEditor);
+    connect(mappingEditor, &ColumnMappingEditor::mappingChanged, this, [this](const ColumnMapping &mapping) {
+        m_source.mapping = mapping;
+        readFile();
+    });
+
+    rowsModel = new ImportRowsModel(this);
+    rowsView = new QTableView;
+    rowsView->setObjectName(QStringLiteral("importRows"));
+    rowsView->setModel(rowsModel);
+    rowsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsView->verticalHeader()->hide();
+    rowsView->horizontalHeader()->setDefaultSectionSize(110);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::NumberColumn, 60);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::StatusColumn, 80);
+    rowsView->horizontalHeader()->resizeSection(ImportRowsModel::ResultColumn, 280);
+    layout->addWidget(rowsView, 1);
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("importStatus"));
+    statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel->setWordWrap(true);
+    layout->addWidget(statusLabel);
+    progressBar = new QProgressBar;
+    progressBar->setRange(0, kProgressSteps);
+    layout->addWidget(progressBar);
+
+    auto *choicesRow = new QHBoxLayout;
+    updateDuplicatesCheck = new QCheckBox(QStringLiteral("用文件中的内容更新同名钓场（不选则跳过）"));
+    updateDuplicatesCheck->setObjectName(QStringLiteral("updateDuplicatesCheck"));
+    choicesRow->addWidget(updateDuplicatesCheck);
+    choicesRow->addSpacing(24);
+    auto *missingLabel = new QLabel(QStringLiteral("区域不存在时："));
+    missingRegionsBox = new QComboBox;
+    missingRegionsBox->setObjectName(QStringLiteral("missingRegionsBox"));
+    missingRegionsBox->addItem(QStringLiteral("按文件中的路径新建区域"), true);
+    missingRegionsBox->addItem(QStringLiteral("跳过这些行"), false);
+    missingLabel->setBuddy(missingRegionsBox);
+    choicesRow->addWidget(missingLabel);
+    choicesRow->addWidget(missingRegionsBox);
+    choicesRow->addStretch(1);
+    layout->addLayout(choicesRow);
+    const auto choicesChanged = [this] {
+        rowsModel->setChoices(choices());
+        showCounts();
+    };
+    connect(updateDuplicatesCheck, &QCheckBox::toggled, this, choicesChanged);
+    connect(missingRegionsBox, &QComboBox::currentIndexChanged, this, choicesChanged);
+
+    auto *buttons = new QDialogButtonBox;
+    importButton = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    cancelButton = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(importButton, &QPushButton::clicked, this, &ImportDialog::startImport);
+    connect(cancelButton, &QPushButton::clicked, this, &ImportDialog::reject);
+    layout->addWidget(buttons);
+    resize(960, 600);
+}
+
+ImportChoices ImportDialog::choices() const
+{
+    ImportChoices c;
+    c.updateDuplicates = updateDuplicatesCheck->isChecked();
+    c.createMissingRegions = missingRegionsBox->currentData().toBool();
+    return c;
+}
+
+void ImportDialog::setState(State state)
+{
+    m_state = state;
+    const bool settled = state == State::Ready || state == State::Failed;
+    const bool writing = state == State::Writing || state == State::Cancelling;
+    encodingBox->setEnabled(!writing);
+    mappingEditor->setEnabled(!writing);
+    updateDuplicatesCheck->setEnabled(!writing);
+    missingRegionsBox->setEnabled(!writing);
+    progressBar->setVisible(!settled);
+    cancelButton->setEnabled(state != State::Cancelling);
+    showCounts();
+}
+
+void ImportDialog::showProgress(double fraction)
+{
+    progressBar->setValue(int(std::clamp(fraction, 0.0, 1.0) * kProgressSteps));
+}
+
+void ImportDialog::showCounts()
+{
+    const ImportCounts &c = m_counts;
+    countsLabel->setText(QStringLiteral("新增 %1　　相同（跳过或更新）%2　　无效 %3　　区域不存在 %4　　共 %5 行")
+                             .arg(c.newSpots)
+                             .arg(c.duplicates)
+                             .arg(c.invalid)
+                             .arg(c.missingRegion)
+                             .arg(c.total()));
+    const ImportChoices chosen = choices();
+    const qint64 toWrite = c.newSpots + (chosen.updateDuplicates ? c.duplicates : 0)
+                           + (chosen.createMissingRegions ? c.missingRegion : 0);
+    importButton->setEnabled(m_state == State::Ready && toWrite > 0);
+}
+
+void ImportDialog::readFile()
+{
+    m_counts = {};
+    rowsModel->clear();
+    rowsModel->setChoices(choices());
+    statusLabel->setText(QStringLiteral("正在读取文件并检查各行……"));
+    showProgress(0);
+    setState(State::Reading);
+    const ConnectionSettings settings = m_settings;
+    const ImportSource source = m_source;
+    m_worker->start([this, settings, source](const std::atomic_bool &stop, const WorkerThread::Post &post) {
+        try {
+            const ImportPreview::Summary summary = ImportPreview::run(
+                settings, source, {}, &stop,
+                [&](const ColumnMapping &mapping, qint64 titleRow) {
+                    post([=, this] { onTitles(mapping, titleRow); });
+                },
+                [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
+                    post([=, this] { onRows(rows, counts, fraction); });
+                });
+            post([=, this] { onRead(summary.mapping, summary.titleRow, summary.encoding); });
+        } catch (const StatementCancelled &) {
+        } catch (...) {
+            const QString message = failureOf(std::current_exception());
+            post([=, this] {
+                statusLabel->setText(message);
+                setState(State::Failed);
+            });
+        }
+    });
+}
+
+void ImportDialog::onTitles(const ColumnMapping &mapping, qint64 titleRow)
+{
+    m_source.mapping = mapping;
+    m_source.titleRow = titleRow;
+    mappingEditor->setMapping(mapping);
+}
+
+void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)
+{
+    rowsModel->append(rows);
+    m_counts = counts;
+    showCounts();
+    showProgress(fraction);
+}
+
+void ImportDialog::onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding)
+{
+    onTitles(mapping, titleRow);
+    QStringList notes;
+    if (m_counts.total() == 0)
+        notes.append(QStringLiteral("文件中标题行以下没有数据。"));
+    else
+        notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(titleRow).arg(m_counts.total()));
+    if (m_counts.total() > rowsModel->rowCount())
+        notes.append(QStringLiteral("表中只列出前 %1 行，上面的计数包括全部各行。").arg(rowsModel->rowCount()));
+    if (mapping.columnOf(ImportField::Region) < 0)
+        notes.append(QStringLiteral("没有与“所属区域”对应的列：请在上面选择。"));
+    // What "自动" found, beside it.
+    if (m_source.encoding == TextEncoding::Auto)
+        encodingBox->setItemText(0, encoding == TextEncoding::Auto
+                                        ? textEncodingName(TextEncoding::Auto)
+                                        : QStringLiteral("自动（%1）").arg(textEncodingName(encoding)));
+    statusLabel->setText(notes.join(QLatin1Char(' ')));
+    setState(State::Ready);
+}
+
+void ImportDialog::startImport()
+{
+    if (m_state != State::Ready || !importButton->isEnabled())
+        return;
+    if (m_beforeWrite)
+        m_beforeWrite();
+    m_cancelWrite = std::make_shared<std::atomic_bool>(false);
+    statusLabel->setText(QStringLiteral("正在写入……"));
+    showProgress(0);
+    setState(State::Writing);
+    importButton->setEnabled(false);
+    const ConnectionSettings settings = m_settings;
+    const ImportSource source = m_source;
+    const ImportChoices chosen = choices();
+    const auto cancel = m_cancelWrite;
+    m_worker->start([=, this](const std::atomic_bool &, const WorkerThread::Post &post) {
+        try {
+            const auto progress = [&](qint64 rows, double fraction) {
+                post([=, this] { onWriteProgress(rows, fraction); });
+            };
+            const ImportReport report = ImportWriter::write(settings, source, chosen, cancel.get(), progress);
+            post([=, this] { onWritten(report); });
+        } catch (const StatementCancelled &) {
+            post([this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
+        } catch (...) {
+            const QString message = failureOf(std::current_exception());
+            post([=, this] {
+                onWriteEnded(QStringLiteral("导入失败，未写入任何内容。"));
+                MessageBox::critical(this, message);
+            });
+        }
+    });
+}
+
+void ImportDialog::onWriteProgress(qint64 rows, double fraction)
+{
+    if (m_state != State::Writing)
+        return; // 取消 was pressed: its message stays
+    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
+    showProgress(fraction);
+}
+
+void ImportDialog::onWritten(const ImportReport &report)
+{
+    m_report = report;
+    m_state = State::Ready;
+    accept();
+}
+
+void ImportDialog::onWriteEnded(const QString &message)
+{
+    statusLabel->setText(message);
+    setState(State::Ready);
+}
+
+void ImportDialog::reject()
+{
+    if (m_state == State::Writing) {
+        m_cancelWrite->store(true);
+        statusLabel->setText(QStringLiteral("正在取消，撤销已写入的内容……"));
+        setState(State::Cancelling);
+        return;
+    }
+    if (m_state == State::Cancelling)
+        return;
+    m_worker->stop();
+    QDialog::reject();
+}

@@ -1,0 +1,83 @@
+#include "gui/dialogs/importreportdialog.h"
+
+#include "gui/messagebox.h"
+#include "gui/showntext.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+ImportReportDialog::ImportReportDialog(const ImportReport &report, const QString &fileName, QWidget *parent)
+    : QDialog(parent), m_report(report), m_fileName(fileName)
+{
+    setObjectName(QStringLiteral("importReport"));
+    setWindowTitle(QStringLiteral("导入报告"));
+    auto *layout = new QVBoxLayout(this);
+
+    summaryLabel = new QLabel(QStringLiteral("已从“%1”导入：%2。")
+                                  .arg(ShownText::bounded(QFileInfo(fileName).fileName()), report.summary()));
+    summaryLabel->setTextFormat(Qt::PlainText);
+    summaryLabel->setWordWrap(true);
+    layout->addWidget(summaryLabel);
+
+    const QList<ImportReport::Group> groups = report.groups();
+    groupTable = new QTableWidget(int(groups.size()), 4);
+    groupTable->setObjectName(QStringLiteral("reportGroups"));
+    groupTable->setHorizontalHeaderLabels(
+        {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"), QStringLiteral("行号")});
+    groupTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    groupTable->verticalHeader()->hide();
+    groupTable->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < groups.size(); ++r) {
+        const ImportReport::Group &g = groups[r];
+        const QStringList cells = {ImportReport::outcomeName(g.outcome), g.reason, QString::number(g.rows),
+                                   ImportReport::rowNumbersText(g)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(ShownText::bounded(cells[c]));
+            item->setToolTip(ShownText::plainToolTip(cells[c]));
+            groupTable->setItem(r, c, item);
+        }
+    }
+    groupTable->resizeColumnsToContents();
+    layout->addWidget(groupTable, 1);
+
+    auto *buttons = new QDialogButtonBox;
+    saveButton = buttons->addButton(QStringLiteral("保存报告…"), QDialogButtonBox::ActionRole);
+    saveButton->setObjectName(QStringLiteral("saveReportButton"));
+    closeButton = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::AcceptRole);
+    connect(saveButton, &QPushButton::clicked, this, &ImportReportDialog::saveReport);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    resize(720, 400);
+}
+
+void ImportReportDialog::saveReport()
+{
+    const QFileInfo source(m_fileName);
+    QFileDialog dialog(this, QStringLiteral("保存报告"),
+                       source.dir().filePath(source.completeBaseName() + QStringLiteral("-导入报告.csv")),
+                       QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setObjectName(QStringLiteral("reportTargetDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        saveTo(dialog.selectedFiles().constFirst());
+}
+
+bool ImportReportDialog::saveTo(const QString &path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(m_report.toCsv()) >= 0 && file.commit())
+        return true;
+    MessageBox::critical(this, QStringLiteral("无法保存报告“%1”：%2")
+                                   .arg(ShownText::bounded(QDir::toNativeSeparators(path)), file.errorString()));
+    return false;
+}

@@ -1,0 +1,148 @@
+#include "gui/dialogs/importrowsmodel.h"
+
+#include "core/import/importfield.h"
+#include "core/import/regionpath.h"
+#include "gui/showntext.h"
+
+#include <QBrush>
+#include <QColor>
+
+ImportRowsModel::ImportRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ImportRowsModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ImportRowsModel::append(const QList<ImportedRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+void ImportRowsModel::setChoices(const ImportChoices &choices)
+{
+    m_choices = choices;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
+}
+
+QString ImportRowsModel::statusName(ImportStatus status)
+{
+    switch (status) {
+    case ImportStatus::New:
+        return QStringLiteral("新增");
+    case ImportStatus::Duplicate:
+        return QStringLiteral("相同");
+    case ImportStatus::MissingRegion:
+        return QStringLiteral("区域不存在");
+    case ImportStatus::Invalid:
+        break;
+    }
+    return QStringLiteral("无效");
+}
+
+QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices &choices)
+{
+    const ImportDecision decision = ImportDecision::of(row, choices);
+    switch (decision.outcome) {
+    case ImportReport::Outcome::Added:
+        return decision.createsRegion
+                   ? QStringLiteral("将新建区域“%1”").arg(RegionPath::join(row.region.missingNames))
+                   : QStringLiteral("将新增");
+    case ImportReport::Outcome::Updated:
+        return QStringLiteral("将更新已有的同名钓场");
+    case ImportReport::Outcome::Skipped:
+        break;
+    }
+    return QStringLiteral("跳过：") + decision.reason;
+}
+
+int ImportRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ImportRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FirstFieldColumn + kImportFieldCount;
+}
+
+QString ImportRowsModel::fieldText(const ImportedRow &row, int field) const
+{
+    const SpotFields &f = row.fields;
+    switch (ImportField(field)) {
+    case ImportField::Name:
+        return f.name;
+    case ImportField::Scale:
+        return f.scale;
+    case ImportField::ManagingBody:
+        return f.managingBody;
+    case ImportField::Address:
+        return f.address;
+    case ImportField::Contact:
+        return f.contact;
+    case ImportField::Phone:
+        return f.phone;
+    case ImportField::FishSituation:
+        return f.fishSituation;
+    case ImportField::AddedDate:
+        return row.addedDate;
+    case ImportField::Remarks:
+        return f.remarks;
+    case ImportField::Region:
+        return row.region.names.isEmpty() ? f.region : RegionPath::join(row.region.names);
+    case ImportField::None:
+        break;
+    }
+    return {};
+}
+
+QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ImportedRow &r = m_rows.at(index.row());
+    if (role == Qt::ForegroundRole && r.status == ImportStatus::Invalid)
+        return QBrush(QColor(0xb0, 0x20, 0x20));
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    QString text;
+    switch (index.column()) {
+    case NumberColumn:
+        text = QString::number(r.number);
+        break;
+    case StatusColumn:
+        text = statusName(r.status);
+        break;
+    case ResultColumn:
+        text = resultText(r, m_choices);
+        break;
+    default:
+        text = fieldText(r, index.column() - FirstFieldColumn);
+        break;
+    }
+    // A tooltip would take text that looks like markup for markup.
+    return role == Qt::ToolTipRole ? QVariant(ShownText::plainToolTip(text)) : QVariant(text);
+}
+
+QVariant ImportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case NumberColumn:
+        return QStringLiteral("行号");
+    case StatusColumn:
+        return QStringLiteral("状态");
+    case ResultColumn:
+        return QStringLiteral("导入时");
+    default:
+        return importFieldTitle(ImportField(section - FirstFieldColumn));
+    }
+}

@@ -1,0 +1,153 @@
+#include "gui/main/directorykeychange.h"
+
+#include "core/database/connection.h"
+#include "core/keyring/passphrasekeyring.h"
+#include "core/passphrase/directoryrekey.h"
+#include "core/settings/settings.h"
+#include "gui/backgroundtask.h"
+#include "gui/commandguard.h"
+#include "gui/dialogs/passphrasechangedialog.h"
+#include "gui/messagebox.h"
+#include "gui/progressstrip.h"
+
+#include <optional>
+
+struct DirectoryKeyChange::Outcome {
+    // The spots counted in the re-keyed file, after success.
+    std::optional<int> spots;
+    // What the user is told after a failure: it names the back-up.
+    QString explanation;
+};
+
+DirectoryKeyChange::DirectoryKeyChange(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts)), m_keyring(new PassphraseKeyring(this))
+{
+}
+
+DirectoryKeyChange::~DirectoryKeyChange() = default;
+
+void DirectoryKeyChange::setProgressStrip(ProgressStrip *strip)
+{
+    m_strip = strip;
+}
+
+bool DirectoryKeyChange::letGo()
+{
+    m_parts.letGo();
+    // What is left in the strip now is work of its own with a connection of
+    // its own to the file; the engine's re-key would wait for it and fail.
+    if (!m_strip || !m_strip->isBusy())
+        return true;
+    m_parts.holdAgain();
+    MessageBox::information(m_parts.window,
+                            QStringLiteral("导出、备份或查找还在进行。请等它完成或取消后再修改密钥。"));
+    return false;
+}
+
+void DirectoryKeyChange::changeKey()
+{
+    CommandGuard::run([this] {
+        if (!m_connection || m_running)
+            return;
+        // Refused before the user types anything when other work is going
+        // on; the lists being read come back at once.
+        if (m_strip && m_strip->isBusy()) {
+            if (!letGo())
+                return;
+            m_parts.holdAgain();
+        }
+        const QString keyInUse = m_connection->settings().key;
+        const bool onBuiltInKey = keyInUse == Settings::defaultDatabaseKey();
+        PassphraseChangeDialog dialog(!onBuiltInKey, PassphraseKeyring::available(), m_parts.window);
+        dialog.setRemember(m_remembered);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The directory's file says whether the current passphrase is right.
+        const QString currentKey = onBuiltInKey ? keyInUse : dialog.currentPassphrase();
+        if (letGo())
+            start(currentKey, dialog.newPassphrase(), dialog.remember());
+    });
+}
+
+void DirectoryKeyChange::start(const QString &currentKey, const QString &newKey, bool remember)
+{
+    m_running = true;
+    const QString path = m_connection->settings().databasePath;
+    const auto afterRekey = m_afterRekey;
+    QPointer<DirectoryKeyChange> self(this);
+    BackgroundTask::run<Outcome>(
+        m_parts.window, m_strip, QStringLiteral("正在修改密钥……"),
+        // It cannot be stopped halfway: once begun it runs to its end, and
+        // whatever it ends with comes back, so that the window opens the
+        // file again.
+        [path, currentKey, newKey, afterRekey](const BackgroundTask::Control &) {
+            DirectoryRekey rekey(path, currentKey, newKey);
+            if (afterRekey)
+                rekey.setAfterRekeyForTesting(afterRekey);
+            Outcome outcome;
+            try {
+                outcome.spots = rekey.run();
+            } catch (const DatabaseError &error) {
+                outcome.explanation = error.message();
+            } catch (const std::exception &error) {
+                outcome.explanation = QStringLiteral("修改密钥失败：%1").arg(QString::fromLocal8Bit(error.what()));
+            } catch (...) {
+                outcome.explanation = QStringLiteral("修改密钥失败。");
+            }
+            return outcome;
+        },
+        [self, newKey, remember](const Outcome &outcome) {
+            if (self)
+                self->finish(outcome, newKey, remember);
+        });
+}
+
+void DirectoryKeyChange::finish(const Outcome &outcome, const QString &newKey, bool remember)
+{
+    m_running = false;
+    if (outcome.spots)
+        m_connection->setKey(newKey);
+    m_parts.holdAgain();
+    if (!outcome.spots) {
+        MessageBox::critical(m_parts.window, outcome.explanation);
+        return;
+    }
+    keepInKeyring(newKey, remember);
+    MessageBox::information(m_parts.window,
+                            QStringLiteral("密钥已修改：钓场库已用新密钥重新打开，检查无误（%1 处钓场）。\n"
+                                           "以后打开钓场库要用新密钥，请记住它。")
+                                .arg(*outcome.spots));
+}
+
+void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
+{
+    const QString path = m_connection->settings().databasePath;
+    using Status = PassphraseKeyring::Status;
+    QPointer<DirectoryKeyChange> self(this);
+    if (remember) {
+        m_keyring->write(path, newKey, [self](const PassphraseKeyring::Result &result) {
+            if (!self)
+                return;
+            self->m_remembered = result.status == Status::Done;
+            if (self->m_remembered)
+                self->m_parts.setStatus(QStringLiteral("新密钥已存入此电脑的密钥环。"));
+            else
+                MessageBox::information(self->m_parts.window,
+                                        QStringLiteral("新密钥没能存入密钥环（%1），下次启动时会询问密钥。")
+                                            .arg(result.error));
+        });
+    } else if (m_remembered) {
+        // The passphrase kept so far opens the file no more.
+        m_keyring->forget(path, [self](const PassphraseKeyring::Result &result) {
+            if (!self)
+                return;
+            if (result.status == Status::Done || result.status == Status::NotFound) {
+                self->m_remembered = false;
+                self->m_parts.setStatus(QStringLiteral("已从密钥环中删除原来的密钥。"));
+            } else {
+                MessageBox::information(self->m_parts.window,
+                                        QStringLiteral("密钥环中原来的密钥没能删除（%1）。").arg(result.error));
+            }
+        });
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class Connection;
+class PassphraseKeyring;
+class ProgressStrip;
+class QWidget;
+
+// 修改密钥…: the directory's own passphrase set or changed from the window.
+// The change dialog asks for the current passphrase (not while the directory
+// is still on the built-in key, which anyone has) and the new one twice;
+// then the window lets go of the file and DirectoryRekey runs in the
+// background (a checked back-up first, the engine's re-key, the file opened
+// again with the new key and checked), shown in the progress strip. When it
+// is over the window opens the file again with whichever key it has then:
+// the new one after success, the old one after a failure, whose explanation
+// names the back-up. The desktop's keyring follows the user's choice once the
+// new key is in place: the new passphrase kept, or the old one dropped.
+//
+// It does not start while other work in the background (an export, a
+// back-up, a search of the grid) may be using the file.
+class DirectoryKeyChange : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        // The window dialogs and messages show over.
+        QWidget *window;
+        // Lets go of the file: the list readers stop and close their
+        // connections, the window's connection closes, and the directory's
+        // commands wait.
+        std::function<void()> letGo;
+        // Opens the file again: the window's connection and list readers
+        // with the key the connection now has; the commands run again.
+        std::function<void()> holdAgain;
+        // Writes the status line.
+        std::function<void(const QString &)> setStatus;
+    };
+    explicit DirectoryKeyChange(Parts parts, QObject *parent = nullptr);
+    ~DirectoryKeyChange() override;
+
+    // The window's connection: its file and the key it opens it with.
+    void setConnection(Connection *connection) { m_connection = connection; }
+    void setProgressStrip(ProgressStrip *strip);
+    // The desktop's keyring keeps the passphrase the directory is open with;
+    // the change dialog then offers to keep the new one, checked.
+    void setRemembered(bool remembered) { m_remembered = remembered; }
+    bool isRemembered() const { return m_remembered; }
+    bool isRunning() const { return m_running; }
+
+    // Tests: runs inside the re-key, after the engine's re-key and before the
+    // check (see DirectoryRekey).
+    void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
+
+public slots:
+    // Asks, then changes the key.
+    void changeKey();
+
+private:
+    struct Outcome;
+    // Lets go of the file; false, holding it again and saying why, when other
+    // work still runs in the background.
+    bool letGo();
+    void start(const QString &currentKey, const QString &newKey, bool remember);
+    void finish(const Outcome &outcome, const QString &newKey, bool remember);
+    void keepInKeyring(const QString &newKey, bool remember);
+
+    Parts m_parts;
+    Connection *m_connection = nullptr;
+    QPointer<ProgressStrip> m_strip;
+    PassphraseKeyring *m_keyring;
+    bool m_remembered = false;
+    bool m_running = false;
+    std::function<void()> m_afterRekey;
+};

@@ -1,0 +1,257 @@
+// Where exports and back-ups land: never on the directory in use, through
+// links, with the right permissions, and no temporary file left for long.
+
+#include "core/database/databaseerror.h"
+#include "core/database/listrequest.h"
+#include "core/directory/spotlist.h"
+#include "core/transfer/directorybackup.h"
+#include "core/transfer/partialfile.h"
+#include "core/transfer/spotexport.h"
+#include "core/transfer/transfertarget.h"
+#include "support/coretest.h"
+#include "support/fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSpots = QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1);"
+                                      "INSERT INTO fish (id, qyid, reservoir) VALUES (1, 1, '洪湖'), (2, 1, '梁子湖');");
+
+enum class Kind { Csv, Xlsx, Backup };
+
+QString extensionOf(Kind kind)
+{
+    return kind == Kind::Csv ? QStringLiteral(".csv") : kind == Kind::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".db");
+}
+
+// Exports or backs up the fixture's directory to `target`.
+void writeTo(Session &session, Kind kind, const QString &target)
+{
+    if (kind == Kind::Backup)
+        DirectoryBackup::copyTo(session.connection, target);
+    else
+        SpotExport::write(session.connection, SpotList::firstList(), target, QStringLiteral("全部"));
+}
+
+// Whether `path` holds what `kind` writes about the fixture's two spots.
+bool holdsTheSpots(Kind kind, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    switch (kind) {
+    case Kind::Csv:
+        return content.contains(QStringLiteral("梁子湖").toUtf8());
+    case Kind::Xlsx:
+        return content.startsWith("PK");
+    case Kind::Backup: {
+        Connection copy(directoryConnectionSettings(path, kTestKey));
+        return Statement(copy, QStringLiteral("select count(*) from fish")).firstRow({QStringLiteral("count(*)")})
+               == QStringList{QStringLiteral("2")};
+    }
+    }
+    return false;
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void setModificationTime(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestTransferTargets : public QObject {
+    Q_OBJECT
+private slots:
+    void theDirectoryInUseIsNeverATarget_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("how");
+        for (const auto &[kind, name] : {std::pair{Kind::Csv, "CSV"}, {Kind::Xlsx, "Excel"}, {Kind::Backup, "back-up"}})
+            for (const char *how : {"relative path", "absolute path", "symbolic link", "hard link"})
+                QTest::addRow("%s, %s", name, how) << kind << QString::fromLatin1(how);
+    }
+    void theDirectoryInUseIsNeverATarget()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, how);
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        const QDir folder(fixture.folder());
+        QVERIFY(folder.mkdir(QStringLiteral("links")));
+        QString target;
+        if (how == QLatin1String("relative path")) {
+            target = QStringLiteral("fidb.db"); // the fixture's folder is the current one
+        } else if (how == QLatin1String("absolute path")) {
+            target = fixture.databasePath();
+        } else if (how == QLatin1String("symbolic link")) {
+            target = folder.filePath(QStringLiteral("links/spots") + extensionOf(kind));
+            QVERIFY(QFile::link(QStringLiteral("../fidb.db"), target));
+        } else {
+            target = folder.filePath(QStringLiteral("links/spots") + extensionOf(kind));
+            QCOMPARE(::link(QFile::encodeName(fixture.databasePath()).constData(), QFile::encodeName(target).constData()), 0);
+        }
+        const QByteArray before = digestOf(fixture.databasePath());
+        const QStringList files = filesIn(folder.path()) + filesIn(folder.filePath(QStringLiteral("links")));
+        try {
+            writeTo(session, kind, target);
+            QFAIL("The directory in use was written over.");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.message(), TransferTarget::directoryInUseRefusal(target));
+        }
+        QCOMPARE(digestOf(fixture.databasePath()), before);
+        QCOMPARE(filesIn(folder.path()) + filesIn(folder.filePath(QStringLiteral("links"))), files);
+        // And the directory still takes changes.
+        fixture.exec(QStringLiteral("UPDATE fish SET bz = 'x' WHERE id = 1"));
+    }
+
+    void aLinkIsWrittenThrough_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("fileExists");
+        for (const auto &[kind, name] : {std::pair{Kind::Csv, "CSV"}, {Kind::Xlsx, "Excel"}, {Kind::Backup, "back-up"}}) {
+            QTest::addRow("%s over a file", name) << kind << true;
+            QTest::addRow("%s, link to no file yet", name) << kind << false;
+        }
+    }
+    void aLinkIsWrittenThrough()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, fileExists);
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        const QDir folder(fixture.folder());
+        QVERIFY(folder.mkdir(QStringLiteral("real")) && folder.mkdir(QStringLiteral("links")));
+        const QString real = folder.filePath(QStringLiteral("real/spots") + extensionOf(kind));
+        const QString link = folder.filePath(QStringLiteral("links/spots") + extensionOf(kind));
+        const QString relative = QStringLiteral("../real/spots") + extensionOf(kind);
+        if (fileExists)
+            writeFile(real, "old");
+        // A chain: the link leads to another link, which leads to the file.
+        QVERIFY(QFile::link(relative, link + QStringLiteral(".second")));
+        QVERIFY(QFile::link(QFileInfo(link).fileName() + QStringLiteral(".second"), link));
+
+        writeTo(session, kind, link);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(link + QStringLiteral(".second")).absoluteFilePath());
+        QVERIFY(QFileInfo(link + QStringLiteral(".second")).isSymLink());
+        QVERIFY(holdsTheSpots(kind, real));
+        QCOMPARE(filesIn(folder.filePath(QStringLiteral("real"))), QStringList{QFileInfo(real).fileName()});
+    }
+
+    void permissions_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("existingMode"); // -1: no file there
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new CSV file") << Kind::Csv << -1 << 0644;
+        QTest::newRow("CSV over a private file") << Kind::Csv << 0600 << 0600;
+        QTest::newRow("Excel over a shared file") << Kind::Xlsx << 0640 << 0640;
+        QTest::newRow("new back-up") << Kind::Backup << -1 << 0600;
+        QTest::newRow("back-up over a readable file") << Kind::Backup << 0644 << 0600;
+    }
+    void permissions()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, existingMode);
+        QFETCH(int, mode);
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        const mode_t mask = ::umask(022);
+        const QString target = QDir(fixture.folder()).filePath(QStringLiteral("copy") + extensionOf(kind));
+        if (existingMode >= 0) {
+            writeFile(target, "old");
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(existingMode)), 0);
+        }
+        writeTo(session, kind, target);
+        ::umask(mask);
+        QCOMPARE(int(modeOf(target)), mode);
+        QVERIFY(holdsTheSpots(kind, target));
+    }
+
+    void leftoversOfAKilledRunAreSwept_data()
+    {
+        // The file looked at; "LIVE" stands for the name of a temporary file
+        // a writer in this process still holds.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageSeconds"); // negative: newer than this process
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("stale temporary file") << ".spots.csv.k3j9x.partial" << 86400 << true;
+        QTest::newRow("stale journal, its file gone") << ".fidb-2026-12-14.db.0a1b.partial-journal" << 86400 << true;
+        QTest::newRow("made since this process started") << ".spots.csv.k3j9x.partial" << -3600 << false;
+        QTest::newRow("one being written") << "LIVE" << 86400 << false;
+        QTest::newRow("the journal of one being written") << "LIVE-journal" << 86400 << false;
+        QTest::newRow("another program's hidden file") << ".notes.txt" << 86400 << false;
+        QTest::newRow("not hidden") << "spots.csv.k3j9x.partial" << 86400 << false;
+        QTest::newRow("another pattern") << ".spots.csv.K3J9X.partial" << 86400 << false;
+    }
+    void leftoversOfAKilledRunAreSwept()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        Fixture fixture;
+        const QDir folder(fixture.folder());
+        const PartialFile writer(folder.filePath(QStringLiteral("target.csv")));
+        const QString path = name.startsWith(QLatin1String("LIVE")) ? writer.path() + name.mid(4) : folder.filePath(name);
+        if (path != writer.path())
+            writeFile(path, "left");
+        setModificationTime(path, PartialFile::processStart().addSecs(-ageSeconds));
+
+        PartialFile::removeLeftovers(folder.path());
+        QCOMPARE(!QFileInfo::exists(path), removed);
+        QVERIFY(QFileInfo::exists(writer.path()));
+        QVERIFY(QFileInfo::exists(fixture.databasePath()));
+    }
+
+    void makingATemporaryFileSweepsItsFolder()
+    {
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        const QString stale = QDir(fixture.folder()).filePath(QStringLiteral(".old.xlsx.zz1.partial"));
+        writeFile(stale, "left by a killed export");
+        setModificationTime(stale, PartialFile::processStart().addDays(-1));
+        SpotExport::write(session.connection, SpotList::firstList(), QDir(fixture.folder()).filePath(QStringLiteral("new.csv")),
+                          QStringLiteral("全部"));
+        QVERIFY(!QFileInfo::exists(stale));
+    }
+};
+
+TENKARO_CORE_TEST_MAIN(TestTransferTargets)
+#include "tst_transfertargets.moc"
