@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -331,7 +332,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         const DirectoryStore::StoredSpot stored = w.spots()->store().spotForEditing(id);
         SpotFields fields = stored.fields;
         fields.remarks += QStringLiteral("。");
-        (void)w.spots()->store().updateSpot(id, stored.regionKey, fields);
+        (void)w.spots()->store().updateSpot(id, stored.regionKey, fields, stored);
         const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
         refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
         stall(refreshed.longestStallMs, "refresh after an edit");
@@ -394,6 +395,17 @@ void compareMemory(Comparison &table, const EngineFloor &engine)
                               "(%1 MiB of text)")
                    .arg(double(text.textBytes) / (1 << 20), 0, 'f', 0),
                memory, QStringLiteral("B"), QStringLiteral("one byte per byte of text"), 2.5});
+
+    // A one-row list after it: the rows of the full list go (what stays is
+    // mostly the list reader's page cache, which is meant to stay).
+    w.read([&] { w.spots()->searchSpots(QStringLiteral("hltsk99999")); });
+    const int shown = w.gridRows();
+    QThreadPool::globalInstance()->waitForDone(); // old lists are freed on the pool
+    const qint64 afterOneRow = ProcessMemory::residentBytesAfterTrim();
+    Pairs kept;
+    kept.add(double(afterOneRow - before) / (1 << 20), double(after - before) / (1 << 20));
+    table.add({QStringLiteral("Memory still held once a %1-row list follows the full list").arg(shown), kept,
+               QStringLiteral("MiB"), QStringLiteral("the fully listed directory")});
 }
 
 void compareStartUp(Comparison &table, const QString &programFolder, const EngineFloor &engine)

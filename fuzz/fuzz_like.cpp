@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool quick = LikePattern::matches(pattern, text);
     if (LikePattern::Compiled(pattern).matches(text) != quick)
         std::abort(); // the pattern looked at once answers as the one-off call
+    // Being asked whether to go on, and going on, changes no answer.
+    const LikePattern::Stop goOn{[](void *) { return false; }, nullptr};
+    if (LikePattern::match(pattern, text, goOn) != (quick ? LikePattern::Result::Match : LikePattern::Result::NoMatch))
+        std::abort();
     if (QString::fromUtf8(pattern.data(), qsizetype(pattern.size())).toUtf8() != QByteArray(pattern.data(), qsizetype(pattern.size()))
         || QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() != QByteArray(text.data(), qsizetype(text.size())))
         return 0; // invalid UTF-8: not judged

@@ -367,7 +367,7 @@ private slots:
         const ProcessRun run = runProgram({"--export", "o.csv"}, empty.path());
         QVERIFY(run.finished);
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains("does not exist"));
+        QVERIFY(run.err.contains(QStringLiteral("文件不存在")));
         QCOMPARE(filesIn(empty.path()), QStringList());
     }
 

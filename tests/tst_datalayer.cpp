@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -102,18 +103,20 @@ private slots:
     {
         QTest::addColumn<Situation>("situation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("database absent") << Situation::DatabaseAbsent << QStringLiteral("does not exist");
+        QTest::newRow("database absent") << Situation::DatabaseAbsent << QStringLiteral("文件不存在。请把钓场库文件放回");
         QTest::newRow("client library absent")
-            << Situation::ClientLibraryAbsent << QStringLiteral("Cannot load client library: db.db");
+            << Situation::ClientLibraryAbsent << QStringLiteral("无法载入数据库引擎“db.db”。请重新安装");
         QTest::newRow("library without sqlite3_key")
-            << Situation::LibraryWithoutKey << QStringLiteral("does not support database encryption");
-        QTest::newRow("wrong key") << Situation::WrongKey << QStringLiteral("not a database");
-        QTest::newRow("file that is no database") << Situation::NotADatabase << QStringLiteral("not a database");
+            << Situation::LibraryWithoutKey << QStringLiteral("数据库引擎“db.db”不支持加密。请重新安装");
+        // With an encrypted file the engine cannot tell these two apart.
+        QTest::newRow("wrong key") << Situation::WrongKey << QStringLiteral("或者密钥不对。请确认使用的密钥正确");
+        QTest::newRow("file that is no database")
+            << Situation::NotADatabase << QStringLiteral("文件不是钓场库、已损坏，或者密钥不对");
         QTest::newRow("locked by another connection")
-            << Situation::LockedByAnotherConnection << QStringLiteral("database is locked");
+            << Situation::LockedByAnotherConnection << QStringLiteral("文件正被其他程序使用，等候数秒后仍未释放");
         QTest::newRow("a plain SQLite file: never read or written in the clear")
-            << Situation::PlainSqliteFile << QStringLiteral("is not encrypted");
-        QTest::newRow("no key at all") << Situation::NoKey << QStringLiteral("No database key is set");
+            << Situation::PlainSqliteFile << QStringLiteral("文件没有加密");
+        QTest::newRow("no key at all") << Situation::NoKey << QStringLiteral("没有设置钓场库的密钥");
     }
     void failures()
     {
@@ -160,6 +163,12 @@ private slots:
         Connection connection(directoryConnectionSettings(path, key));
         const QString message = errorOf([&] { connection.open(); });
         QVERIFY2(message.contains(expected), qPrintable(message));
+        // Which file, in Chinese: nothing of the engine's English reaches the user.
+        const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        QVERIFY2(message.startsWith(QStringLiteral("无法打开钓场库“%1”：").arg(file)), qPrintable(message));
+        QString rest = message;
+        rest.remove(file).remove(QFileInfo(path).fileName()).remove(QStringLiteral("db.db"));
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(message));
         QVERIFY(!connection.isConnected());
         QVERIFY2(key.isEmpty() || !message.contains(key), "the key must never be part of a message");
         if (situation == Situation::PlainSqliteFile)
@@ -198,7 +207,7 @@ private slots:
                      Statement(session.connection, QStringLiteral("select * from qy where id = :id"),
                                {{QStringLiteral("other"), QStringLiteral("1")}});
                  }),
-                 QStringLiteral("Parameter 'other' not found"));
+                 QStringLiteral("程序内部错误：语句中没有参数“other”。"));
 
         // A text key stored through a parameter lands as the number it spells.
         QCOMPARE(session.rows(QStringLiteral("select typeof(qyid) from fish where qyid = :q"),
@@ -243,7 +252,7 @@ private slots:
             QVERIFY(list.next()); // half read: the file is locked for writers
             QVERIFY(!errorOf([&] { fixture.exec(QStringLiteral("INSERT INTO qy (qy) VALUES ('w')")); }).isEmpty());
         }
-        // Another process's connection, which does not wait for locks, gets in.
+        // Another connection gets in at once.
         fixture.exec(QStringLiteral("INSERT INTO qy (qy) VALUES ('w')"));
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("101"));
     }
@@ -275,7 +284,7 @@ private slots:
         Connection reader(settings);
         QCOMPARE(Statement(reader, QStringLiteral("select count(*) from qy")).firstRow({QStringLiteral("count(*)")}),
                  QStringList{QStringLiteral("3")});
-        QVERIFY(errorOf([&] { reader.executeScript(QStringLiteral("DELETE FROM qy")); }).contains(QLatin1String("readonly")));
+        QVERIFY(errorOf([&] { reader.executeScript(QStringLiteral("DELETE FROM qy")); }).contains(QStringLiteral("只读")));
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("3"));
     }
 
@@ -421,7 +430,7 @@ private slots:
         const QString count = QStringLiteral("select count(*) from fish where reservoir like :p");
         QCOMPARE(before.rows(count, {{QStringLiteral("p"), QStringLiteral("%龙潭%")}}), QStringList{QStringLiteral("1")});
         PlainEngine engine;
-        QCOMPARE(LikeFunction::install(*engine.api, engine.db), SQLITE_OK);
+        QCOMPARE(LikeFunction::install(*engine.api, engine.db, nullptr), SQLITE_OK);
         QVERIFY(engine.like("Abc", "a%"));
         QVERIFY(!engine.like("Abc", "%x%"));
         Session after(fixture);

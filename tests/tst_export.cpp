@@ -85,7 +85,7 @@ void useConfigurationOfTheirOwn()
 
 QString settingsFile()
 {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tenkaro/tenkaro.conf");
+    return QSettings().fileName();
 }
 
 // The folder the file dialog of the next command opens in.
@@ -106,6 +106,11 @@ QString startingFolder(Command command)
 class TestExport : public TenkaroTest {
     Q_OBJECT
 private slots:
+    // The desktop's folders come from the configuration folder of the
+    // test's own (user-dirs.dirs there), which the standard paths' test
+    // mode would pass over.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(false); }
+
     void theListIsWrittenWholeInItsOrder_data()
     {
         bothFileFormats();
@@ -260,7 +265,11 @@ private slots:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
-        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法写入“%1”：").arg(QDir::toNativeSeparators(path))),
+        // Which file, and why in Chinese.
+        const QString said = backUp ? QStringLiteral("无法备份到“%1”：") : QStringLiteral("无法写入“%1”：");
+        QVERIFY2(shown[0].text.startsWith(said.arg(QDir::toNativeSeparators(path))), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(target == QLatin1String("taken") ? QStringLiteral("这是一个文件夹")
+                                                                         : QStringLiteral("所在的文件夹不存在")),
                  qPrintable(shown[0].text));
         QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
         QCOMPARE(filesIn(folder.path()), before);

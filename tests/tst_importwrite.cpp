@@ -368,7 +368,9 @@ private slots:
             QVERIFY(cancel);
         } catch (const DatabaseError &error) {
             QVERIFY(!cancel);
-            QVERIFY2(error.message().contains("refused"), qPrintable(error.message()));
+            // Said in Chinese, naming the directory; the engine's own words kept for the log.
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(fixture.databasePath())), qPrintable(error.message()));
+            QVERIFY2(error.detail().contains("refused"), qPrintable(error.detail()));
         }
         QVERIFY(progressSeen > 0);
         QCOMPARE(fixture.column("select count(*) from fish") + '|' + fixture.column("select count(*) from qy"), before);

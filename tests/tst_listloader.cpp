@@ -255,8 +255,8 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no such table") << "select * from nowhere" << true << "no such table";
-        QTest::newRow("no file") << "select * from qy" << false << "does not exist";
+        QTest::newRow("no such table") << "select * from nowhere" << true << "文件中没有本程序需要的表或栏目";
+        QTest::newRow("no file") << "select * from qy" << false << "文件不存在";
     }
     void failuresAreReported()
     {

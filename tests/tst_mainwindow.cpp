@@ -1,18 +1,21 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
+#include "core/database/rowblock.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/webpages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -353,21 +356,68 @@ private slots:
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
-    void survivesAMissingDatabase()
+    void aDirectoryThatDoesNotOpenIsExplainedAndTheProgramEnds_data()
     {
-        Fixture fixture(Fixture::smallDirectory());
-        QVERIFY(QFile::remove(fixture.databasePath()));
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("begins");
+        QTest::addColumn<QString>("expected");
+        const QString opening = QStringLiteral("无法打开钓场库“%1”：");
+        QTest::newRow("missing") << "missing" << opening << QStringLiteral("文件不存在。请把钓场库文件放回这个位置");
+        QTest::newRow("not a directory") << "garbage" << opening
+                                         << QStringLiteral("文件不是钓场库、已损坏，或者密钥不对。");
+        QTest::newRow("keyed with another key") << "other key" << opening
+                                                << QStringLiteral("或者密钥不对。请确认使用的密钥正确");
+        // Keyed as a directory is, but without its tables: it opens, and its first list fails.
+        QTest::newRow("a keyed file of another program")
+            << "other program" << QStringLiteral("读写钓场库“%1”时出错：")
+            << QStringLiteral("可能不是本程序的钓场库。请确认打开的是本程序的钓场库文件，或用备份替换它。");
+    }
+    void aDirectoryThatDoesNotOpenIsExplainedAndTheProgramEnds()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QString, begins);
+        QFETCH(QString, expected);
+        const bool otherProgram = problem == QLatin1String("other program");
+        Fixture fixture(otherProgram ? QStringLiteral("CREATE TABLE notes (line TEXT);") : Fixture::smallDirectory(),
+                        !otherProgram, problem == QLatin1String("other key") ? QStringLiteral("another key") : kTestKey);
+        const QString path = fixture.databasePath();
+        if (problem == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(path));
+        } else if (problem == QLatin1String("garbage")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, 'x'));
+        }
         MainWindowHarness w;
-        QVERIFY(w->isVisible());
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
-        QVERIFY2(shown[0].text.contains(QStringLiteral("does not exist")), qPrintable(shown[0].text));
-        QVERIFY(shown[0].text.contains(QStringLiteral("fidb.db")));
-        QCOMPARE(w->statusText(), QString());
-        QCOMPARE(w.tree()->model()->rowCount(), 0);
-        QCOMPARE(w.grid()->model()->rowCount(), 0);
-        QVERIFY(!QFile::exists(fixture.databasePath()));
+        // Which file, why and what to do, in Chinese; then no empty window.
+        QVERIFY2(shown[0].text.startsWith(begins.arg(QDir::toNativeSeparators(path))),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(expected), qPrintable(shown[0].text));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(QFile::exists(path), problem != QLatin1String("missing"));
+    }
+
+    void aShortListKeepsNothingOfTheLongOneBefore()
+    {
+        // 20,000 spots of some 300 bytes: several blocks of rows.
+        Fixture fixture(QStringLiteral(
+            "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO fish (qyid, reservoir, address, bz) SELECT 1, 'w' || i, '某地', hex(randomblob(140)) FROM n;"
+            "UPDATE fish SET reservoir = '只此一处' WHERE id = 777;"));
+        MainWindowHarness w;
+        QCOMPARE(w.grid()->model()->rowCount(), 20000);
+        QVERIFY(RowBlock::blocksAlive() >= 5);
+        w.spots()->searchSpots(QStringLiteral("只此一处"));
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), QStringList{QStringLiteral("只此一处")});
+        QThreadPool::globalInstance()->waitForDone(); // old lists are freed there
+        // The one-row list's block, and nothing of the long list (the list
+        // readers drop their last, empty block just after they report).
+        QTRY_COMPARE(RowBlock::blocksAlive(), 1);
     }
 
     void exitClosesTheWindow()

@@ -358,7 +358,8 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Plain);
         QCOMPARE(shown[0].caption, applicationTitle());
-        QCOMPARE(shown[0].text, code);
+        // The code, and on a second line why, in Chinese.
+        QCOMPARE(shown[0].text, code + QStringLiteral("\n内容不符合钓场库文件中定义的约束，没有保存任何内容。"));
         QVERIFY(!w.database->connection().inTransaction());
         QCOMPARE(fixture.column("select group_concat(id || reservoir || manage) from fish"), before);
     }
@@ -401,7 +402,9 @@ private slots:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Critical);
-        QVERIFY2(shown[0].text.contains(QStringLiteral("overflow")), qPrintable(shown[0].text));
+        // The list's own failure (an integer overflow), not the editor's code.
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("读写钓场库“")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("数据库引擎报告了错误（代码 1）")), qPrintable(shown[0].text));
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = 'late'"), QStringLiteral("1"));
         QVERIFY(!w.database->connection().inTransaction());
         QCOMPARE(gridRows(w), before); // the list that failed to run again left the one shown

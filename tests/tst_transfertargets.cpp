@@ -246,11 +246,11 @@ private slots:
     void theCheckRefusesABadCopy_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("refusal"); // how the message begins
-        QTest::newRow("an index that disagrees with its table") << "index" << "The file failed its integrity check: ";
-        QTest::newRow("bytes written over") << "bytes" << "The file failed its integrity check: ";
-        QTest::newRow("keyed otherwise") << "key" << "file is encrypted or is not a database";
-        QTest::newRow("cut short") << "cut" << "database disk image is malformed";
+        QTest::addColumn<QString>("refusal"); // what the message says
+        QTest::newRow("an index that disagrees with its table") << "index" << "文件没有通过完整性检查";
+        QTest::newRow("bytes written over") << "bytes" << "文件没有通过完整性检查";
+        QTest::newRow("keyed otherwise") << "key" << "文件不是钓场库、已损坏，或者密钥不对";
+        QTest::newRow("cut short") << "cut" << "损坏";
     }
     void theCheckRefusesABadCopy()
     {
@@ -287,7 +287,7 @@ private slots:
             const int spots = DirectoryCheck::checkedSpotCount(copy, key);
             QFAIL(qPrintable(QStringLiteral("a bad copy passed its check with %1 spots").arg(spots)));
         } catch (const DatabaseError &error) {
-            QVERIFY2(error.message().startsWith(refusal), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
         }
     }
 
@@ -306,7 +306,8 @@ private slots:
             DirectoryBackup::copyTo(session.connection, target);
             QFAIL("a copy short of a spot was put in place");
         } catch (const DatabaseError &error) {
-            QCOMPARE(error.message(), QStringLiteral("The copy holds 2 spots instead of 3."));
+            QCOMPARE(error.message(), QStringLiteral("无法备份到“%1”：副本中有 2 处钓场，而钓场库中有 3 处。没有建立备份。")
+                                          .arg(QDir::toNativeSeparators(target)));
         }
         QCOMPARE(filesIn(fixture.folder()), files);
     }

@@ -5,6 +5,7 @@
 #include "gui/messagebox.h"
 #include "gui/progressstrip.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
@@ -67,11 +68,15 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
             result = work(control);
         } catch (const StatementCancelled &) {
         } catch (const DatabaseError &error) {
+            if (!error.detail().isEmpty())
+                qWarning().noquote() << "Background work failed:" << error.detail();
             failure = error.message();
+        } catch (const std::bad_alloc &) {
+            failure = QStringLiteral("内存不足，操作没有完成。");
         } catch (const std::exception &error) {
-            failure = QString::fromLocal8Bit(error.what());
+            failure = QStringLiteral("程序出错，操作没有完成：%1").arg(QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            failure = QStringLiteral("Unknown error");
+            failure = QStringLiteral("程序出错，操作没有完成。");
         }
         onWindow([=] {
             if (shown)

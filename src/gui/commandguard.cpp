@@ -4,6 +4,7 @@
 #include "gui/messagebox.h"
 
 #include <QApplication>
+#include <QDebug>
 
 namespace CommandGuard {
 
@@ -26,11 +27,16 @@ bool run(const std::function<void()> &command) noexcept
     } catch (const StatementCancelled &) {
         // The user stopped it; what was shown before is still there.
     } catch (const DatabaseError &error) {
+        if (!error.detail().isEmpty())
+            qWarning().noquote() << "A command failed:" << error.detail();
         showError(error.message());
+    } catch (const std::bad_alloc &) {
+        showError(QStringLiteral("内存不足，操作没有完成。"));
     } catch (const std::exception &error) {
-        showError(QString::fromLocal8Bit(error.what()));
+        qWarning().noquote() << "A command failed:" << error.what();
+        showError(QStringLiteral("程序出错，操作没有完成：%1").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        showError(QStringLiteral("Unknown error"));
+        showError(QStringLiteral("程序出错，操作没有完成。"));
     }
     return false;
 }

@@ -3,12 +3,14 @@
 #include "gui/applicationtitle.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace {
 struct TestState {
     bool on = false;
     QQueue<MessageBox::Answer> answers;
+    QQueue<int> choices;
     QList<MessageBox::Shown> shown;
     std::function<void(const QString &)> onUnanswered;
 };
@@ -40,6 +42,32 @@ void MessageBox::plain(QWidget *parent, const QString &text)
 void MessageBox::critical(QWidget *parent, const QString &text)
 {
     show(parent, Critical, applicationTitle(), text);
+}
+
+int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &answers)
+{
+    TestState &state = testState();
+    if (state.on) {
+        state.shown.append({Choice, kNoticeCaption, text});
+        if (!state.choices.isEmpty())
+            return state.choices.dequeue();
+        if (state.onUnanswered)
+            state.onUnanswered(text);
+        return -1;
+    }
+
+    QMessageBox box(parent);
+    box.setWindowTitle(kNoticeCaption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(QMessageBox::Warning);
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    // Esc closes the box without an answer.
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &caption,
@@ -88,12 +116,18 @@ void MessageBox::setTestMode(bool on)
     TestState &state = testState();
     state.on = on;
     state.answers.clear();
+    state.choices.clear();
     state.shown.clear();
 }
 
 void MessageBox::queueAnswer(Answer answer)
 {
     testState().answers.enqueue(answer);
+}
+
+void MessageBox::queueChoice(int index)
+{
+    testState().choices.enqueue(index);
 }
 
 QList<MessageBox::Shown> MessageBox::takeShown()
@@ -103,8 +137,10 @@ QList<MessageBox::Shown> MessageBox::takeShown()
 
 int MessageBox::takeUnusedAnswers()
 {
-    const int unused = int(testState().answers.size());
-    testState().answers.clear();
+    TestState &state = testState();
+    const int unused = int(state.answers.size() + state.choices.size());
+    state.answers.clear();
+    state.choices.clear();
     return unused;
 }
 

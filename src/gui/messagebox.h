@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,7 +12,7 @@ class QWidget;
 class MessageBox {
 public:
     enum Answer { Ok, Cancel };
-    enum Kind { Information, Confirmation, Plain, Critical };
+    enum Kind { Information, Confirmation, Plain, Critical, Choice };
 
     // Notice: caption "提示", information icon, OK.
     static void information(QWidget *parent, const QString &text);
@@ -21,6 +22,10 @@ public:
     static void plain(QWidget *parent, const QString &text);
     // The default error display: the application's title, critical icon, OK.
     static void critical(QWidget *parent, const QString &text);
+    // A question with answers of its own: caption "提示", warning icon, a
+    // button for each answer, in order. Returns the index of the answer
+    // given; -1 when the box was closed without one (Esc).
+    static int choose(QWidget *parent, const QString &text, const QStringList &answers);
 
     // ---- test support
     // While on, boxes are recorded instead of shown and questions take the
@@ -34,8 +39,10 @@ public:
     };
     static void setTestMode(bool on);
     static void queueAnswer(Answer answer);
+    // The index the next choose() returns.
+    static void queueChoice(int index);
     static QList<Shown> takeShown();
-    // Empties the answer queue and says how many answers were never used.
+    // Empties the answer queues and says how many answers were never used.
     static int takeUnusedAnswers();
     static void setUnansweredQuestionHandler(std::function<void(const QString &question)> handler);
 

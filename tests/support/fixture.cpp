@@ -54,6 +54,14 @@ Fixture::Fixture(const QString &sql, bool withSchema, const QString &key)
     QDir::setCurrent(m_dir.path());
 }
 
+void Fixture::writeFile(const QString &path, const QString &sql)
+{
+    ConnectionSettings settings = directoryConnectionSettings(path, kTestKey);
+    settings.createIfMissing = true;
+    Connection connection(settings);
+    connection.executeScript(schemaSql() + sql);
+}
+
 Fixture::~Fixture()
 {
     QDir::setCurrent(m_previous);

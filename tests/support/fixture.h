@@ -34,6 +34,8 @@ public:
     static QString smallDirectory();
     static QString schemaSql();
     static QString sampleSql();
+    // Writes another keyed directory file at `path`: the schema, then `sql`.
+    static void writeFile(const QString &path, const QString &sql);
 
 private:
     QTemporaryDir m_dir;

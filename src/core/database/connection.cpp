@@ -1,18 +1,25 @@
 #include "core/database/connection.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
 #include "core/database/likefunction.h"
 #include "core/database/sortkeyfunction.h"
 #include "core/database/pagecache.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <utility>
 
 namespace {
 
 // How many engine steps pass between two asks whether to stop.
 constexpr int kProgressSteps = 4000;
+// How long a wait for a lock sleeps between two tries.
+constexpr int kBusyPollMs = 10;
 
 bool startsAsPlainSqliteFile(const QString &path)
 {
@@ -36,20 +43,32 @@ void Connection::open()
 {
     if (m_db)
         return;
-
+    using DatabaseMessages::OpenProblem;
+    const QString path = QFileInfo(m_settings.databasePath).absoluteFilePath();
     const QString &libraryName = m_settings.clientLibrary;
-    auto api = SqliteApi::load(libraryName);
+    const auto refuse = [&](OpenProblem problem, int code = 0, const QString &engineText = {}) {
+        if (!engineText.isEmpty())
+            qWarning().noquote() << "Opening" << QDir::toNativeSeparators(path) << "failed:" << engineText;
+        return DatabaseError(DatabaseMessages::cannotOpen(path, problem, code, libraryName, engineText), code,
+                             engineText);
+    };
+
+    std::shared_ptr<const SqliteApi> api;
+    try {
+        api = SqliteApi::load(libraryName);
+    } catch (const DatabaseError &error) {
+        throw refuse(OpenProblem::NoEngine, 0, error.message());
+    }
     const QString &key = m_settings.key;
     if (!key.isEmpty() && !api->key)
-        throw DatabaseError(
-            QStringLiteral("The SQLite library in use (%1) does not support database encryption.")
-                .arg(libraryName));
-
-    const QString path = QFileInfo(m_settings.databasePath).absoluteFilePath();
+        throw refuse(OpenProblem::EngineWithoutEncryption);
     if (!m_settings.createIfMissing && !QFileInfo(path).isFile())
-        throw DatabaseError(QStringLiteral("Database \"%1\" does not exist.")
-                                .arg(QDir::toNativeSeparators(path)));
-    refuseUnencryptedFile(path);
+        throw refuse(OpenProblem::Missing);
+    // Without a key the engine would read and write the file in the clear.
+    if (key.isEmpty())
+        throw refuse(OpenProblem::NoKey);
+    if (QFileInfo::exists(path) && startsAsPlainSqliteFile(path))
+        throw refuse(OpenProblem::NotEncrypted);
 
     // Each connection is used by one thread at a time (the one that made
     // it), so the engine need not lock it around every call.
@@ -59,46 +78,51 @@ void Connection::open()
     sqlite3 *db = nullptr;
     const int rc = api->open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(api->errmsg(db))
-                                   : QString::fromUtf8(api->errstr(rc));
+        const int code = db ? api->extended_errcode(db) : rc;
+        const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
         if (db)
             api->close_v2(db);
-        throw DatabaseError(QStringLiteral("%1: %2").arg(message, QDir::toNativeSeparators(path)));
+        throw refuse(DatabaseMessages::openProblemOf(code), code, message);
     }
 
     m_api = std::move(api);
     m_db = db;
+    m_path = path;
+    // The file as it was when opened: the name may later stand for another.
+    m_identity = FileIdentity::of(path);
     try {
-        if (!key.isEmpty()) {
-            const QByteArray keyBytes = key.toUtf8();
-            if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
-                throwEngineError();
-        }
-        // A lock held by another process fails at once rather than waiting.
-        m_api->busy_timeout(m_db, 0);
-        if (LikeFunction::install(*m_api, m_db) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
-            throwEngineError();
-        m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
-        // The first read of the schema is where a wrong key or a file that is
-        // no database shows.
-        runWithoutRows("SELECT count(*) FROM sqlite_master");
-        runWithoutRows("PRAGMA foreign_keys = ON");
-        sizePageCache(path);
-    } catch (...) {
+        openFile(path);
+    } catch (const StatementCancelled &) {
         close();
         throw;
+    } catch (const DatabaseError &error) {
+        close();
+        throw refuse(DatabaseMessages::openProblemOf(error.engineCode()), error.engineCode(), error.detail());
     }
 }
 
-void Connection::refuseUnencryptedFile(const QString &path) const
+void Connection::openFile(const QString &path)
 {
-    // Without a key the engine would read and write the file in the clear.
-    if (m_settings.key.isEmpty())
-        throw DatabaseError(QStringLiteral("No database key is set: a database is never opened without encryption."));
-    if (QFileInfo::exists(path) && startsAsPlainSqliteFile(path))
-        throw DatabaseError(QStringLiteral("Database \"%1\" is not encrypted. An unencrypted database is "
-                                           "neither read nor written.")
-                                .arg(QDir::toNativeSeparators(path)));
+    if (!m_settings.key.isEmpty()) {
+        const QByteArray keyBytes = m_settings.key.toUtf8();
+        if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
+            throwEngineError();
+    }
+    // A lock held by another program is waited for, a while (kBusyWaitMs).
+    m_api->busy_handler(m_db, &Connection::onBusy, this);
+    if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
+        throwEngineError();
+    m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
+    // The first read of the schema is where a wrong key or a file that is
+    // no database shows.
+    runWithoutRows("SELECT count(*) FROM sqlite_master");
+    runWithoutRows("PRAGMA foreign_keys = ON");
+    sizePageCache(path);
+}
+
+bool Connection::fileWasReplaced() const
+{
+    return m_db && FileIdentity::of(m_path) != m_identity;
 }
 
 void Connection::sizePageCache(const QString &path)
@@ -110,14 +134,38 @@ void Connection::sizePageCache(const QString &path)
     runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
 }
 
+bool Connection::askToStop() noexcept
+{
+    try {
+        return m_shouldStop && m_shouldStop();
+    } catch (...) {
+        return false; // nothing may unwind through the engine
+    }
+}
+
+bool Connection::askToStop(void *self)
+{
+    return static_cast<Connection *>(self)->askToStop();
+}
+
 int Connection::onProgress(void *self)
 {
-    const auto &shouldStop = static_cast<Connection *>(self)->m_shouldStop;
-    try {
-        return shouldStop && shouldStop() ? 1 : 0;
-    } catch (...) {
-        return 0; // nothing may unwind through the engine
+    return askToStop(self) ? 1 : 0;
+}
+
+int Connection::onBusy(void *self, int timesBefore)
+{
+    auto *connection = static_cast<Connection *>(self);
+    if (timesBefore == 0)
+        connection->m_waitingSince.start();
+    if (connection->askToStop()) {
+        connection->m_stoppedWaiting = true;
+        return 0;
     }
+    if (connection->m_waitingSince.elapsed() >= kBusyWaitMs)
+        return 0;
+    QThread::msleep(kBusyPollMs);
+    return 1;
 }
 
 void Connection::close()
@@ -198,8 +246,12 @@ void Connection::copyInto(Connection &target)
     while ((rc = m_api->backup_step(backup, 256)) == SQLITE_OK) {
     }
     m_api->backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        target.throwError(rc);
+    if (rc == SQLITE_DONE)
+        return;
+    // A wait for this file's lock that the stop check ended is a stopped copy.
+    if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
+        throw StatementCancelled();
+    target.throwError(rc);
 }
 
 void Connection::throwEngineError() const
@@ -209,9 +261,16 @@ void Connection::throwEngineError() const
 
 void Connection::throwError(int rc) const
 {
-    if ((rc & 0xff) == SQLITE_INTERRUPT)
+    raise(rc, QString::fromUtf8(m_api->errmsg(m_db)));
+}
+
+void Connection::raise(int rc, const QString &engineText) const
+{
+    // A wait for a lock that the stop check ended is a stopped statement too.
+    const bool stoppedWaiting = std::exchange(m_stoppedWaiting, false);
+    if ((rc & 0xff) == SQLITE_INTERRUPT || (stoppedWaiting && DatabaseMessages::isBusy(rc)))
         throw StatementCancelled();
-    throw DatabaseError(QString::fromUtf8(m_api->errmsg(m_db)), rc);
+    throw DatabaseError(DatabaseMessages::statementFailed(m_path, rc, engineText), rc, engineText);
 }
 
 void Connection::runWithoutRows(const QByteArray &utf8)
@@ -231,9 +290,7 @@ void Connection::runWithoutRows(const QByteArray &utf8)
             const int code = m_api->extended_errcode(m_db);
             const QString message = QString::fromUtf8(m_api->errmsg(m_db));
             m_api->finalize(stmt);
-            if ((rc & 0xff) == SQLITE_INTERRUPT)
-                throw StatementCancelled();
-            throw DatabaseError(message, code);
+            raise(code, message);
         }
         m_api->finalize(stmt);
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/database/fileidentity.h"
+#include "core/database/likepattern.h"
 #include "core/database/sqliteapi.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Where a connection goes and how it opens.
 struct ConnectionSettings {
@@ -27,8 +31,16 @@ struct ConnectionSettings {
 // the file is a database it can read, and stays open until it is destroyed.
 // The key is held in its settings and nowhere else: it is never part of a
 // message. A connection is used by one thread at a time.
+//
+// A lock that another program holds is waited for, up to kBusyWaitMs, before
+// a statement gives up with "in use" (SQLITE_BUSY): long enough for another
+// program's short read or write to end, short enough that a save on the
+// window's thread does not seem to hang. The stop check is asked while it
+// waits, so a list that is no longer wanted stops waiting at once.
 class Connection {
 public:
+    static constexpr int kBusyWaitMs = 3000;
+
     explicit Connection(ConnectionSettings settings = {});
     ~Connection();
     Connection(const Connection &) = delete;
@@ -45,11 +57,17 @@ public:
     // the connection closes and opens again with it on first use.
     void setKey(const QString &key);
 
+    // Whether the file's name now stands for another file than the one this
+    // connection opened (another program renamed a file over it, or moved or
+    // deleted it). False while the connection is closed.
+    bool fileWasReplaced() const;
+
     // Opens on demand.
     sqlite3 *handle();
     const std::shared_ptr<const SqliteApi> &api();
 
-    // Asked every few thousand engine steps while a statement runs (on the
+    // Asked every few thousand engine steps while a statement runs, inside
+    // long LIKE matches, and while it waits for a lock (always on the
     // connection's own thread); true stops the statement, which then fails
     // with StatementCancelled. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
@@ -70,19 +88,32 @@ public:
     // Runs SQL text that may hold several statements and returns no rows.
     void executeScript(const QString &sql);
 
-    // Throws the engine's current error message; StatementCancelled when the
-    // statement was stopped.
+    // Throws the engine's current error as a DatabaseError that says, in
+    // Chinese, which file failed and why (the engine's own words are its
+    // detail); StatementCancelled when the statement was stopped.
     [[noreturn]] void throwEngineError() const;
     [[noreturn]] void throwError(int resultCode) const;
 
 private:
     void runWithoutRows(const QByteArray &utf8);
-    void refuseUnencryptedFile(const QString &path) const;
+    [[noreturn]] void raise(int resultCode, const QString &engineText) const;
+    void openFile(const QString &path);
     void sizePageCache(const QString &path);
+    bool askToStop() noexcept;
+    static bool askToStop(void *self);
     static int onProgress(void *self);
+    static int onBusy(void *self, int timesBefore);
 
     ConnectionSettings m_settings;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3 *m_db = nullptr;
     std::function<bool()> m_shouldStop;
+    // What the LIKE function asks inside long matches.
+    LikePattern::Stop m_likeStop{&Connection::askToStop, this};
+    // The file the connection opened, as a name and the file it stood for.
+    QString m_path;
+    std::optional<FileIdentity> m_identity;
+    // A lock being waited for, and whether the stop check ended the wait.
+    QElapsedTimer m_waitingSince;
+    mutable bool m_stoppedWaiting = false;
 };

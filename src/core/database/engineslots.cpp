@@ -22,8 +22,9 @@ std::size_t slotFor(const SqliteApi &api)
             return slot;
     if (used == kSlots)
         return kSlots;
-    g_engines[used] = {api.value_text,  api.value_bytes, api.value_type,  api.result_int,
-                       api.result_null, api.result_blob, api.get_auxdata, api.set_auxdata};
+    g_engines[used] = {api.value_text,        api.value_bytes, api.value_type,  api.result_int,
+                       api.result_null,       api.result_blob, api.result_error_code, api.user_data,
+                       api.get_auxdata,       api.set_auxdata};
     g_used.store(used + 1);
     return used;
 }

@@ -24,6 +24,8 @@ struct EntryPoints {
     void (*resultInt)(sqlite3_context *, int);
     void (*resultNull)(sqlite3_context *);
     void (*resultBlob)(sqlite3_context *, const void *, int, void (*)(void *));
+    void (*resultErrorCode)(sqlite3_context *, int);
+    void *(*userData)(sqlite3_context *);
     void *(*getAuxdata)(sqlite3_context *, int);
     void (*setAuxdata)(sqlite3_context *, int, void *, void (*)(void *));
 };

@@ -39,8 +39,14 @@ void like(const EntryPoints &engine, sqlite3_context *context, int, sqlite3_valu
     // LIKE b is like(b, a): the pattern comes first.
     const LikePattern::Compiled *compiled = compiledPattern(engine, context, argv[0]);
     const std::string_view text = textOf(engine, argv[1]);
-    const bool match = compiled ? compiled->matches(text) : LikePattern::matches(textOf(engine, argv[0]), text);
-    engine.resultInt(context, match ? 1 : 0);
+    const auto *stop = static_cast<const LikePattern::Stop *>(engine.userData(context));
+    const LikePattern::Stop asked = stop ? *stop : LikePattern::Stop{};
+    const LikePattern::Result result =
+        compiled ? compiled->match(text, asked) : LikePattern::match(textOf(engine, argv[0]), text, asked);
+    if (result == LikePattern::Result::Stopped)
+        engine.resultErrorCode(context, SQLITE_INTERRUPT);
+    else
+        engine.resultInt(context, result == LikePattern::Result::Match ? 1 : 0);
 }
 
 constexpr auto kFunctions = EngineSlots::perSlot<&like>();
@@ -49,13 +55,14 @@ constexpr auto kFunctions = EngineSlots::perSlot<&like>();
 
 namespace LikeFunction {
 
-int install(const SqliteApi &api, sqlite3 *db)
+int install(const SqliteApi &api, sqlite3 *db, const LikePattern::Stop *stop)
 {
     const std::size_t slot = EngineSlots::slotFor(api);
     if (slot == EngineSlots::kSlots)
         return SQLITE_FULL;
     const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api.create_function(db, "like", 2, flags, nullptr, kFunctions[slot], nullptr, nullptr);
+    return api.create_function(db, "like", 2, flags, const_cast<LikePattern::Stop *>(stop), kFunctions[slot], nullptr,
+                               nullptr);
 }
 
 } // namespace LikeFunction

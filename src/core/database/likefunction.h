@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/likepattern.h"
+
 class SqliteApi;
 struct sqlite3;
 
@@ -9,8 +11,11 @@ struct sqlite3;
 // Each engine loaded into the process gets a copy of its own (EngineSlots).
 namespace LikeFunction {
 
-// Returns the engine's result code (SQLITE_FULL when more engines are
-// loaded than there are slots).
-int install(const SqliteApi &api, sqlite3 *db);
+// `stop` is asked inside long matches (see LikePattern::Stop); a match it
+// stops ends the statement as interrupted, as the engine's own progress
+// check would. It must outlive the connection's statements. Returns the
+// engine's result code (SQLITE_FULL when more engines are loaded than there
+// are slots).
+int install(const SqliteApi &api, sqlite3 *db, const LikePattern::Stop *stop);
 
 } // namespace LikeFunction

@@ -6,6 +6,29 @@ namespace LikePattern {
 
 namespace {
 
+// Counts the steps of one match and asks the stop when enough have passed.
+class Steps {
+public:
+    explicit Steps(Stop stop) : m_stop(stop), m_left(stop.ask ? kStepsBetweenAsks : SIZE_MAX) {}
+
+    // Counts `n` more steps; false once the stop has said to give up.
+    bool take(std::size_t n)
+    {
+        if (n < m_left) {
+            m_left -= n;
+            return true;
+        }
+        if (m_stop.ask && m_stop.ask(m_stop.context))
+            return false;
+        m_left = kStepsBetweenAsks;
+        return true;
+    }
+
+private:
+    Stop m_stop;
+    std::size_t m_left;
+};
+
 unsigned char foldAscii(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
@@ -42,12 +65,12 @@ bool sameCharacter(const unsigned char *a, std::size_t aLength, const unsigned c
 // made of whole characters that starts with no continuation byte therefore
 // matches bytes at a character boundary of the text, character by
 // character, exactly when its bytes match.
-bool containsLiteral(std::string_view literal, std::string_view text)
+Result containsLiteral(std::string_view literal, std::string_view text, Steps &steps)
 {
     if (literal.empty())
-        return true;
+        return Result::Match;
     if (literal.size() > text.size())
-        return false;
+        return Result::NoMatch;
     const auto *l = reinterpret_cast<const unsigned char *>(literal.data());
     const auto *t = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t last = text.size() - literal.size();
@@ -59,9 +82,11 @@ bool containsLiteral(std::string_view literal, std::string_view text)
         while (i < literal.size() && foldAscii(t[start + i]) == foldAscii(l[i]))
             ++i;
         if (i == literal.size())
-            return true;
+            return Result::Match;
+        if (!steps.take(i))
+            return Result::Stopped;
     }
-    return false;
+    return Result::NoMatch;
 }
 
 // Whether `text` is whole characters (by characterLength, no lone byte
@@ -92,7 +117,7 @@ std::optional<std::string_view> containedLiteral(std::string_view pattern)
     return std::nullopt;
 }
 
-bool matchesStepwise(std::string_view pattern, std::string_view text)
+Result matchesStepwise(std::string_view pattern, std::string_view text, Steps &steps)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
@@ -105,6 +130,8 @@ bool matchesStepwise(std::string_view pattern, std::string_view text)
     std::size_t star = SIZE_MAX;
     std::size_t resume = 0;
     while (i < sn) {
+        if (!steps.take(1))
+            return Result::Stopped;
         const std::size_t textLength = characterLength(s + i, s + sn);
         const std::size_t patternLength = j < pn ? characterLength(p + j, p + pn) : 0;
         if (j < pn && p[j] == '%') {
@@ -119,22 +146,28 @@ bool matchesStepwise(std::string_view pattern, std::string_view text)
             resume += characterLength(s + resume, s + sn);
             i = resume;
         } else {
-            return false;
+            return Result::NoMatch;
         }
     }
     while (j < pn && p[j] == '%')
         ++j;
-    return j == pn;
+    return j == pn ? Result::Match : Result::NoMatch;
 }
 
 } // namespace
 
-bool matches(std::string_view pattern, std::string_view text)
+Result match(std::string_view pattern, std::string_view text, Stop stop)
 {
+    Steps steps(stop);
     // The common search, "%words%", is a substring search.
     if (const auto literal = containedLiteral(pattern))
-        return containsLiteral(*literal, text);
-    return matchesStepwise(pattern, text);
+        return containsLiteral(*literal, text, steps);
+    return matchesStepwise(pattern, text, steps);
+}
+
+bool matches(std::string_view pattern, std::string_view text)
+{
+    return match(pattern, text, {}) == Result::Match;
 }
 
 Compiled::Compiled(std::string_view pattern) : m_pattern(pattern)
@@ -143,9 +176,16 @@ Compiled::Compiled(std::string_view pattern) : m_pattern(pattern)
         m_containedLiteral = std::string(*literal);
 }
 
+Result Compiled::match(std::string_view text, Stop stop) const
+{
+    Steps steps(stop);
+    return m_containedLiteral ? containsLiteral(*m_containedLiteral, text, steps)
+                              : matchesStepwise(m_pattern, text, steps);
+}
+
 bool Compiled::matches(std::string_view text) const
 {
-    return m_containedLiteral ? containsLiteral(*m_containedLiteral, text) : matchesStepwise(m_pattern, text);
+    return match(text, {}) == Result::Match;
 }
 
 } // namespace LikePattern

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,22 @@
 // engine's own matcher takes time exponential in the number of "%" signs
 // (a search for "a%a%a%a%a%a%b" in a long name runs for minutes, inside one
 // step that nothing can interrupt); this one takes at most
-// length(pattern) * length(text) steps.
+// length(pattern) * length(text) steps, and a match that runs long asks
+// now and then whether to go on, so that a search can be stopped inside it.
 namespace LikePattern {
 
+// Asked every kStepsBetweenAsks steps of one match; true gives up on it.
+// Empty: the match runs to its end.
+struct Stop {
+    bool (*ask)(void *context) = nullptr;
+    void *context = nullptr;
+};
+constexpr std::size_t kStepsBetweenAsks = std::size_t(1) << 16;
+
+enum class Result { NoMatch, Match, Stopped };
+
 bool matches(std::string_view pattern, std::string_view text);
+Result match(std::string_view pattern, std::string_view text, Stop stop);
 
 // A pattern looked at once, for matching many texts: a search runs the same
 // pattern against every row.
@@ -24,6 +37,7 @@ class Compiled {
 public:
     explicit Compiled(std::string_view pattern);
     bool matches(std::string_view text) const;
+    Result match(std::string_view text, Stop stop) const;
 
 private:
     std::string m_pattern;

@@ -18,6 +18,10 @@ public:
         if (m_wanted->load() != list)
             return; // a newer list came before this one started
         m_list = list;
+        // Another program may have put a new file under the name since the
+        // last list: the list is read from the file that has the name now.
+        if (m_connection.fileWasReplaced())
+            m_connection.close();
         // Asked while the engine works: a statement that yields rows seldom
         // (a search with few matches) still sends what it has found.
         m_connection.setStopCheck([this] {
@@ -32,8 +36,12 @@ public:
             const QString message = error.message();
             const int code = error.engineCode();
             m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, code); });
+        } catch (const std::bad_alloc &) {
+            // The rows read so far go with the block below.
+            const QString message = QStringLiteral("内存不足，列表没有读完。");
+            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, 0); });
         } catch (const std::exception &error) {
-            const QString message = QString::fromLocal8Bit(error.what());
+            const QString message = QStringLiteral("读取列表时出错：%1").arg(QString::fromLocal8Bit(error.what()));
             m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, 0); });
         }
         m_connection.setStopCheck({});

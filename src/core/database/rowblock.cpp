@@ -2,9 +2,39 @@
 
 #include "core/database/rowreader.h"
 
+#include <atomic>
 #include <cstring>
 
-RowBlock::RowBlock(int columnCount) : m_columns(columnCount) {}
+namespace {
+std::atomic<qsizetype> g_blocksAlive{0};
+} // namespace
+
+RowBlock::RowBlock(int columnCount) : m_columns(columnCount)
+{
+    ++g_blocksAlive;
+}
+
+RowBlock::RowBlock(const RowBlock &other)
+    : m_columns(other.m_columns), m_bytes(other.m_bytes), m_rowStarts(other.m_rowStarts)
+{
+    ++g_blocksAlive;
+}
+
+RowBlock::RowBlock(RowBlock &&other) noexcept
+    : m_columns(other.m_columns), m_bytes(std::move(other.m_bytes)), m_rowStarts(std::move(other.m_rowStarts))
+{
+    ++g_blocksAlive;
+}
+
+RowBlock::~RowBlock()
+{
+    --g_blocksAlive;
+}
+
+qsizetype RowBlock::blocksAlive()
+{
+    return g_blocksAlive.load();
+}
 
 void RowBlock::reserve(qsizetype bytes)
 {

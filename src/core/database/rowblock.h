@@ -15,6 +15,15 @@ class RowReader;
 class RowBlock {
 public:
     explicit RowBlock(int columnCount = 0);
+    RowBlock(const RowBlock &other);
+    RowBlock(RowBlock &&other) noexcept;
+    RowBlock &operator=(const RowBlock &) = default;
+    RowBlock &operator=(RowBlock &&) noexcept = default;
+    ~RowBlock();
+
+    // How many blocks the process holds now, whoever holds them: a list
+    // that is no longer shown must leave none behind.
+    static qsizetype blocksAlive();
 
     int columnCount() const { return m_columns; }
     int rowCount() const { return int(m_rowStarts.size()); }

@@ -27,7 +27,7 @@ void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
 {
     slot = reinterpret_cast<F>(library.resolve(name));
     if (!slot && required)
-        throw DatabaseError(QStringLiteral("Client library %1 has no entry point %2")
+        throw DatabaseError(QStringLiteral("数据库引擎“%1”缺少入口 %2，无法使用")
                                 .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
 }
 
@@ -55,7 +55,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     if (!library)
         library = openLibrary(libraryName);
     if (!library)
-        throw DatabaseError(QStringLiteral("Cannot load client library: %1").arg(libraryName));
+        throw DatabaseError(QStringLiteral("无法载入数据库引擎“%1”").arg(libraryName));
 
     std::shared_ptr<SqliteApi> api(new SqliteApi);
     QLibrary &lib = *library;
@@ -69,6 +69,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->errstr, "sqlite3_errstr");
     resolve(lib, api->extended_result_codes, "sqlite3_extended_result_codes");
     resolve(lib, api->busy_timeout, "sqlite3_busy_timeout");
+    resolve(lib, api->busy_handler, "sqlite3_busy_handler");
     resolve(lib, api->prepare_v2, "sqlite3_prepare_v2");
     resolve(lib, api->finalize, "sqlite3_finalize");
     resolve(lib, api->step, "sqlite3_step");
@@ -95,6 +96,8 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->result_int, "sqlite3_result_int");
     resolve(lib, api->result_null, "sqlite3_result_null");
     resolve(lib, api->result_blob, "sqlite3_result_blob");
+    resolve(lib, api->result_error_code, "sqlite3_result_error_code");
+    resolve(lib, api->user_data, "sqlite3_user_data");
     resolve(lib, api->get_auxdata, "sqlite3_get_auxdata");
     resolve(lib, api->set_auxdata, "sqlite3_set_auxdata");
     resolve(lib, api->backup_init, "sqlite3_backup_init");

@@ -39,6 +39,7 @@ public:
     const char *(*errstr)(int) = nullptr;
     int (*extended_result_codes)(sqlite3 *, int) = nullptr;
     int (*busy_timeout)(sqlite3 *, int) = nullptr;
+    int (*busy_handler)(sqlite3 *, int (*)(void *, int), void *) = nullptr;
     int (*prepare_v2)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
     int (*finalize)(sqlite3_stmt *) = nullptr;
     int (*step)(sqlite3_stmt *) = nullptr;
@@ -68,6 +69,8 @@ public:
     void (*result_int)(sqlite3_context *, int) = nullptr;
     void (*result_null)(sqlite3_context *) = nullptr;
     void (*result_blob)(sqlite3_context *, const void *, int, void (*)(void *)) = nullptr;
+    void (*result_error_code)(sqlite3_context *, int) = nullptr;
+    void *(*user_data)(sqlite3_context *) = nullptr;
     void *(*get_auxdata)(sqlite3_context *, int) = nullptr;
     void (*set_auxdata)(sqlite3_context *, int, void *, void (*)(void *)) = nullptr;
     sqlite3_backup *(*backup_init)(sqlite3 *, const char *, sqlite3 *, const char *) = nullptr;

@@ -11,7 +11,7 @@ Statement::Statement(Connection &connection, const QString &sql, const SqlParams
     if (m_api->prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
         connection.throwEngineError();
     if (!m_stmt)
-        throw DatabaseError(QStringLiteral("The statement is empty."));
+        throw DatabaseError(QStringLiteral("程序内部错误：语句是空的。"));
 
     const int count = m_api->bind_parameter_count(m_stmt);
     for (int i = 1; i <= count; ++i) {
@@ -37,7 +37,7 @@ void Statement::bind(const SqlParams &params)
             || m_parameterNames.at(index).compare(name, Qt::CaseInsensitive) != 0)
             index = m_parameterNames.indexOf(name.toLower());
         if (index < 0)
-            throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+            throw DatabaseError(QStringLiteral("程序内部错误：语句中没有参数“%1”。").arg(name));
         const QByteArray utf8 = params.at(p).second.toUtf8();
         if (m_api->bind_text(m_stmt, int(index) + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
             != SQLITE_OK)
@@ -96,7 +96,7 @@ QStringList Statement::firstRow(const QStringList &columns)
     for (const QString &column : columns) {
         const int index = columnIndex(column);
         if (index < 0)
-            throw DatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+            throw DatabaseError(QStringLiteral("程序内部错误：结果中没有栏目“%1”。").arg(column));
         indexes.append(index);
     }
     const bool found = next();

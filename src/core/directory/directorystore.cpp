@@ -5,16 +5,64 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
+#include <QFileInfo>
+
+namespace {
+QString pathOf(const Connection &connection)
+{
+    return QFileInfo(connection.settings().databasePath).absoluteFilePath();
+}
+} // namespace
+
 Connection &DirectoryStore::connected() const
 {
     if (!m_connection)
-        throw DatabaseError(QStringLiteral("The directory is not connected."));
+        throw DatabaseError(QStringLiteral("没有打开钓场库。"));
+    if (m_beforeUse && !m_connection->inTransaction())
+        m_beforeUse();
     return *m_connection;
+}
+
+void DirectoryStore::watchFile()
+{
+    if (!m_connection)
+        return;
+    m_watching = true;
+    m_file = FileIdentity::of(pathOf(*m_connection));
+}
+
+bool DirectoryStore::takeReplacedFile()
+{
+    if (!m_watching || !m_connection || m_connection->inTransaction())
+        return false;
+    const std::optional<FileIdentity> now = FileIdentity::of(pathOf(*m_connection));
+    if (now == m_file)
+        return false;
+    m_file = now;
+    m_connection->close();
+    return true;
+}
+
+template <typename Write>
+void DirectoryStore::saving(Write write)
+{
+    try {
+        write();
+    } catch (const StatementCancelled &) {
+        throw;
+    } catch (const DatabaseError &error) {
+        // A file that did not open says so itself.
+        if (error.engineCode() == 0 || !m_connection || !m_connection->isConnected())
+            throw;
+        throw DatabaseError(DatabaseMessages::notSaved(pathOf(*m_connection), error.engineCode(), error.detail()),
+                            error.engineCode(), error.detail());
+    }
 }
 
 QStringList DirectoryStore::readFirstRow(const QString &sql, const SqlParams &params, const QStringList &columns)
@@ -25,10 +73,15 @@ QStringList DirectoryStore::readFirstRow(const QString &sql, const SqlParams &pa
 
 int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 {
+    Connection &c = connected();
     if (m_beforeWrite)
         m_beforeWrite();
-    Statement statement(connected(), sql, params);
-    return statement.execute();
+    int changed = 0;
+    saving([&] {
+        Statement statement(c, sql, params);
+        changed = statement.execute();
+    });
+    return changed;
 }
 
 template <typename Write>
@@ -37,14 +90,16 @@ void DirectoryStore::inTransaction(Write write)
     Connection &c = connected();
     if (m_beforeWrite)
         m_beforeWrite();
-    try {
-        c.startTransaction();
-        write();
-        c.commit();
-    } catch (...) {
-        c.rollbackQuietly();
-        throw;
-    }
+    saving([&] {
+        try {
+            c.startTransaction();
+            write();
+            c.commit();
+        } catch (...) {
+            c.rollbackQuietly();
+            throw;
+        }
+    });
 }
 
 DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
@@ -69,12 +124,75 @@ void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentR
     inTransaction([&] { execute(SpotStatements::insertSpot(), values); });
 }
 
-bool DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot)
+namespace {
+// The condition that a row still holds what was loaded: each column read as
+// text, as the program reads it (NULL as the empty text), equals the value
+// loaded, bound to a parameter of its own.
+struct Loaded {
+    const char *column;
+    const char *parameter;
+    QString value;
+};
+
+// What a save that changed no row found: the row as it is now, or none.
+template <typename Save, typename Row>
+void noteWhatIsThere(Save &save, const std::optional<Row> &now)
 {
-    int changed = 0;
-    inTransaction(
-        [&] { changed = execute(SpotStatements::updateSpot(), SpotStatements::updateValues(spotId, regionKey, spot)); });
-    return changed > 0;
+    save.outcome = now ? DirectoryStore::SaveOutcome::ChangedMeanwhile : DirectoryStore::SaveOutcome::Gone;
+    if (now)
+        save.now = *now;
+}
+
+QString stillAsLoaded(const QList<Loaded> &loaded, SqlParams &params)
+{
+    QString condition;
+    for (const Loaded &l : loaded) {
+        condition += QStringLiteral(" and coalesce(cast(%1 as text), '') = :%2")
+                         .arg(QLatin1String(l.column), QLatin1String(l.parameter));
+        params.append({QLatin1String(l.parameter), l.value});
+    }
+    return condition;
+}
+} // namespace
+
+DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const QString &regionKey,
+                                                    const SpotFields &spot, const std::optional<StoredSpot> &loaded)
+{
+    SqlParams values = SpotStatements::updateValues(spotId, regionKey, spot);
+    const SpotFields &was = loaded ? loaded->fields : SpotFields{};
+    const QString condition = !loaded ? QString() : stillAsLoaded({{"qyid", "was_qyid", loaded->regionKey},
+                                             {"reservoir", "was_rs", was.name},
+                                             {"scale", "was_scale", was.scale},
+                                             {"manage", "was_manage", was.managingBody},
+                                             {"address", "was_address", was.address},
+                                             {"connect", "was_connect", was.contact},
+                                             {"phone", "was_phone", was.phone},
+                                             {"yq", "was_yq", was.fishSituation},
+                                             {"bz", "was_bz", was.remarks}},
+                                            values);
+    SpotSave result;
+    inTransaction([&] {
+        const int changed = execute(SpotStatements::updateSpot() + condition, values);
+        if (changed > 0)
+            return;
+        // Read in the same transaction: what the user is shown is what the
+        // next attempt compares with.
+        noteWhatIsThere(result, spotAsStored(spotId));
+    });
+    return result;
+}
+
+std::optional<DirectoryStore::StoredSpot> DirectoryStore::spotAsStored(const QString &spotId)
+{
+    Statement statement(connected(),
+                        QStringLiteral("select fish.qyid, fish.reservoir, fish.scale, fish.manage, fish.address, "
+                                       "fish.connect, fish.phone, fish.yq, fish.bz, qy.qy from fish left join qy on "
+                                       "qy.ID = fish.qyid where fish.ID = :ID"),
+                        {{QStringLiteral("id"), spotId}});
+    if (!statement.next())
+        return std::nullopt;
+    const auto t = [&](int column) { return statement.text(column); };
+    return StoredSpot{{t(9), t(1), t(2), t(5), t(6), t(7), t(4), t(3), t(8)}, t(0)};
 }
 
 bool DirectoryStore::deleteSpot(const QString &spotId)
@@ -107,6 +225,15 @@ DirectoryStore::RegionKeys DirectoryStore::regionKeys(const QString &regionId)
     return {v[0], v[1]};
 }
 
+std::optional<RegionRow> DirectoryStore::regionAsStored(const QString &regionId)
+{
+    Statement statement(connected(), QStringLiteral("select id, pid, qy from qy where id = :id"),
+                        {{QStringLiteral("id"), regionId}});
+    if (!statement.next())
+        return std::nullopt;
+    return RegionRow{statement.text(0), statement.text(1), statement.text(2)};
+}
+
 QString DirectoryStore::regionName(const QString &regionId)
 {
     return readFirstRow(QStringLiteral("select qy from qy where id = :pid"), {{QStringLiteral("pid"), regionId}},
@@ -135,6 +262,12 @@ bool DirectoryStore::regionHasSpots(const QString &regionId)
     return statement.next();
 }
 
+bool DirectoryStore::hasRegions()
+{
+    Statement statement(connected(), QStringLiteral("select id from qy limit 1"));
+    return statement.next();
+}
+
 bool DirectoryStore::regionHasChildren(const QString &regionId)
 {
     // Keys are compared as text, the way the tree hangs a region under
@@ -152,10 +285,20 @@ void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
             {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
 }
 
-bool DirectoryStore::updateRegion(const QString &regionId, const QString &name, const QString &parentId)
+DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId, const QString &name,
+                                                        const QString &parentId, const std::optional<RegionRow> &loaded)
 {
-    return 0 < execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID"),
-                       {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}});
+    SqlParams values = {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}};
+    const QString condition =
+        !loaded ? QString()
+                : stillAsLoaded({{"qy", "was_qy", loaded->name}, {"pid", "was_pid", loaded->parentId}}, values);
+    RegionSave result;
+    inTransaction([&] {
+        if (execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values) > 0)
+            return;
+        noteWhatIsThere(result, regionAsStored(regionId));
+    });
+    return result;
 }
 
 bool DirectoryStore::deleteRegion(const QString &regionId)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/database/fileidentity.h"
 #include "core/database/statement.h"
 #include "core/directory/regionrules.h"
 #include "core/directory/spotfields.h"
 
+#include <QList>
 #include <functional>
+#include <optional>
 
 class Connection;
 
@@ -19,6 +22,19 @@ public:
     // Runs before every write: the window stops its list readers there, so
     // that the write does not wait for their locks.
     void setBeforeWrite(std::function<void()> step) { m_beforeWrite = std::move(step); }
+    // Runs before every statement that is not part of a transaction already
+    // begun: the window checks there that the file is still the one it shows.
+    void setBeforeUse(std::function<void()> step) { m_beforeUse = std::move(step); }
+
+    // ---- the file under the directory's name
+    // Notes which file the directory's name stands for now; from then on
+    // takeReplacedFile() tells when another program puts a file under it.
+    void watchFile();
+    // True once when the name has come to stand for another file than the
+    // one noted (or for none): the connection is closed then, so that its
+    // next statement opens the file that has the name now, which is noted.
+    // False while a transaction is open, and before watchFile().
+    bool takeReplacedFile();
 
     // ---- spots
     // The editable fields of a spot, its region given by name, and the key of
@@ -32,9 +48,30 @@ public:
     // stored behind the name of the region's parent, the short code is worked
     // out from the name, and today's date is the date it was added.
     void insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot);
-    // Rewrites a spot inside a transaction; the managing body is stored as
-    // typed. False when no such spot is left (someone else deleted it).
-    [[nodiscard]] bool updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot);
+    // What came of a change that is saved only over the row as it was
+    // loaded, so that a change made meanwhile by another window or program
+    // is never overwritten unseen.
+    enum class SaveOutcome {
+        Saved,
+        // No such row is left (someone else deleted it).
+        Gone,
+        // The row no longer holds what was loaded; nothing was written.
+        ChangedMeanwhile,
+    };
+    struct SpotSave {
+        SaveOutcome outcome = SaveOutcome::Saved;
+        // The row as it is stored now, when it changed meanwhile.
+        StoredSpot now;
+    };
+    // Rewrites a spot inside a transaction, if its row still holds what
+    // `loaded` says (region key and every field, compared as the text they
+    // read as; nothing: whatever it holds); the managing body is stored as
+    // typed.
+    [[nodiscard]] SpotSave updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot,
+                                      const std::optional<StoredSpot> &loaded);
+    // The spot's row as it is stored now, its region's name included when
+    // that region is there; nothing when the spot is gone.
+    std::optional<StoredSpot> spotAsStored(const QString &spotId);
     // The delete that follows the user's confirmation, and the one that runs
     // at once from the grid's Ctrl+Delete; both remove the same row, and say
     // false when it was already gone.
@@ -51,20 +88,34 @@ public:
     };
     // The region with that key as it is stored now; empty keys when it is gone.
     RegionKeys regionKeys(const QString &regionId);
+    // The same with its name; nothing when it is gone.
+    std::optional<RegionRow> regionAsStored(const QString &regionId);
     QString regionName(const QString &regionId);
     // Every region, in row order.
     QList<RegionRow> regionRows();
     bool regionHasSpots(const QString &regionId);
+    // Whether the directory has a region at all.
+    bool hasRegions();
     // Whether a region hangs under it in the tree: a row whose parent key
     // reads as its key.
     bool regionHasChildren(const QString &regionId);
     void insertRegion(const QString &name, const QString &parentId);
-    // False when the region is no longer there.
-    [[nodiscard]] bool updateRegion(const QString &regionId, const QString &name, const QString &parentId);
+    struct RegionSave {
+        SaveOutcome outcome = SaveOutcome::Saved;
+        // The row as it is stored now, when it changed meanwhile.
+        RegionRow now;
+    };
+    // Renames and moves a region, if its row still has the name and parent
+    // key that `loaded` says (nothing: whatever it has).
+    [[nodiscard]] RegionSave updateRegion(const QString &regionId, const QString &name, const QString &parentId,
+                                          const std::optional<RegionRow> &loaded);
     [[nodiscard]] bool deleteRegion(const QString &regionId);
 
 private:
     Connection &connected() const;
+    // Runs `write`; an engine failure comes out saying that nothing was saved.
+    template <typename Write>
+    void saving(Write write);
     // Runs `sql` and returns the named columns of its first row (empty texts
     // when it has none).
     QStringList readFirstRow(const QString &sql, const SqlParams &params, const QStringList &columns);
@@ -75,4 +126,7 @@ private:
 
     Connection *m_connection;
     std::function<void()> m_beforeWrite;
+    std::function<void()> m_beforeUse;
+    bool m_watching = false;
+    std::optional<FileIdentity> m_file;
 };

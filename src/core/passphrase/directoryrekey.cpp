@@ -36,19 +36,19 @@ void copyDurably(const QString &from, const QString &to)
     QFile source(from);
     QFile target(to);
     if (!source.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("Cannot read %1").arg(shown(from)));
+        throw DatabaseError(QStringLiteral("无法读取“%1”").arg(shown(from)));
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+        throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
     constexpr qint64 kChunk = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw DatabaseError(QStringLiteral("Cannot read %1").arg(shown(from)));
+            throw DatabaseError(QStringLiteral("无法读取“%1”").arg(shown(from)));
         if (target.write(chunk) != chunk.size())
-            throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+            throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
     }
     if (!target.flush() || ::fsync(target.handle()) != 0)
-        throw DatabaseError(QStringLiteral("Cannot write %1").arg(shown(to)));
+        throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
 }
 
 } // namespace
@@ -72,12 +72,12 @@ QString DirectoryRekey::defaultBackupPath(const QString &databasePath, const QDa
 int DirectoryRekey::run()
 {
     if (m_newKey.isEmpty())
-        throw Failed(Outcome::NotStarted, QStringLiteral("The new key is empty."), {});
+        throw Failed(Outcome::NotStarted, QStringLiteral("新密钥是空的。"), {});
     if (m_newKey == m_currentKey)
-        throw Failed(Outcome::NotStarted, QStringLiteral("The new key is the key in use."), {});
+        throw Failed(Outcome::NotStarted, QStringLiteral("新密钥与正在使用的密钥相同。"), {});
     const KeyProbe::Result current = KeyProbe::check(m_path, m_currentKey);
     if (current.verdict == KeyProbe::Verdict::WrongKey)
-        throw Failed(Outcome::CurrentKeyWrong, QStringLiteral("The current key does not open the file."), {});
+        throw Failed(Outcome::CurrentKeyWrong, QStringLiteral("当前密钥打不开这个文件。"), {});
     if (current.verdict == KeyProbe::Verdict::Unusable)
         throw Failed(Outcome::NotStarted, current.message, {});
 
@@ -95,7 +95,7 @@ int DirectoryRekey::run()
             m_afterRekey();
         const int spotsAfter = DirectoryCheck::checkedSpotCount(m_path, m_newKey);
         if (spotsAfter != spotsBefore)
-            throw DatabaseError(QStringLiteral("The re-keyed file holds %1 spots instead of %2.")
+            throw DatabaseError(QStringLiteral("换了密钥的文件中有 %1 处钓场，而原来有 %2 处。")
                                     .arg(spotsAfter)
                                     .arg(spotsBefore));
     } catch (const DatabaseError &error) {
@@ -121,7 +121,7 @@ void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
         sqlite3 *db = connection.handle();
         const std::shared_ptr<const SqliteApi> &api = connection.api();
         if (!api->rekey)
-            throw DatabaseError(QStringLiteral("The SQLite library in use cannot change a database's key."));
+            throw DatabaseError(QStringLiteral("所用的数据库引擎不能修改钓场库的密钥。"));
         api->busy_timeout(db, kBusyWaitMs);
         const QByteArray keyBytes = to.toUtf8();
         if (api->rekey(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
@@ -131,8 +131,7 @@ void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
     }
     // The engine reports success even when its transaction failed.
     if (KeyProbe::check(m_path, to).verdict != KeyProbe::Verdict::Opens)
-        throw DatabaseError(QStringLiteral("The engine did not change the key; another program may be "
-                                           "reading the file."));
+        throw DatabaseError(QStringLiteral("数据库引擎没有修改密钥，可能有其他程序正在读取这个文件。"));
 }
 
 bool DirectoryRekey::holdsOldKey(int spotsBefore) const
@@ -175,7 +174,7 @@ void DirectoryRekey::restoreFromBackup()
     // the copy, it would break the copy too.
     const QString journal = m_path + QStringLiteral("-journal");
     if (QFileInfo::exists(journal) && !QFile::remove(journal))
-        throw DatabaseError(QStringLiteral("Cannot remove %1").arg(shown(journal)));
+        throw DatabaseError(QStringLiteral("无法删除“%1”").arg(shown(journal)));
     partial.moveIntoPlace();
 }
 

@@ -1,6 +1,7 @@
 #include "core/passphrase/keyprobe.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
 #include "core/database/sqliteapi.h"
 #include "core/directory/directorydatabase.h"
 
@@ -24,8 +25,16 @@ bool isPlainSqliteFile(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == kHeader;
 }
 
+using DatabaseMessages::OpenProblem;
+
+Result refused(const QString &path, OpenProblem problem, int engineCode = 0, const QString &library = {},
+               const QString &engineText = {})
+{
+    return unusable(DatabaseMessages::cannotOpen(path, problem, engineCode, library, engineText));
+}
+
 // The first statement of any connection: where a wrong key shows.
-Result readSchema(const SqliteApi &api, sqlite3 *db)
+Result readSchema(const SqliteApi &api, sqlite3 *db, const QString &path)
 {
     sqlite3_stmt *statement = nullptr;
     int rc = api.prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
@@ -37,7 +46,8 @@ Result readSchema(const SqliteApi &api, sqlite3 *db)
         return {Verdict::Opens, {}};
     if ((rc & 0xff) == SQLITE_NOTADB)
         return {Verdict::WrongKey, {}};
-    return unusable(QString::fromUtf8(api.errmsg(db)));
+    const int code = api.extended_errcode(db);
+    return refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api.errmsg(db)));
 }
 
 } // namespace
@@ -48,22 +58,21 @@ Result check(const QString &databasePath, const QString &key)
     if (key.isEmpty())
         return {Verdict::WrongKey, {}};
     const ConnectionSettings settings = directoryConnectionSettings(databasePath, key);
+    const QString path = QFileInfo(databasePath).absoluteFilePath();
+    const QString &library = settings.clientLibrary;
     std::shared_ptr<const SqliteApi> api;
     try {
-        api = SqliteApi::load(settings.clientLibrary);
+        api = SqliteApi::load(library);
     } catch (const DatabaseError &error) {
-        return unusable(error.message());
+        return refused(path, OpenProblem::NoEngine, 0, library, error.message());
     }
     if (!api->key)
-        return unusable(QStringLiteral("The SQLite library in use (%1) does not support database encryption.")
-                            .arg(settings.clientLibrary));
+        return refused(path, OpenProblem::EngineWithoutEncryption, 0, library);
 
-    const QString path = QFileInfo(databasePath).absoluteFilePath();
-    const QString shownPath = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
-        return unusable(QStringLiteral("Database \"%1\" does not exist.").arg(shownPath));
+        return refused(path, OpenProblem::Missing);
     if (isPlainSqliteFile(path))
-        return unusable(QStringLiteral("Database \"%1\" is not encrypted.").arg(shownPath));
+        return refused(path, OpenProblem::NotEncrypted);
 
     // Read-write, as the program opens it: a read-only connection could not
     // roll back the journal of an interrupted write and would fail instead.
@@ -71,17 +80,20 @@ Result check(const QString &databasePath, const QString &key)
     const int rc = api->open_v2(QFile::encodeName(path).constData(), &db,
                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        const int code = db ? api->extended_errcode(db) : rc;
         const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
         if (db)
             api->close_v2(db);
-        return unusable(QStringLiteral("%1: %2").arg(message, shownPath));
+        return refused(path, DatabaseMessages::openProblemOf(code), code, {}, message);
     }
     const QByteArray keyBytes = key.toUtf8();
     Result result;
-    if (api->key(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
-        result = unusable(QString::fromUtf8(api->errmsg(db)));
-    else
-        result = readSchema(*api, db);
+    if (api->key(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK) {
+        const int code = api->extended_errcode(db);
+        result = refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api->errmsg(db)));
+    } else {
+        result = readSchema(*api, db, path);
+    }
     api->close_v2(db);
     return result;
 }

@@ -2,12 +2,14 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDate>
+#include <QDir>
 
 namespace DirectoryBackup {
 
@@ -16,10 +18,11 @@ QString defaultFileName(const QDate &date)
     return QStringLiteral("fidb-%1.db").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-int copyTo(Connection &directory, const QString &target)
+namespace {
+
+int copy(Connection &directory, const QString &target)
 {
     const QString &key = directory.settings().key;
-    TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
     PartialFile partial(target, PartialFile::Access::OwnerOnly);
     const QString &temporary = partial.path();
 
@@ -32,9 +35,35 @@ int copyTo(Connection &directory, const QString &target)
     }
     const int spotsThere = DirectoryCheck::checkedSpotCount(temporary, key);
     if (spotsThere != spotsHere)
-        throw DatabaseError(QStringLiteral("The copy holds %1 spots instead of %2.").arg(spotsThere).arg(spotsHere));
+        throw DatabaseError(QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
     partial.moveIntoPlace();
     return spotsThere;
+}
+
+} // namespace
+
+int copyTo(Connection &directory, const QString &target)
+{
+    // Says itself which file it refuses and why.
+    TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
+    try {
+        return copy(directory, target);
+    } catch (const StatementCancelled &) {
+        throw;
+    } catch (const DatabaseError &error) {
+        // The copy is written under a temporary name that means nothing to
+        // the user: the message names the file they chose.
+        QString why = error.engineCode() != 0 ? DatabaseMessages::reason(error.engineCode(), error.detail())
+                                              : error.message();
+        if (why.endsWith(QChar(0x3002))) // 。
+            why.chop(1);
+        // A file that could not be written names the target already.
+        const QString cannotWrite = QStringLiteral("无法写入“%1”：").arg(QDir::toNativeSeparators(target));
+        if (why.startsWith(cannotWrite))
+            why = why.mid(cannotWrite.size());
+        throw DatabaseError(QStringLiteral("无法备份到“%1”：%2。没有建立备份。").arg(QDir::toNativeSeparators(target), why),
+                            error.engineCode(), error.detail().isEmpty() ? error.message() : error.detail());
+    }
 }
 
 } // namespace DirectoryBackup

@@ -27,7 +27,7 @@ int checkedSpotCount(const QString &databasePath, const QString &key)
     Connection check(directoryConnectionSettings(databasePath, key));
     const QString integrity = firstValue(check, QStringLiteral("PRAGMA integrity_check"));
     if (integrity != QLatin1String("ok"))
-        throw DatabaseError(QStringLiteral("The file failed its integrity check: %1").arg(integrity));
+        throw DatabaseError(QStringLiteral("文件没有通过完整性检查"), 0, integrity);
     return spotCount(check);
 }
 

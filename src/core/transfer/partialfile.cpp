@@ -1,6 +1,7 @@
 #include "core/transfer/partialfile.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ QString cannotWrite(const QString &path)
 
 QString withReason(const QString &what)
 {
-    return QStringLiteral("%1：%2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1：%2").arg(what, DatabaseMessages::fileReason(errno));
 }
 
 // ".NAME.<random>.partial": the random part is a 64-bit number in base 36.

@@ -11,9 +11,10 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 
+// The application's own settings file, which also keeps the window's layout.
 QSettings desktopSettings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tenkaro"), QStringLiteral("tenkaro"));
+    return QSettings();
 }
 
 // Whether `folder` is `dataFolder` or lies inside it.

@@ -18,6 +18,20 @@ void DirectoryEditor::runAfterSave()
         m_afterSave();
 }
 
+DirectoryEditor::ChangeAnswer DirectoryEditor::askAboutChange(const QString &what,
+                                                              const QList<ChangedMeanwhile::FieldChange> &changes)
+{
+    switch (MessageBox::choose(this, ChangedMeanwhile::question(what, changes),
+                               {QStringLiteral("重新载入"), QStringLiteral("保留我的修改")})) {
+    case 0:
+        return ChangeAnswer::Reload;
+    case 1:
+        return ChangeAnswer::KeepMine;
+    default:
+        return ChangeAnswer::Undecided;
+    }
+}
+
 QPushButton *DirectoryEditor::makeButton(const QString &text, const QString &name, bool isDefault)
 {
     auto *button = new QPushButton(text, this);

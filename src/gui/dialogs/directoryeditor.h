@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/directory/changedmeanwhile.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -38,6 +40,11 @@ protected:
     bool adding() const { return m_mode == Mode::Add; }
     DirectoryStore &store() const { return m_store; }
     void runAfterSave();
+    // What to do about a row another window or program changed since the
+    // editor loaded it (`what`: "钓场" or "区域"): take in what is stored now,
+    // save over it, or neither (the question was closed).
+    enum class ChangeAnswer { Reload, KeepMine, Undecided };
+    ChangeAnswer askAboutChange(const QString &what, const QList<ChangedMeanwhile::FieldChange> &changes);
     // A button of the row under the inputs; Enter presses the default one
     // (or the one that has the focus).
     QPushButton *makeButton(const QString &text, const QString &name, bool isDefault = false);

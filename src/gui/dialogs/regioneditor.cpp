@@ -1,5 +1,6 @@
 #include "gui/dialogs/regioneditor.h"
 
+#include "core/directory/changedmeanwhile.h"
 #include "core/directory/directorystore.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <optional>
+#include <utility>
 
 RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     : DirectoryEditor(mode, store, parent)
@@ -57,12 +61,13 @@ void RegionEditor::startWithParent(const QString &parentId, const QString &paren
     m_parent.start(parentId, parentName);
 }
 
-void RegionEditor::setRegion(const QString &regionId, const QString &name, const QString &parentId,
-                             const QString &parentName)
+void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, const QString &parentName)
 {
-    m_regionId = regionId;
+    m_regionId = region.id;
+    m_loaded = region;
+    m_loadedParentName = parentName;
     m_parent.start(parentId, parentName);
-    nameEdit->setText(name);
+    nameEdit->setText(region.name);
 }
 
 void RegionEditor::showEvent(QShowEvent *event)
@@ -103,12 +108,58 @@ void RegionEditor::save()
             parentBox->setFocus();
             return;
         }
-        if (adding()) {
+        if (adding())
             store().insertRegion(name, parentId);
-        } else if (!store().updateRegion(m_regionId, name, parentId)) {
-            MessageBox::information(this, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
+        else if (!update(name, parentId))
             return;
-        }
         runAfterSave();
     });
+}
+
+QString RegionEditor::parentNameOf(const QString &parentId)
+{
+    return parentId.isEmpty() ? QString() : store().regionName(parentId);
+}
+
+bool RegionEditor::update(const QString &name, const QString &parentId)
+{
+    std::optional<RegionRow> over = m_loaded;
+    for (;;) {
+        const DirectoryStore::RegionSave saved = store().updateRegion(m_regionId, name, parentId, over);
+        switch (saved.outcome) {
+        case DirectoryStore::SaveOutcome::Saved:
+            m_loaded = {m_regionId, parentId, name};
+            m_loadedParentName = parentNameOf(parentId);
+            return true;
+        case DirectoryStore::SaveOutcome::Gone:
+            MessageBox::information(this, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
+            return false;
+        case DirectoryStore::SaveOutcome::ChangedMeanwhile:
+            break;
+        }
+        const RegionRow was = std::exchange(m_loaded, saved.now);
+        const QString wasParentName = std::exchange(m_loadedParentName, parentNameOf(saved.now.parentId));
+        const QList<ChangedMeanwhile::FieldChange> changes =
+            ChangedMeanwhile::ofRegion(was, wasParentName, saved.now, m_loadedParentName);
+        if (changes.isEmpty()) {
+            // Nothing the user could see differs: saved over whatever it holds.
+            over.reset();
+            continue;
+        }
+        switch (askAboutChange(QStringLiteral("区域"), changes)) {
+        case ChangeAnswer::Undecided:
+            m_loaded = was;
+            m_loadedParentName = wasParentName;
+            return false;
+        case ChangeAnswer::Reload:
+            if (was.name != saved.now.name)
+                nameEdit->setText(saved.now.name);
+            if (was.parentId != saved.now.parentId)
+                m_parent.pick(saved.now.parentId, m_loadedParentName);
+            return false;
+        case ChangeAnswer::KeepMine:
+            over = saved.now;
+            break;
+        }
+    }
 }

@@ -20,9 +20,10 @@ public:
 
     // Add mode: the parent the box opens with (the focused region).
     void startWithParent(const QString &parentId, const QString &parentName);
-    // Modify mode: the region to change, its own name, and the parent the
-    // box opens with (the one it hangs under in the tree; none at the top).
-    void setRegion(const QString &regionId, const QString &name, const QString &parentId, const QString &parentName);
+    // Modify mode: the region to change as it was read (its key, stored
+    // parent key and name), and the parent the box opens with (the one it
+    // hangs under in the tree; none at the top).
+    void setRegion(const RegionRow &region, const QString &parentId, const QString &parentName);
 
     QGroupBox *fieldsGroup = nullptr;
     QLabel *parentLabel = nullptr;
@@ -39,6 +40,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Saves a change of the region; false when nothing was written.
+    bool update(const QString &name, const QString &parentId);
+    // The name of the region with that key, as the user knows it.
+    QString parentNameOf(const QString &parentId);
+
     RegionPicker m_parent{nullptr};
     QString m_regionId;
+    // The region as loaded (modify mode): a save writes only over a row that
+    // still holds it; after each save, as saved.
+    RegionRow m_loaded;
+    QString m_loadedParentName;
 };

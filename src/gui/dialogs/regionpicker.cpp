@@ -11,6 +11,18 @@ void RegionPicker::start(const QString &regionId, const QString &name)
     m_box->setEditText(name);
 }
 
+void RegionPicker::pick(const QString &regionId, const QString &name)
+{
+    if (!m_filled) {
+        start(regionId, name);
+        return;
+    }
+    const int entry = regionId.isEmpty() ? -1 : m_choices.indexOfId(regionId);
+    m_box->setCurrentIndex(entry);
+    if (entry < 0)
+        m_box->setEditText(name);
+}
+
 int RegionPicker::pickedEntry() const
 {
     const int index = m_box->currentIndex();

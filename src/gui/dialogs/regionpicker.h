@@ -15,6 +15,9 @@ public:
     // The region the box opens with. The box shows `name` until it is filled,
     // and keeps showing it when that key is not among the regions then.
     void start(const QString &regionId, const QString &name);
+    // Picks the region with that key among the entries, or shows `name`
+    // when it is not among them (or the box is not filled yet).
+    void pick(const QString &regionId, const QString &name);
     // Fills the entries, in row order. The region picked so far stays
     // picked where it is still there; otherwise the text stays as it is.
     void fill(const QList<RegionRow> &regions);

@@ -1,6 +1,8 @@
 #include "gui/dialogs/spoteditor.h"
 
 #include "core/database/databaseerror.h"
+#include "core/database/databasemessages.h"
+#include "core/directory/changedmeanwhile.h"
 #include "core/directory/directorystore.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
@@ -16,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <optional>
+#include <utility>
 
 SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     : DirectoryEditor(mode, store, parent)
@@ -113,6 +118,7 @@ void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot
 {
     const SpotFields &values = stored.fields;
     m_spotId = spotId;
+    m_loaded = stored;
     m_region.start(stored.regionKey, values.region);
     nameEdit->setText(values.name);
     scaleBox->setEditText(values.scale);
@@ -206,30 +212,102 @@ void SpotEditor::save()
     });
 }
 
+namespace {
+// A failed save: the engine's words to the log; the editor's error code, and
+// on a second line why nothing was saved, to the user.
+void showFailedSave(QWidget *editor, const char *what, const QString &code, const DatabaseError &error)
+{
+    qWarning().noquote() << what << "a spot failed:" << error.message() << error.detail();
+    MessageBox::plain(editor, QStringLiteral("错误代码: %1\n%2").arg(code, DatabaseMessages::editorReason(error)));
+}
+} // namespace
+
 bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 {
     try {
         store().insertSpot(regionKey, parentName, values());
         return true;
+    } catch (const StatementCancelled &) {
+        throw;
     } catch (const DatabaseError &error) {
-        qWarning().noquote() << "Adding a spot failed:" << error.message();
-        MessageBox::plain(this, QStringLiteral("错误代码: 0x030001"));
+        showFailedSave(this, "Adding", QStringLiteral("0x030001"), error);
         return false;
     }
 }
 
 bool SpotEditor::update(const QString &regionKey)
 {
-    bool updated = false;
-    try {
-        updated = store().updateSpot(m_spotId, regionKey, values());
-    } catch (const DatabaseError &error) {
-        qWarning().noquote() << "Changing a spot failed:" << error.message();
-        MessageBox::plain(this, QStringLiteral("错误代码: 0x030002"));
-        return false;
+    // What the row must still hold for the save to go ahead; nothing once
+    // the only differences are ones the editor cannot show.
+    std::optional<DirectoryStore::StoredSpot> over = m_loaded;
+    for (;;) {
+        DirectoryStore::SpotSave saved;
+        try {
+            saved = store().updateSpot(m_spotId, regionKey, values(), over);
+        } catch (const StatementCancelled &) {
+            throw;
+        } catch (const DatabaseError &error) {
+            showFailedSave(this, "Changing", QStringLiteral("0x030002"), error);
+            return false;
+        }
+        // The inputs stay, so that nothing typed is lost.
+        switch (saved.outcome) {
+        case DirectoryStore::SaveOutcome::Saved:
+            return true;
+        case DirectoryStore::SaveOutcome::Gone:
+            MessageBox::information(this, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
+            return false;
+        case DirectoryStore::SaveOutcome::ChangedMeanwhile:
+            break;
+        }
+        const DirectoryStore::StoredSpot was = std::exchange(m_loaded, saved.now);
+        const QList<ChangedMeanwhile::FieldChange> changes = ChangedMeanwhile::ofSpot(was, saved.now);
+        if (changes.isEmpty()) {
+            // Stored text that does not read back as it is stored (bytes that
+            // are no UTF-8): nothing the user could see has changed.
+            over.reset();
+            continue;
+        }
+        switch (askAboutChange(QStringLiteral("钓场"), changes)) {
+        case ChangeAnswer::Undecided:
+            m_loaded = was; // the next save asks again
+            return false;
+        case ChangeAnswer::Reload:
+            takeIn(was, saved.now);
+            return false; // the user looks it over and saves again
+        case ChangeAnswer::KeepMine:
+            over = saved.now; // saved over what the user has now seen
+            break;
+        }
     }
-    // The inputs stay, so that nothing typed is lost.
-    if (!updated)
-        MessageBox::information(this, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
-    return updated;
+}
+
+void SpotEditor::takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now)
+{
+    const SpotFields &is = now.fields;
+    if (was.regionKey != now.regionKey)
+        m_region.pick(now.regionKey, is.region);
+    const struct {
+        const QString &was;
+        const QString &is;
+        QLineEdit *edit;
+        QComboBox *box;
+    } fields[] = {
+        {was.fields.name, is.name, nameEdit, nullptr},
+        {was.fields.scale, is.scale, nullptr, scaleBox},
+        {was.fields.contact, is.contact, contactEdit, nullptr},
+        {was.fields.phone, is.phone, phoneEdit, nullptr},
+        {was.fields.fishSituation, is.fishSituation, nullptr, fishSituationBox},
+        {was.fields.address, is.address, addressEdit, nullptr},
+        {was.fields.managingBody, is.managingBody, managingBodyEdit, nullptr},
+        {was.fields.remarks, is.remarks, remarksEdit, nullptr},
+    };
+    for (const auto &field : fields) {
+        if (field.was == field.is)
+            continue;
+        if (field.edit)
+            field.edit->setText(field.is);
+        else
+            field.box->setEditText(field.is);
+    }
 }

@@ -62,7 +62,13 @@ private:
     bool validate();
     bool insert(const QString &regionKey, const QString &parentName);
     bool update(const QString &regionKey);
+    // Puts what is stored now into the inputs whose field changed since
+    // `was` was loaded; the user's text stays in the others.
+    void takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now);
 
     RegionPicker m_region{nullptr};
     QString m_spotId;
+    // The spot as loaded (modify mode): a save writes only over a row that
+    // still holds it.
+    DirectoryStore::StoredSpot m_loaded;
 };

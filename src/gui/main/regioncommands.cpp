@@ -88,7 +88,7 @@ void RegionCommands::openEditor(bool modify)
     RegionEditor editor(mode, *m_store, m_window);
     if (modify) {
         const RegionRow parent = m_tree->focusedRegionParent();
-        editor.setRegion(m_tree->focusedRegion().id, m_tree->focusedRegionText(), parent.id, parent.name);
+        editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
     } else {
         editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegionText());
     }

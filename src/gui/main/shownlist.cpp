@@ -43,8 +43,9 @@ void ShownList::setConnection(Connection *connection)
         endProgress();
         m_request = m_shownRequest;
         m_title = m_shownTitle;
-        emit abandoned();
+        emit abandoned(true);
         MessageBox::critical(m_window, message);
+        emit failed();
     });
     connect(loader, &ListLoader::stopped, this, [this](quint64) {
         endProgress();
@@ -52,7 +53,7 @@ void ShownList::setConnection(Connection *connection)
             return; // read again once the write is done
         m_request = m_shownRequest;
         m_title = m_shownTitle;
-        emit abandoned();
+        emit abandoned(false);
     });
     if (std::exchange(m_waiting, false))
         reload();
@@ -65,6 +66,8 @@ void ShownList::setProgressStrip(ProgressStrip *strip)
 
 void ShownList::load(const ListRequest &request, const QString &title)
 {
+    if (m_beforeLoad)
+        m_beforeLoad();
     m_paused = false;
     m_request = request;
     m_title = title;

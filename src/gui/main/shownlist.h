@@ -33,6 +33,8 @@ public:
     void setProgressStrip(ProgressStrip *strip);
     // The window a failure is shown over.
     void setWindow(QWidget *window) { m_window = window; }
+    // Runs as each list is asked for, before it is read. It must not throw.
+    void setBeforeLoad(std::function<void()> step) { m_beforeLoad = std::move(step); }
 
     // Reads `request`; a read still going is dropped (the newest wins).
     void load(const ListRequest &request, const QString &title);
@@ -55,12 +57,15 @@ signals:
     void started(const QStringList &columnNames);
     void rowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar);
     void finished(int rowCount);
-    void abandoned();
+    // `failing`: the read failed, and `failed` follows once that is shown.
+    void abandoned(bool failing);
+    void failed();
 
 private:
     void endProgress();
 
     std::function<QString(int)> m_progressText;
+    std::function<void()> m_beforeLoad;
     std::unique_ptr<ListLoader> m_loader;
     QPointer<ProgressStrip> m_strip;
     QPointer<QWidget> m_window;

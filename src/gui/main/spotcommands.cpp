@@ -113,6 +113,13 @@ QString SpotCommands::currentSpotName() const
 void SpotCommands::addSpot()
 {
     CommandGuard::run([this] {
+        // Every spot lies in a region: an empty directory needs one first.
+        if (!m_parts.store->hasRegions()) {
+            MessageBox::information(m_parts.window,
+                                    QStringLiteral("还没有任何区域，钓场要放在区域之下。请先在左侧区域列表中单击右键，"
+                                                   "选择“添加区域”，再添加钓场。"));
+            return;
+        }
         SpotEditor editor(SpotEditor::Mode::Add, *m_parts.store, m_parts.window);
         editor.startWithRegion(m_parts.tree->focusedRegion().id, m_parts.tree->focusedRegionText());
         editor.setAfterSave([this] { m_parts.spots->refreshKeepingSpot(currentSpotId()); });

@@ -1,6 +1,7 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
+#include "core/database/databaseerror.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
@@ -13,8 +14,10 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/messagebox.h"
 #include "gui/showntext.h"
 
+#include <QDir>
 #include <QAction>
 #include <QVBoxLayout>
 
@@ -92,6 +95,16 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
         m_spots->list().pauseForWrite();
         m_regionCommands->list().pauseForWrite();
     });
+    // Every command that reads or writes the directory, and every list,
+    // starts by checking that the file under its name is the one shown. A
+    // command that finds it replaced stops: what it would act on (the
+    // current row, the focused region) came from the other file.
+    m_store.setBeforeUse([this] {
+        if (followReplacedFile(nullptr))
+            throw StatementCancelled();
+    });
+    for (ShownList *list : {&m_spots->list(), &m_regionCommands->list()})
+        list->setBeforeLoad([this, list] { CommandGuard::run([&] { followReplacedFile(list); }); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -103,6 +116,23 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
         m_spots->list().reload();
         m_regionCommands->loadRegions();
     });
+}
+
+bool SpotsPage::followReplacedFile(const ShownList *loading)
+{
+    if (!m_store.takeReplacedFile())
+        return false;
+    const QString path = QDir::toNativeSeparators(m_store.connection()->settings().databasePath);
+    QString text = QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
+                       .arg(ShownText::bounded(path));
+    if (!loading)
+        text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
+    MessageBox::information(window(), text);
+    if (loading != &m_spots->list())
+        m_spots->refreshKeepingRow(m_grid->currentRow());
+    if (loading != &m_regionCommands->list())
+        m_regionCommands->loadRegions();
+    return true;
 }
 
 SpotsPage::~SpotsPage() = default;
@@ -132,6 +162,9 @@ void SpotsPage::holdDirectoryAgain()
     Connection *connection = m_store.connection();
     m_spots->list().setConnection(connection);
     m_regionCommands->list().setConnection(connection);
+    // The change may have put the back-up in the file's place: that file is
+    // the program's own doing, not another program's.
+    m_store.watchFile();
     setDirectoryCommandsEnabled(true);
 }
 
@@ -162,14 +195,23 @@ void SpotsPage::loadLists()
 {
     m_grid->setFont(designFont(9));
     // The regions are read once the spot list has opened: a file that cannot
-    // be read leaves the tree empty.
+    // be read leaves the tree empty. From then on the file under the name is
+    // watched.
     auto *once = new QObject(this);
     connect(&m_spots->list(), &ShownList::started, once, [this, once] {
         delete once;
+        m_store.watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
     });
-    connect(&m_spots->list(), &ShownList::abandoned, once, [once] { delete once; });
+    connect(&m_spots->list(), &ShownList::failed, once, [this, once] {
+        delete once;
+        emit firstListFailed();
+    });
+    connect(&m_spots->list(), &ShownList::abandoned, once, [once](bool failing) {
+        if (!failing)
+            delete once;
+    });
     m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
 }

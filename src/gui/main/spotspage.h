@@ -12,6 +12,7 @@ class ProgressStrip;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
+class ShownList;
 class SpotCommands;
 class SpotGrid;
 
@@ -64,6 +65,9 @@ public:
 signals:
     // A text for the status line.
     void statusChanged(const QString &text);
+    // The first list could not be read (the directory's file did not open,
+    // or is not one); the failure has been shown.
+    void firstListFailed();
 
 public slots:
     // Lists the spots whose name or short code contains `typed`, blanks at
@@ -84,6 +88,11 @@ private:
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
     void restoreRegionOnceRead();
+    // When another program has put a file under the directory's name since
+    // it was last looked at: the window's connection goes over to it, the
+    // user is told, and the lists are read again from it (but for
+    // `loading`, which is about to be). True then.
+    bool followReplacedFile(const ShownList *loading);
     // While the directory's key changes: the file let go and the commands
     // waiting, then held again with the key the connection has by then.
     void letGoOfDirectory();
