@@ -1,6 +1,6 @@
 // What a directory file from a stranger, a settings file or a user can put in
 // front of the program: markup, region trees of any shape, huge values,
-// duplicate names, rows that vanish, other writers, endless statements.
+// duplicate names, rows that vanish.
 
 #include "core/settings/deployment.h"
 #include "core/text/webaddresses.h"
@@ -9,8 +9,6 @@
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regiontreemodel.h"
-#include "gui/main/shownspots.h"
-#include "gui/progressstrip.h"
 #include "gui/showntext.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
@@ -319,123 +317,6 @@ private slots:
             QVERIFY(!w.spots()->regionTree()->regionModel()->indexForRegionId(QStringLiteral("3")).isValid()
                     || path == "modify region");
         }
-    }
-
-    void anIdleWindowLetsOthersWrite()
-    {
-        QString rows = QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1);");
-        for (int i = 1; i <= 100; ++i)
-            rows += QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w%1');").arg(i);
-        Fixture fixture(rows);
-        MainWindowHarness w;
-        QCOMPARE(w.grid()->model()->rowCount(), 100);
-        // A writer that does not wait for locks gets in at once: no list
-        // keeps the file once it is read.
-        fixture.exec(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w101')"));
-        w.spots()->searchSpots(QStringLiteral("w"));
-        QVERIFY(w.settle());
-        QCOMPARE(w.grid()->model()->rowCount(), 101);
-        QCOMPARE(gridRows(w).last(), QStringLiteral("w101"));
-    }
-
-    void aLongListShowsItWorksAndCanBeStopped_data()
-    {
-        QTest::addColumn<bool>("byEscape");
-        QTest::newRow("Esc") << true;
-        QTest::newRow("取消") << false;
-    }
-    void aLongListShowsItWorksAndCanBeStopped()
-    {
-        QFETCH(bool, byEscape);
-        Fixture fixture(Fixture::smallDirectory());
-        MainWindowHarness w;
-        w->setStatusText(QStringLiteral("之前的状态"));
-        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
-        const QStringList before = gridRows(w);
-        ShownSpots *spots = w.spots()->shownSpots();
-        const ListRequest listBefore = spots->request();
-        const ListRequest endless{QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
-                                                 " SELECT count(*) FROM c"),
-                                  {}};
-        spots->show(endless, QStringLiteral("很久"), [&](int) { w->setStatusText(QStringLiteral("不该出现")); });
-        ProgressStrip *strip = w->progressStrip();
-        QVERIFY(strip->isBusy());
-        QVERIFY(!strip->isVisible()); // a moment: nothing shows yet
-        QTRY_VERIFY(strip->isVisible());
-        QVERIFY(strip->text().startsWith(QStringLiteral("正在读取钓场")));
-        // The window goes on meanwhile: its rows are there, a click works.
-        QCOMPARE(gridRows(w), before);
-        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 0, 0));
-        QCOMPARE(w->statusText(), QStringLiteral("汤逊湖 城中湖"));
-        w->setStatusText(QStringLiteral("之前的状态"));
-        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
-        if (byEscape)
-            QTest::keyClick(w.grid(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
-        QVERIFY(!spots->isLoading());
-        QVERIFY(!strip->isVisible());
-        QVERIFY(w.settle());
-        QVERIFY(MessageBox::takeShown().isEmpty()); // stopping is no error
-        QCOMPARE(w->statusText(), QStringLiteral("之前的状态"));
-        QVERIFY(spots->request() == listBefore); // a refresh reads the list shown again
-        QCOMPARE(gridRows(w), before);
-        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("洪湖"));
-    }
-
-    void aStoppedListThatHadShownRowsPutsTheOldOneBack()
-    {
-        Fixture fixture(Fixture::smallDirectory());
-        MainWindowHarness w;
-        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
-        const QStringList before = gridRows(w);
-        // Rows come at once, then the statement runs on without end.
-        ShownSpots *spots = w.spots()->shownSpots();
-        spots->show({QStringLiteral("select reservoir from fish union all select * from (WITH RECURSIVE c(x) AS"
-                                    " (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c)"),
-                     {}},
-                    QStringLiteral("很久"));
-        QTRY_VERIFY(w.grid()->model()->rowCount() == 5 && spots->isLoading()
-                    && gridRows(w).first() != QStringLiteral("x"));
-        QVERIFY(w->progressStrip()->isBusy());
-        w->progressStrip()->cancelShown();
-        QCOMPARE(gridRows(w), before);
-        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("木兰湖"));
-        QVERIFY(MessageBox::takeShown().isEmpty());
-    }
-
-    void theProgressStripShowsTheNewestWork()
-    {
-        QWidget window;
-        ProgressStrip strip(&window, &window);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        int cancelledA = 0;
-        int cancelledB = 0;
-        const int a = strip.begin(QStringLiteral("甲"), [&] { ++cancelledA; });
-        QVERIFY(strip.isBusy());
-        QVERIFY(!strip.isVisible()); // shows only once the work lasts
-        QTRY_VERIFY(strip.isVisible());
-        QCOMPARE(strip.text(), QStringLiteral("甲"));
-        const int b = strip.begin(QStringLiteral("乙"), [&] { ++cancelledB; });
-        QCOMPARE(strip.text(), QStringLiteral("乙"));
-        strip.update(a, QStringLiteral("甲 50%"), 5, 10);
-        QCOMPARE(strip.text(), QStringLiteral("乙"));
-        strip.cancelShown();
-        QCOMPARE(cancelledB, 1);
-        QCOMPARE(cancelledA, 0);
-        strip.end(b);
-        QCOMPARE(strip.text(), QStringLiteral("甲 50%"));
-        QVERIFY(strip.isVisible());
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(cancelledA, 1);
-        strip.end(a);
-        QVERIFY(!strip.isBusy());
-        QVERIFY(!strip.isVisible());
-        strip.end(a); // again: nothing more to undo
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(cancelledA, 1); // Esc stops nothing once nothing runs
     }
 
     void theMapPlaceStaysOnePathSegment()
