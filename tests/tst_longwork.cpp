@@ -2,6 +2,7 @@
 // progress strip and lets the user stop it, and a list read holds no lock that
 // keeps other writers out.
 
+#include "gui/backgroundtask.h"
 #include "gui/main/shownspots.h"
 #include "gui/progressstrip.h"
 #include "support/fixture.h"
@@ -12,6 +13,12 @@
 #include <QToolButton>
 
 namespace {
+
+// A window that tells how many connections watch for its end.
+class CountedWindow : public QWidget {
+public:
+    int destroyedWatchers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
 
 QPoint cellCentre(const MainWindowHarness &w, int row, int column)
 {
@@ -104,6 +111,20 @@ private slots:
         QCOMPARE(gridRows(w), before);
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("木兰湖"));
         QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void finishedWorkLeavesNothingOnTheWindow()
+    {
+        CountedWindow window;
+        const int before = window.destroyedWatchers();
+        int results = 0;
+        for (int i = 0; i < 3; ++i)
+            BackgroundTask::run<int>(
+                &window, nullptr, QStringLiteral("甲"), [i](const BackgroundTask::Control &) { return i; },
+                [&](const int &) { ++results; });
+        QVERIFY(window.destroyedWatchers() > before);
+        QTRY_COMPARE(results, 3);
+        QCOMPARE(window.destroyedWatchers(), before);
     }
 
     void theProgressStripShowsTheNewestWork()

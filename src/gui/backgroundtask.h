@@ -50,7 +50,10 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
     QPointer<QWidget> guard(window);
     QPointer<ProgressStrip> shown(strip);
     const int token = strip ? strip->begin(text, [cancelled] { cancelled->store(true); }) : 0;
-    QObject::connect(window, &QObject::destroyed, [cancelled] { cancelled->store(true); });
+    // Dropped when the work's end reaches the window, so that runs leave no
+    // connection behind on a window that lives on.
+    const auto watch = std::make_shared<QMetaObject::Connection>(
+        QObject::connect(window, &QObject::destroyed, [cancelled] { cancelled->store(true); }));
     auto onWindow = [guard](std::function<void()> step) {
         if (guard)
             QMetaObject::invokeMethod(guard, std::move(step), Qt::QueuedConnection);
@@ -79,6 +82,7 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
             failure = QStringLiteral("程序出错，操作没有完成。");
         }
         onWindow([=] {
+            QObject::disconnect(*watch);
             if (shown)
                 shown->end(token);
             if (result)

@@ -42,7 +42,6 @@ public:
     // Stops the list being read, if any, and says so at once with `stopped`.
     void stop();
     bool isLoading() const { return m_loading != 0; }
-    quint64 loadingList() const { return m_loading; }
 
 signals:
     // The list's columns, before any of its rows.

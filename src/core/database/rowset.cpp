@@ -51,14 +51,6 @@ QString RowSet::textPrefix(int row, int column, qsizetype maxUnits, bool *cut) c
     return text;
 }
 
-int RowSet::findRow(int column, QByteArrayView utf8, int from) const
-{
-    for (int row = std::max(from, 0); row < m_rowCount; ++row)
-        if (cell(row, column) == utf8)
-            return row;
-    return -1;
-}
-
 void RowSet::releaseElsewhere()
 {
     if (m_blocks.empty()) {

@@ -30,9 +30,6 @@ public:
     // surrogate pair.
     QString textPrefix(int row, int column, qsizetype maxUnits, bool *cut = nullptr) const;
 
-    // The first row, from `from` on, whose cell in `column` is `utf8`; -1 for none.
-    int findRow(int column, QByteArrayView utf8, int from = 0) const;
-
     // Lets go of the rows on a thread of the pool: freeing a long list's
     // memory takes the system tens of milliseconds, which the window's
     // thread should not wait for. The set is empty afterwards.

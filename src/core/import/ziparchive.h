@@ -35,7 +35,6 @@ public:
     // Closes the open entry; false when it was read to the end and its
     // checksum does not match.
     bool closeEntry();
-    bool entryOpen() const { return m_entryOpen; }
 
 private:
     void *m_zip = nullptr;

@@ -21,7 +21,6 @@ public:
     void setProgressStrip(ProgressStrip *strip) { m_strip = strip; }
     QLineEdit *edit() const { return m_edit; }
     QString message() const;
-    bool isSearching() const { return m_searching != 0; }
 
 public slots:
     void openBar();

@@ -50,9 +50,6 @@ public:
     QPushButton *searchButton() const { return m_searchButton; }
     // Work going on in the background, in the status bar.
     ProgressStrip *progressStrip() const { return m_progress; }
-    QAction *aboutAction() const { return m_about; }
-    QAction *exitAction() const { return m_exit; }
-    QAction *focusSearchAction() const { return m_focusSearch; }
     ScanCaption *scanCaption() const { return m_scanCaption; }
     // How long the search waits after the last key typed.
     static constexpr int kTypingPauseMs = 400;

@@ -39,9 +39,6 @@ public:
     // Reads the list again ordered by one of its columns (SpotList::sortedBy),
     // the current spot staying current; later lists come in that order too.
     void setOrder(const QString &column, Qt::SortOrder order);
-    // The order the list on show is in; an empty column for as stored.
-    QString shownOrderColumn() const { return m_shownOrder.column; }
-    Qt::SortOrder shownOrder() const { return m_shownOrder.order; }
     void showFirst();
     void showLast();
 

@@ -43,13 +43,11 @@ public:
     QAction *addSpotAction() const { return m_add; }
     QAction *modifySpotAction() const { return m_modify; }
     QAction *deleteSpotAction() const { return m_remove; }
-    QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
     QAction *copyAddressAction() const { return m_copyAddress; }
     QAction *exportAction() const { return m_export; }
     QAction *importAction() const { return m_import; }
     QAction *backUpAction() const { return m_backUp; }
     QAction *changeKeyAction() const { return m_changeKey; }
-    QAction *findAction() const { return m_find; }
     QAction *firstSpotAction() const { return m_first; }
     QAction *lastSpotAction() const { return m_last; }
     // The grid's popup menu.

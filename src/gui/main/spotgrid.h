@@ -24,9 +24,7 @@ public:
     // leaves no row current.
     void makeRowCurrent(int row);
 
-    // The column whose title carries the marker (-1 for none) and its order.
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortMarker() const { return m_sortMarker; }
+    // Puts the marker on the column's title (-1 for none) in `order`.
     void setSortMarker(int column, Qt::SortOrder order);
     // The grid column that shows a statement's column; -1 for none.
     int columnOf(const QString &field) const;

@@ -39,7 +39,6 @@ public:
     explicit MapPage(QWidget *parent = nullptr);
 
     void openOnce(const QString &place);
-    bool isOpened() const { return m_opened; }
     WebPane *browser() const { return m_browser; }
 
 private:
