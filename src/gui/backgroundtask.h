@@ -19,8 +19,9 @@
 // copies of what it needs, never the window's objects; it reports its
 // progress and asks whether it is cancelled through its Control. Its result
 // comes back to `window`'s thread in `done`; a failure is shown there in the
-// default error display, and a cancelled piece of work ends quietly. If the
-// window goes first, the work is cancelled and nothing comes back.
+// default error display, and a cancelled piece of work ends with
+// `cancelled`, if given. If the window goes first, the work is cancelled and
+// nothing comes back.
 namespace BackgroundTask {
 
 class Control {
@@ -44,18 +45,18 @@ private:
 
 template <typename Result>
 void run(QWidget *window, ProgressStrip *strip, const QString &text, std::function<Result(const Control &)> work,
-         std::function<void(const Result &)> done)
+         std::function<void(const Result &)> done, std::function<void()> cancelled = {})
 {
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto cancelling = std::make_shared<std::atomic<bool>>(false);
     QPointer<QWidget> guard(window);
     QPointer<ProgressStrip> shown(strip);
-    const int token = strip ? strip->begin(text, [cancelled] { cancelled->store(true); }) : 0;
-    QObject::connect(window, &QObject::destroyed, [cancelled] { cancelled->store(true); });
+    const int token = strip ? strip->begin(text, [cancelling] { cancelling->store(true); }) : 0;
+    QObject::connect(window, &QObject::destroyed, [cancelling] { cancelling->store(true); });
     auto onWindow = [guard](std::function<void()> step) {
         if (guard)
             QMetaObject::invokeMethod(guard, std::move(step), Qt::QueuedConnection);
     };
-    const Control control(cancelled, [onWindow, shown, token](const QString &now) {
+    const Control control(cancelling, [onWindow, shown, token](const QString &now) {
         onWindow([shown, token, now] {
             if (shown)
                 shown->update(token, now);
@@ -64,9 +65,11 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
     QThreadPool::globalInstance()->start([=] {
         std::optional<Result> result;
         QString failure;
+        bool stopped = false;
         try {
             result = work(control);
         } catch (const StatementCancelled &) {
+            stopped = true;
         } catch (const DatabaseError &error) {
             if (!error.detail().isEmpty())
                 qWarning().noquote() << "Background work failed:" << error.detail();
@@ -85,6 +88,8 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
                 CommandGuard::run([&] { done(*result); });
             else if (!failure.isEmpty())
                 MessageBox::critical(guard, failure);
+            else if (stopped && cancelled)
+                CommandGuard::run([&] { cancelled(); });
         });
     });
 }
