@@ -23,6 +23,7 @@
 #include "core/directory/spotlist.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
+#include "gui/main/regiontreemodel.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
@@ -240,9 +241,10 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         stall(top.longestStallMs, "top-level click");
 
         const QModelIndex middleRegion = w.middleRegion();
-        const ListRequest managed = SpotList::byManagingBody(middleRegion.data().toString());
+        const ListRequest subtree =
+            SpotList::underRegion(w.spots()->regionTree()->regionModel()->region(middleRegion).id);
         const ListTiming middleClick = w.click(middleRegion);
-        middle.add(middleClick.wholeMs, warmFloor(managed.sql, managed.params));
+        middle.add(middleClick.wholeMs, warmFloor(subtree.sql, subtree.params));
         stall(middleClick.longestStallMs, "middle-node click");
 
         const ListTiming searched = w.read([&] { w.spots()->searchSpots(QStringLiteral("hltsk99999")); });
@@ -293,7 +295,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
                QStringLiteral("the first read (opening list)"), 0.6});
     table.add({QStringLiteral("Top-level click: the whole list, against the engine with the file cached"), secondWarm,
                ms, cached, 1.2});
-    table.add({QStringLiteral("Middle-node click"), middle, ms, cached});
+    table.add({QStringLiteral("Middle-node click: every spot of its subtree"), middle, ms, cached, 1.2});
     table.add({QStringLiteral("Search by initials"), searchWarm, ms, cached, 1.2});
     table.add({QStringLiteral("Every spot ordered by date (the title clicked)"), sort, ms, cached});
     table.add({QStringLiteral("Refresh of every spot after an edit"), refresh, ms, cached});

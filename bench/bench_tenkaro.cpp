@@ -131,6 +131,19 @@ void BM_SearchByInitials(benchmark::State &state)
 }
 BENCHMARK(BM_SearchByInitials)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A middle region's list on the loader alone: region 31 has 30 regions
+// under it in the benchmark directory's tree.
+void BM_MiddleRegionSubtree(benchmark::State &state)
+{
+    LoadedList list;
+    for (auto _ : state) {
+        list = load(loader(), SpotList::underRegion(QStringLiteral("31")));
+        benchmark::DoNotOptimize(list.rows.rowCount());
+    }
+    state.counters["rows"] = list.rows.rowCount();
+}
+BENCHMARK(BM_MiddleRegionSubtree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Every spot read in a column's order, as a title click asks for it: 0 by
 // name in pinyin order (the program's order, a key per row), 1 by the name's
 // stored text (what the pinyin order costs over plain bytes), 2 by date.

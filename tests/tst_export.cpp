@@ -7,6 +7,7 @@
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
 #include "core/transfer/transfertarget.h"
+#include "gui/progressstrip.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -190,6 +191,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  SpotExport::write(session.connection, list, nowhere, QStringLiteral("全部")));
         QVERIFY(!QFileInfo::exists(QFileInfo(nowhere).path()));
+    }
+
+    void aCancelledExportSaysSo()
+    {
+        Fixture fixture(numberedSpots(20));
+        MainWindowHarness w;
+        const QString first = QDir(fixture.folder()).filePath(QStringLiteral("first.csv"));
+        w.commands()->exportTo(first);
+        QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
+        QCOMPARE(w->statusText(), QStringLiteral("已将 20 处钓场导出到 %1").arg(QDir::toNativeSeparators(first)));
+
+        // Another program holds the file: the next export waits for it, and
+        // is cancelled meanwhile.
+        Session other(fixture);
+        other.connection.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+        const QString second = QDir(fixture.folder()).filePath(QStringLiteral("second.csv"));
+        w.commands()->exportTo(second);
+        w->progressStrip()->cancelShown();
+        QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
+        other.connection.rollback();
+        QCOMPARE(w->statusText(), QStringLiteral("导出已取消，没有写入文件。"));
+        QVERIFY(!QFileInfo::exists(second));
+        QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
     void aBackUpIsACheckedCopyMadeWhileTheListIsRead()

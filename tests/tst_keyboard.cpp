@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -153,6 +154,57 @@ private slots:
             [](SpotEditor *d) { QCOMPARE(d->nameEdit->text(), QStringLiteral("木兰湖")); }));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("木兰湖"));
         QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void addingFromASearchShowsTheNewSpotInItsRegion()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(activate(w));
+        // No region listed yet: a search, its row in 黄陂区 current.
+        w->searchEdit()->setText(QStringLiteral("木兰"));
+        QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+        QVERIFY(w.settle());
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("木兰湖"));
+        w.tree()->setFocus();
+        QVERIFY(withDialog<SpotEditor>([&] { QTest::keyClick(w.tree(), Qt::Key_N, Qt::ControlModifier); },
+                                       [](SpotEditor *d) {
+                                           QCOMPARE(d->focusWidget(), d->nameEdit);
+                                           QCOMPARE(d->regionBox->currentText(), QStringLiteral("黄陂区"));
+                                           typeText(d->nameEdit, QStringLiteral("后湖"));
+                                           d->addressEdit->setText(QStringLiteral("黄陂"));
+                                           QTest::keyClick(d->addressEdit, Qt::Key_Return);
+                                           QVERIFY(!d->isVisible());
+                                       }));
+        QVERIFY(w.settle());
+        // Its region listed, the new spot current, the keys in the grid.
+        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("黄陂区"));
+        QCOMPARE(w->statusText(), QStringLiteral("当前共收录黄陂区 2 处垂钓水域。 "));
+        QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("后湖"));
+        QVERIFY(activate(w)); // the window back from the editor
+        QVERIFY(w.grid()->hasFocus());
+    }
+
+    void theSpotEditorOpensInTheWaterName()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); },
+                                       [](SpotEditor *d) { QCOMPARE(d->focusWidget(), d->nameEdit); }));
+        // With 继续添加, the next spot starts there too.
+        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
+            d->keepAddingCheck->setChecked(true);
+            d->nameEdit->setText(QStringLiteral("梁子湖"));
+            d->addressEdit->setText(QStringLiteral("鄂州"));
+            d->regionBox->setFocus();
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->focusWidget(), d->nameEdit);
+        }));
+        QVERIFY(w.settle());
+        QCOMPARE(fixture.column("select count(*) from fish where reservoir = '梁子湖'"), QStringLiteral("1"));
     }
 
     void aShortcutPutsTheCursorInTheSearchBox()

@@ -245,7 +245,7 @@ private slots:
         QVERIFY(focusRegion(w, QStringLiteral("武汉市")));
         w.spots()->listSpotsOfRegion();
         QVERIFY(w.settle());
-        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "孤湖", "木兰湖", "汤逊湖"}));
+        QCOMPARE(gridRows(w), (QStringList{"斧头湖", "木兰湖", "汤逊湖"}));
         QCOMPARE(header->sortIndicatorSection(), 0);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         w.spots()->searchSpots(QStringLiteral("湖"));

@@ -5,8 +5,11 @@
 #include "gui/dialogs/regioneditor.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/shownspots.h"
+#include "gui/progressstrip.h"
+#include "core/directory/spotlist.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,9 +75,9 @@ private slots:
         QTest::newRow("top-level orphan: every spot too")
             << QStringList{"孤儿区"} << "select * from fish" << ""
             << QStringList{"汤逊湖", "斧头湖", "木兰湖", "洪湖", "孤湖"};
-        QTest::newRow("middle node: managing body contains its name, as a substring")
-            << QStringList{"湖北省", "武汉市"} << "select * from fish where manage like :mg" << "%武汉市%"
-            << QStringList{"汤逊湖", "斧头湖", "木兰湖", "孤湖"};
+        QTest::newRow("middle node: the spots of its subtree, by key, whatever the managing body")
+            << QStringList{"湖北省", "武汉市"} << SpotList::underRegion(QStringLiteral("2")).sql << "2"
+            << QStringList{"汤逊湖", "斧头湖", "木兰湖"};
         QTest::newRow("leaf: its own spots")
             << QStringList{"湖北省", "武汉市", "江夏区"} << "select * from fish where qyid = :qyid" << "3"
             << QStringList{"汤逊湖", "斧头湖"};
@@ -96,6 +99,71 @@ private slots:
         QCOMPARE(list.params.isEmpty() ? QString() : list.params.first().second, parameter);
         QCOMPARE(gridRows(w), spots);
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(path.last()).arg(spots.size()));
+    }
+
+    void aMiddleRegionListsItsWholeSubtree_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("spots");
+        // Beside the small directory: 纸坊街 under 江夏区, so that 武汉市
+        // has a level more; a spot of the city itself; one imported without
+        // the city's name in front of its managing body; one in 荆州市's
+        // 洪湖市 whose managing body names 武汉市.
+        QTest::newRow("city: its own, its districts', their streets', not another city's")
+            << QStringList{"湖北省", "武汉市"}
+            << QStringList{"汤逊湖", "斧头湖", "木兰湖", "市直湖", "导入湖", "纸坊湖"};
+        QTest::newRow("the other city: its spot managed from 武汉市 included")
+            << QStringList{"湖北省", "荆州市"} << QStringList{"洪湖", "代管湖"};
+        QTest::newRow("a district with a street under it")
+            << QStringList{"湖北省", "武汉市", "江夏区"} << QStringList{"汤逊湖", "斧头湖", "导入湖", "纸坊湖"};
+        QTest::newRow("leaf: as before") << QStringList{"湖北省", "武汉市", "江夏区", "纸坊街"}
+                                         << QStringList{"纸坊湖"};
+        QTest::newRow("top level: every spot, as before")
+            << QStringList{"湖北省"}
+            << QStringList{"汤逊湖", "斧头湖", "木兰湖", "洪湖", "孤湖", "市直湖", "导入湖", "纸坊湖", "代管湖"};
+    }
+    void aMiddleRegionListsItsWholeSubtree()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, spots);
+        Fixture fixture(Fixture::smallDirectory()
+                        + QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (10, '纸坊街', 3);"
+                                         "INSERT INTO fish (id, qyid, reservoir, scale, manage, address, yq, jm) VALUES"
+                                         " (6, 2, '市直湖', '大', '武汉市水务局', '武汉', '优', 'SZH'),"
+                                         " (7, 3, '导入湖', '中', '江夏区水务局', '江夏', '优', 'DRH'),"
+                                         " (8, 10, '纸坊湖', '小', '', '纸坊', '优', 'ZFH'),"
+                                         " (9, 6, '代管湖', '小', '武汉市钓鱼协会代管', '洪湖', '优', 'DGH');"));
+        MainWindowHarness w;
+        QVERIFY(clickNode(w, node(w, path)));
+        QStringList listed = gridRows(w);
+        listed.sort();
+        spots.sort();
+        QCOMPARE(listed, spots);
+        QCOMPARE(w->statusText(), QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(path.last()).arg(spots.size()));
+
+        // Ordered by a title, and written out, it is the same set.
+        w.spots()->sortSpots(w.grid()->columnOf(QStringLiteral("reservoir")), Qt::DescendingOrder);
+        QVERIFY(w.settle());
+        QVERIFY(w.spots()->shownSpots()->request().sql.contains(QStringLiteral("ORDER BY")));
+        listed = gridRows(w);
+        listed.sort();
+        QCOMPARE(listed, spots);
+        const QString exported = QDir(fixture.folder()).filePath(QStringLiteral("list.csv"));
+        w.commands()->exportTo(exported);
+        QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("已将 %1 处钓场导出到 %2").arg(spots.size()).arg(QDir::toNativeSeparators(exported)));
+    }
+
+    void aLoopOfParentsInADamagedFileEnds()
+    {
+        // 甲 → 乙 → 丙 → 甲: the tree puts 甲 at the top, 乙 and 丙 under it.
+        Fixture fixture(QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (1, '甲', 3), (2, '乙', 1), (3, '丙', 2);"
+                                       "INSERT INTO fish (id, qyid, reservoir) VALUES (1, 2, '乙湖'), (2, 3, '丙湖');"));
+        MainWindowHarness w;
+        QVERIFY(clickNode(w, node(w, {"甲", "乙"})));
+        QVERIFY(gridRows(w).contains(QStringLiteral("乙湖")));
+        QVERIFY(gridRows(w).contains(QStringLiteral("丙湖")));
     }
 
     void everyListIsReadWhole()
@@ -189,14 +257,14 @@ private slots:
         QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市"})));
         const QStringList listed = gridRows(w);
         const QString status = w->statusText();
-        MessageBox::queueAnswer(MessageBox::Ok);
+        // Refused without a question first (one left unanswered fails the test).
         w.regionCommands()->deleteRegion();
         QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].kind, MessageBox::Information);
-        QCOMPARE(shown[1].caption, QStringLiteral("提示"));
-        QCOMPARE(shown[1].text, QStringLiteral("荆州市下还有区域，不能被删除。"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Information);
+        QCOMPARE(shown[0].caption, QStringLiteral("提示"));
+        QCOMPARE(shown[0].text, QStringLiteral("荆州市下还有区域，不能被删除。"));
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})), (QStringList{"洪湖市", "沙市区"}));
         QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("荆州市"));
@@ -283,13 +351,12 @@ private slots:
         MainWindowHarness w;
         const QString before = fixture.column("select id || qy || pid from qy");
         QVERIFY(clickNode(w, node(w, {"湖北省", "武汉市", "江夏区"})));
-        MessageBox::queueAnswer(MessageBox::Ok);
         w.regionCommands()->deleteRegion();
         QVERIFY(w.settle());
         auto shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].kind, MessageBox::Information);
-        QCOMPARE(shown[1].text, QStringLiteral("江夏区已收录垂钓水域，不能被删除。"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Information);
+        QCOMPARE(shown[0].text, QStringLiteral("江夏区已收录垂钓水域，不能被删除。"));
 
         QVERIFY(clickNode(w, node(w, {"湖北省", "荆州市", "沙市区"})));
         MessageBox::queueAnswer(MessageBox::Cancel);

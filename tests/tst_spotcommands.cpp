@@ -240,10 +240,11 @@ private slots:
         QTest::newRow("region, add") << 1 << "汤逊湖" << "add" << jiangXia.arg(3) << 3;
         QTest::newRow("region, delete") << 1 << "汤逊湖" << "delete" << jiangXia.arg(1) << 1;
         QTest::newRow("region, delete at once") << 1 << "斧头湖" << "delete at once" << jiangXia.arg(1) << 1;
-        QTest::newRow("search, add") << 2 << "木兰湖" << "add" << searchCount("湖", 6) << 6;
+        // An add lists the region it went into.
+        QTest::newRow("search, add") << 2 << "木兰湖" << "add" << jiangXia.arg(3) << 3;
         QTest::newRow("search, delete") << 2 << "斧头湖" << "delete" << searchCount("湖", 4) << 4;
         QTest::newRow("search, renamed out of it") << 2 << "斧头湖" << "rename" << searchCount("湖", 4) << 4;
-        QTest::newRow("first list, add") << 0 << "洪湖" << "add" << "准备就绪。" << 6;
+        QTest::newRow("first list, add") << 0 << "洪湖" << "add" << jiangXia.arg(3) << 3;
         QTest::newRow("first list, delete") << 0 << "洪湖" << "delete" << "准备就绪。" << 4;
         QTest::newRow("first list, delete at once") << 0 << "洪湖" << "delete at once" << "准备就绪。" << 4;
     }

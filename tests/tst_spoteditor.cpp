@@ -156,6 +156,43 @@ private slots:
                  QStringLiteral("省渔政|Lake 1|2016-12-31"));
     }
 
+    void addingShowsWhatGoesInFrontOfTheManagingBody_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("prefix"); // empty: none shown
+        QTest::newRow("a district: its city") << "江夏区" << "武汉市";
+        QTest::newRow("another city's county") << "洪湖市" << "荆州市";
+        QTest::newRow("a city: the province") << "荆州市" << "湖北省";
+        QTest::newRow("the top level: nothing") << "湖北省" << "";
+        QTest::newRow("a text that names no region: nothing") << "火星" << "";
+    }
+    void addingShowsWhatGoesInFrontOfTheManagingBody()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, prefix);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        // Modifying stores the input alone: nothing in front of it.
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); },
+                                       [](SpotEditor *d) { QVERIFY(!d->managingBodyPrefix->isVisible()); }));
+
+        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
+            QVERIFY(d->managingBodyPrefix->isVisible());
+            QCOMPARE(d->managingBodyPrefix->text(), QStringLiteral("武汉市"));
+            fill(d, {region, "新湖", "中", "", "", "优", "某地", "渔场", ""});
+            QCOMPARE(d->managingBodyPrefix->isVisible(), !prefix.isEmpty());
+            if (!prefix.isEmpty())
+                QCOMPARE(d->managingBodyPrefix->text(), prefix);
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+        }));
+        MessageBox::takeShown();
+        // What is stored is what was shown in front of the input, then the input.
+        if (region != QStringLiteral("火星"))
+            QCOMPARE(fixture.column("select manage from fish where reservoir = '新湖'"), prefix + QStringLiteral("渔场"));
+    }
+
     void modifyFillsTheInputsAndUpdatesWithoutPrefix()
     {
         Fixture fixture(Fixture::smallDirectory());
@@ -374,7 +411,7 @@ private slots:
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(inputTexts(d), (QStringList{"黄陂区", "", "大", "", "", "差", "", "", ""}));
-            QCOMPARE(d->focusWidget(), d->regionBox);
+            QCOMPARE(d->focusWidget(), d->nameEdit); // the next spot's name
             d->nameEdit->setText(QStringLiteral("后湖"));
             d->addressEdit->setText(QStringLiteral("某地"));
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
@@ -393,8 +430,11 @@ private slots:
             QStringLiteral("late"));
         QVERIFY(w.settle());
         const QStringList before = gridRows(w);
+        // Added to a region the tree does not show yet: the list on show is
+        // read again.
+        fixture.exec(QStringLiteral("INSERT INTO qy (id, qy, pid) VALUES (20, '新区', 1);"));
         QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [](SpotEditor *d) {
-            fill(d, {"江夏区", "late", "小", "", "", "优", "某地", "", ""});
+            fill(d, {"新区", "late", "小", "", "", "优", "某地", "", ""});
             QTest::mouseClick(d->saveButton, Qt::LeftButton);
             QVERIFY(!d->isVisible()); // saved: the editor closes as after any save
         }));

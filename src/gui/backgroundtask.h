@@ -19,8 +19,9 @@
 // copies of what it needs, never the window's objects; it reports its
 // progress and asks whether it is cancelled through its Control. Its result
 // comes back to `window`'s thread in `done`; a failure is shown there in the
-// default error display, and a cancelled piece of work ends quietly. If the
-// window goes first, the work is cancelled and nothing comes back.
+// default error display, and a cancelled piece of work ends with
+// `cancelled`, if given. If the window goes first, the work is cancelled and
+// nothing comes back.
 namespace BackgroundTask {
 
 class Control {
@@ -44,21 +45,21 @@ private:
 
 template <typename Result>
 void run(QWidget *window, ProgressStrip *strip, const QString &text, std::function<Result(const Control &)> work,
-         std::function<void(const Result &)> done)
+         std::function<void(const Result &)> done, std::function<void()> cancelled = {})
 {
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto cancelling = std::make_shared<std::atomic<bool>>(false);
     QPointer<QWidget> guard(window);
     QPointer<ProgressStrip> shown(strip);
-    const int token = strip ? strip->begin(text, [cancelled] { cancelled->store(true); }) : 0;
+    const int token = strip ? strip->begin(text, [cancelling] { cancelling->store(true); }) : 0;
     // Dropped when the work's end reaches the window, so that runs leave no
     // connection behind on a window that lives on.
     const auto watch = std::make_shared<QMetaObject::Connection>(
-        QObject::connect(window, &QObject::destroyed, [cancelled] { cancelled->store(true); }));
+        QObject::connect(window, &QObject::destroyed, [cancelling] { cancelling->store(true); }));
     auto onWindow = [guard](std::function<void()> step) {
         if (guard)
             QMetaObject::invokeMethod(guard, std::move(step), Qt::QueuedConnection);
     };
-    const Control control(cancelled, [onWindow, shown, token](const QString &now) {
+    const Control control(cancelling, [onWindow, shown, token](const QString &now) {
         onWindow([shown, token, now] {
             if (shown)
                 shown->update(token, now);
@@ -67,9 +68,11 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
     QThreadPool::globalInstance()->start([=] {
         std::optional<Result> result;
         QString failure;
+        bool stopped = false;
         try {
             result = work(control);
         } catch (const StatementCancelled &) {
+            stopped = true;
         } catch (const DatabaseError &error) {
             if (!error.detail().isEmpty())
                 qWarning().noquote() << "Background work failed:" << error.detail();
@@ -89,6 +92,8 @@ void run(QWidget *window, ProgressStrip *strip, const QString &text, std::functi
                 CommandGuard::run([&] { done(*result); });
             else if (!failure.isEmpty())
                 MessageBox::critical(guard, failure);
+            else if (stopped && cancelled)
+                CommandGuard::run([&] { cancelled(); });
         });
     });
 }

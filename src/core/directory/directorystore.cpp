@@ -115,13 +115,18 @@ DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
     return {{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}, v[9]};
 }
 
-void DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
+QString DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
 {
     const QDate today = Clock::today();
     const SqlParams values =
         SpotStatements::insertValues(regionKey, parentRegionName + spot.managingBody, spot,
                                      QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
-    inTransaction([&] { execute(SpotStatements::insertSpot(), values); });
+    QString key;
+    inTransaction([&] {
+        execute(SpotStatements::insertSpot(), values);
+        key = readFirstRow(QStringLiteral("select last_insert_rowid() as id"), {}, {QStringLiteral("id")}).constFirst();
+    });
+    return key;
 }
 
 namespace {

@@ -46,8 +46,9 @@ public:
     StoredSpot spotForEditing(const QString &spotId);
     // Adds a spot under `regionKey` inside a transaction. The managing body is
     // stored behind the name of the region's parent, the short code is worked
-    // out from the name, and today's date is the date it was added.
-    void insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot);
+    // out from the name, and today's date is the date it was added. Returns
+    // the new spot's key.
+    QString insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot);
     // What came of a change that is saved only over the row as it was
     // loaded, so that a change made meanwhile by another window or program
     // is never overwritten unseen.

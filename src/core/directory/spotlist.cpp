@@ -24,10 +24,16 @@ ListRequest byRegion(const QString &regionId)
     return {QStringLiteral("select * from fish where qyid = :qyid"), {{QStringLiteral("qyid"), regionId}}};
 }
 
-ListRequest byManagingBody(const QString &regionName)
+ListRequest underRegion(const QString &regionId)
 {
-    return {QStringLiteral("select * from fish where manage like :mg"),
-            {{QStringLiteral("mg"), QLatin1Char('%') + regionName + QLatin1Char('%')}}};
+    // The regions below are found from the top down, a child by its parent
+    // key (the engine indexes `pid` for the statement's run); UNION keeps a
+    // loop of parents in a damaged file from running forever. The spots are
+    // read through the index on their region key.
+    return {QStringLiteral("with recursive under(region) as (select id from qy where id = :qyid "
+                           "union select qy.id from under join qy on qy.pid = under.region) "
+                           "select * from fish where qyid in under"),
+            {{QStringLiteral("qyid"), regionId}}};
 }
 
 ListRequest search(const QString &text)

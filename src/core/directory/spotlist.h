@@ -16,10 +16,11 @@ inline const QString kAddTimeColumn = QStringLiteral("add_time");
 // The list the main window opens with: every spot, its columns in grid order.
 ListRequest firstList();
 // What a region click shows: every spot; the spots of one region; the spots
-// whose managing body contains a region's name.
+// of a region and of every region below it, found by the regions' keys
+// (whatever their managing body says).
 ListRequest everySpot();
 ListRequest byRegion(const QString &regionId);
-ListRequest byManagingBody(const QString &regionName);
+ListRequest underRegion(const QString &regionId);
 // Spots whose name or short code contains `text`; "%" and "_" in it are
 // wildcards.
 ListRequest search(const QString &text);

@@ -7,6 +7,7 @@
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
 #include "gui/messagebox.h"
+#include "gui/showntext.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -36,6 +37,7 @@ SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
     saveButton =
         makeButton(adding() ? QStringLiteral("添加") : QStringLiteral("修改"), QStringLiteral("saveButton"), true);
     cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
+    connect(regionBox, &QComboBox::currentTextChanged, this, [this] { showManagingBodyPrefix(); });
     connect(saveButton, &QPushButton::clicked, this, &SpotEditor::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -80,6 +82,10 @@ void SpotEditor::buildInputs()
     addressEdit = lineEdit(g, QStringLiteral("addressEdit"));
     managingBodyLabel = label(g, QStringLiteral("managingBodyLabel"), QStringLiteral("管理单位："));
     managingBodyEdit = lineEdit(g, QStringLiteral("managingBodyEdit"));
+    managingBodyPrefix = label(g, QStringLiteral("managingBodyPrefix"), {});
+    managingBodyPrefix->setTextFormat(Qt::PlainText);
+    managingBodyPrefix->setToolTip(QStringLiteral("添加时，所属区域的上级区域名称会加在管理单位的前面"));
+    managingBodyPrefix->hide();
     remarksLabel = label(g, QStringLiteral("remarksLabel"), QStringLiteral("备        注："));
     remarksEdit = lineEdit(g, QStringLiteral("remarksEdit"));
 
@@ -101,7 +107,15 @@ void SpotEditor::buildInputs()
     for (int r = 0; r < 3; ++r) {
         EditorParts::nameInput(wideRows[r].first, wideRows[r].second);
         grid->addWidget(wideRows[r].first, r + 2, 0);
-        grid->addWidget(wideRows[r].second, r + 2, 1, 1, 5);
+        if (wideRows[r].second != managingBodyEdit) {
+            grid->addWidget(wideRows[r].second, r + 2, 1, 1, 5);
+            continue;
+        }
+        auto *prefixed = new QHBoxLayout;
+        prefixed->setSpacing(2);
+        prefixed->addWidget(managingBodyPrefix);
+        prefixed->addWidget(managingBodyEdit, 1);
+        grid->addLayout(prefixed, r + 2, 1, 1, 5);
     }
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
@@ -147,8 +161,27 @@ void SpotEditor::showEvent(QShowEvent *event)
 void SpotEditor::onShown()
 {
     keepAddingCheck->setVisible(adding());
-    m_region.fill(store().regionRows());
+    const QList<RegionRow> regions = store().regionRows();
+    m_regions.clear();
+    for (const RegionRow &region : regions)
+        if (!m_regions.contains(region.id))
+            m_regions.insert(region.id, region); // a key's first row, as the store looks it up
+    m_region.fill(regions);
+    showManagingBodyPrefix();
     markUnchanged();
+    nameEdit->setFocus();
+}
+
+void SpotEditor::showManagingBodyPrefix()
+{
+    QString prefix;
+    if (adding()) {
+        const RegionPicker::Picked picked = m_region.picked();
+        if (!picked.regionId.isEmpty())
+            prefix = m_regions.value(m_regions.value(picked.regionId).parentId).name;
+    }
+    managingBodyPrefix->setText(ShownText::bounded(prefix));
+    managingBodyPrefix->setVisible(!prefix.isEmpty());
 }
 
 bool SpotEditor::validate()
@@ -201,8 +234,10 @@ void SpotEditor::save()
                 if (keepAddingCheck->isChecked()) {
                     EditorParts::clearLineEdits(fieldsGroup);
                     markUnchanged();
-                } else
-                    close();
+                    nameEdit->setFocus(); // the next spot, in the same region
+                    return;
+                }
+                close();
             }
         } else if (update(regionKey)) {
             runAfterSave();
@@ -225,7 +260,8 @@ void showFailedSave(QWidget *editor, const char *what, const QString &code, cons
 bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 {
     try {
-        store().insertSpot(regionKey, parentName, values());
+        m_addedSpotId = store().insertSpot(regionKey, parentName, values());
+        m_addedRegionId = regionKey;
         return true;
     } catch (const StatementCancelled &) {
         throw;

@@ -4,6 +4,8 @@
 #include "gui/dialogs/directoryeditor.h"
 #include "gui/dialogs/regionpicker.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -26,6 +28,9 @@ public:
     // box opens with the spot's own region.
     void setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored);
     SpotFields values() const;
+    // Add mode, after a save: the new spot's key and its region's.
+    QString addedSpotId() const { return m_addedSpotId; }
+    QString addedRegionId() const { return m_addedRegionId; }
 
     QGroupBox *fieldsGroup = nullptr;
     QLabel *regionLabel = nullptr;
@@ -43,6 +48,9 @@ public:
     QLabel *addressLabel = nullptr;
     QLineEdit *addressEdit = nullptr;
     QLabel *managingBodyLabel = nullptr;
+    // Adding: the text stored in front of what is typed (the name of the
+    // picked region's parent), shown before the input.
+    QLabel *managingBodyPrefix = nullptr;
     QLineEdit *managingBodyEdit = nullptr;
     QLabel *remarksLabel = nullptr;
     QLineEdit *remarksEdit = nullptr;
@@ -65,9 +73,14 @@ private:
     // Puts what is stored now into the inputs whose field changed since
     // `was` was loaded; the user's text stays in the others.
     void takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now);
+    void showManagingBodyPrefix();
 
     RegionPicker m_region{nullptr};
+    // The regions the box was filled with, by key (the first of a key).
+    QHash<QString, RegionRow> m_regions;
     QString m_spotId;
+    QString m_addedSpotId;
+    QString m_addedRegionId;
     // The spot as loaded (modify mode): a save writes only over a row that
     // still holds it.
     DirectoryStore::StoredSpot m_loaded;

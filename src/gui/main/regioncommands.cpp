@@ -117,19 +117,28 @@ void RegionCommands::deleteRegion()
         if (!m_tree->hasFocusedRegion())
             return;
         const QString name = ShownText::bounded(m_tree->focusedRegionText());
-        if (MessageBox::confirm(m_window, QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
-            != MessageBox::Ok)
-            return;
         const QString id = m_tree->focusedRegion().id;
-        if (m_store->regionHasSpots(id)) {
-            MessageBox::information(m_window, QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name));
-        } else if (m_store->regionHasChildren(id)) {
-            // Its regions would lose their place in the tree.
-            MessageBox::information(m_window, QStringLiteral("%1下还有区域，不能被删除。").arg(name));
-        } else {
-            if (!m_store->deleteRegion(id))
-                MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
-            loadRegions();
-        }
+        // Why the region cannot go, if it cannot: its spots, or its regions,
+        // which would lose their place in the tree.
+        const auto refused = [&] {
+            QString why;
+            if (m_store->regionHasSpots(id))
+                why = QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name);
+            else if (m_store->regionHasChildren(id))
+                why = QStringLiteral("%1下还有区域，不能被删除。").arg(name);
+            if (!why.isEmpty())
+                MessageBox::information(m_window, why);
+            return !why.isEmpty();
+        };
+        // Asked only about a delete that can happen; checked again after the
+        // answer, which may come much later.
+        if (refused()
+            || MessageBox::confirm(m_window, QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
+                   != MessageBox::Ok
+            || refused())
+            return;
+        if (!m_store->deleteRegion(id))
+            MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
+        loadRegions();
     });
 }

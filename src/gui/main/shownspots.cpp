@@ -27,10 +27,12 @@ ListRequest ShownSpots::ordered(const ListRequest &request) const
     return SpotList::sortedBy(request, m_order.column, m_order.order == Qt::DescendingOrder);
 }
 
-void ShownSpots::show(const ListRequest &request, const QString &title, std::function<void(int)> done)
+void ShownSpots::show(const ListRequest &request, const QString &title, std::function<void(int)> done,
+                      const QString &currentSpotId)
 {
     m_done = std::move(done);
-    m_keep = Keep::FirstRow;
+    m_keep = currentSpotId.isEmpty() ? Keep::FirstRow : Keep::Spot;
+    m_keepSpot = currentSpotId;
     m_readOrder = m_order;
     read(ordered(request), title);
 }

@@ -28,8 +28,10 @@ public:
     // Reads `request` into the grid; `done` runs with the number of rows
     // each time this list is complete: now, and after every refresh or new
     // order of it (it writes the status line, so that the line never keeps a
-    // count or a spot that the list has lost).
-    void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {});
+    // count or a spot that the list has lost). The spot with key
+    // `currentSpotId` becomes current where the list holds it, else the first row.
+    void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {},
+              const QString &currentSpotId = {});
     // Reads the list again; the spot with key `spotId` stays current where
     // it is still listed, else the first row becomes current.
     void refreshKeepingSpot(const QString &spotId);

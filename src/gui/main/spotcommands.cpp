@@ -15,7 +15,6 @@
 #include "gui/dialogs/importreportdialog.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/gridfindbar.h"
-#include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
@@ -121,9 +120,13 @@ void SpotCommands::addSpot()
             return;
         }
         SpotEditor editor(SpotEditor::Mode::Add, *m_parts.store, m_parts.window);
-        editor.startWithRegion(m_parts.tree->focusedRegion().id, m_parts.tree->focusedRegionText());
-        editor.setAfterSave([this] { m_parts.spots->refreshKeepingSpot(currentSpotId()); });
+        const auto [regionId, regionName] = m_parts.regionForNewSpot();
+        editor.startWithRegion(regionId, regionName);
+        editor.setAfterSave([this, &editor] { emit spotAdded(editor.addedRegionId(), editor.addedSpotId()); });
         editor.exec();
+        // The keys go on from the new row, wherever they were before.
+        if (!editor.addedSpotId().isEmpty())
+            m_parts.grid->setFocus();
     });
 }
 
@@ -256,7 +259,8 @@ void SpotCommands::exportTo(const QString &target)
                 setStatus(QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(target)));
                 if (const QString notice = result.notice(); !notice.isEmpty())
                     MessageBox::information(window, notice);
-            });
+            },
+            [setStatus] { setStatus(QStringLiteral("导出已取消，没有写入文件。")); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -12,7 +13,6 @@ class ProgressStrip;
 class QAction;
 class QMenu;
 class QWidget;
-class RegionTree;
 class ShownSpots;
 class SpotGrid;
 
@@ -30,11 +30,13 @@ public:
         QWidget *window;
         SpotGrid *grid;
         GridFindBar *findBar;
-        RegionTree *tree;
         ShownSpots *spots;
         DirectoryStore *store;
         // Writes the status line.
         std::function<void(const QString &)> setStatus;
+        // The region a new spot is put in unless the user picks another:
+        // its key and name (empty for none).
+        std::function<QPair<QString, QString>()> regionForNewSpot;
     };
     explicit SpotCommands(Parts parts, QObject *parent = nullptr);
 
@@ -74,6 +76,8 @@ public slots:
     void showMenuAt(const QPoint &where);
 
 signals:
+    // The spot editor added a spot (the editor may still be open for the next).
+    void spotAdded(const QString &regionId, const QString &spotId);
     // An import is about to write: the window's list readers let go of the file.
     void importWriting();
     // An import wrote its rows; `regionId` is the one region they all went

@@ -81,9 +81,11 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 
     m_spots = new ShownSpots(m_grid, this);
     m_spots->list().setWindow(this);
-    m_spotCommands = new SpotCommands(
-        {this, m_grid, m_findBar, m_tree, m_spots, &m_store, [this](const QString &text) { emit statusChanged(text); }},
-        this);
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &m_store,
+                                       [this](const QString &text) { emit statusChanged(text); },
+                                       [this] { return regionForNewSpot(); }},
+                                      this);
+    connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
     m_regionCommands = new RegionCommands(this, m_tree, &m_store, this);
     m_keyChange = new DirectoryKeyChange({this, [this] { letGoOfDirectory(); }, [this] { holdDirectoryAgain(); },
                                           [this](const QString &text) { emit statusChanged(text); }},
@@ -260,7 +262,7 @@ void SpotsPage::listSpotsOfRegion()
     listSpotsOfRegion(false);
 }
 
-void SpotsPage::listSpotsOfRegion(bool firstOfRun)
+void SpotsPage::listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId)
 {
     CommandGuard::run([&] {
         if (!m_tree->hasFocusedRegion())
@@ -268,20 +270,56 @@ void SpotsPage::listSpotsOfRegion(bool firstOfRun)
         const QString name = m_tree->focusedRegionText();
         const int level = m_tree->focusedRegionLevel();
         // A top-level region shows every spot; a region with regions under it
-        // shows the spots whose managing body names it; any other its own.
+        // the spots of its whole subtree; any other its own.
+        const QString id = m_tree->focusedRegion().id;
         ListRequest request;
         if (level == 0)
             request = SpotList::everySpot();
         else if (m_tree->focusedRegionHasChildren())
-            request = SpotList::byManagingBody(name);
+            request = SpotList::underRegion(id);
         else
-            request = SpotList::byRegion(m_tree->focusedRegion().id);
-        m_lastListedRegionId = m_tree->focusedRegion().id;
-        m_spots->show(request, name, [this, name, firstOfRun](int rows) {
-            const QString count = regionCount(name, rows);
-            emit statusChanged(firstOfRun ? readyText(count, true) : count);
-        });
+            request = SpotList::byRegion(id);
+        m_lastListedRegionId = id;
+        m_spots->show(
+            request, name,
+            [this, name, firstOfRun](int rows) {
+                const QString count = regionCount(name, rows);
+                emit statusChanged(firstOfRun ? readyText(count, true) : count);
+            },
+            currentSpotId);
     });
+}
+
+void SpotsPage::showAddedSpot(const QString &regionId, const QString &spotId)
+{
+    CommandGuard::run([&] {
+        // The region it went into is listed, as a click lists it, so that the
+        // new spot is in sight (a search on show may well not hold it).
+        if (m_tree->focusRegion(regionId))
+            listSpotsOfRegion(false, spotId);
+        else
+            m_spots->refreshKeepingSpot(spotId);
+    });
+}
+
+QPair<QString, QString> SpotsPage::regionForNewSpot()
+{
+    QPair<QString, QString> listed;
+    if (m_tree->hasFocusedRegion())
+        listed = {m_tree->focusedRegion().id, m_tree->focusedRegionText()};
+    else if (!m_lastListedRegionId.isEmpty())
+        listed = {m_lastListedRegionId, m_store.regionName(m_lastListedRegionId)};
+    // Beside a region's spots, that region; beside a search's (or when no
+    // region is at hand), the current row's.
+    if (!listed.first.isEmpty() && !m_spots->title().startsWith(kSearchTitle))
+        return listed;
+    const QString spotId = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
+    if (!spotId.isEmpty()) {
+        if (const std::optional<DirectoryStore::StoredSpot> spot = m_store.spotAsStored(spotId);
+            spot && !spot->regionKey.isEmpty() && !spot->fields.region.isEmpty())
+            return {spot->regionKey, spot->fields.region};
+    }
+    return listed;
 }
 
 void SpotsPage::showImported(const QString &regionId)

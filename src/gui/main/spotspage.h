@@ -83,7 +83,13 @@ public slots:
     void showImported(const QString &regionId);
 
 private:
-    void listSpotsOfRegion(bool firstOfRun);
+    // Lists the focused region; `currentSpotId`: the spot made current.
+    void listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId = {});
+    // After an add: the region the spot went into listed, the spot current.
+    void showAddedSpot(const QString &regionId, const QString &spotId);
+    // The region the spot editor opens with: the focused node's (or the one
+    // listed last), but while a search is on show the current row's.
+    QPair<QString, QString> regionForNewSpot();
     // The status line's text, or once a run the note on the built-in key
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
