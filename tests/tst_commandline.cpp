@@ -401,8 +401,8 @@ private slots:
         const QDir folder(fixture.folder());
         QVERIFY(folder.mkdir(QStringLiteral("taken.xlsx")));
         // What a killed run left, and what a running one is writing.
-        const QString stale = folder.filePath(QStringLiteral(".all.xlsx.x1y2.partial"));
-        const QString fresh = folder.filePath(QStringLiteral(".all.xlsx.z3.partial"));
+        const QString stale = folder.filePath(QStringLiteral(".tenkaro-00000000000a1b2c-all.xlsx.partial"));
+        const QString fresh = folder.filePath(QStringLiteral(".tenkaro-000000000000d3e4-all.xlsx.partial"));
         for (const QString &partial : {stale, fresh}) {
             QFile made(partial);
             QVERIFY(made.open(QIODevice::WriteOnly));
@@ -410,7 +410,7 @@ private slots:
                                      QFileDevice::FileModificationTime));
         }
         const QByteArray directory = fileContent(fixture.databasePath());
-        const ProcessRun run = runProgram(arguments, fixture.folder());
+        const ProcessRun run = runProgram(arguments, fixture.folder(), QStringLiteral("zh_CN.UTF-8"));
         QVERIFY(run.finished);
         QCOMPARE(run.status, status);
         const QString path = folder.filePath(file);
@@ -422,7 +422,7 @@ private slots:
             QVERIFY2(run.err.startsWith(refusal.arg(QDir::toNativeSeparators(path))), qPrintable(run.err));
             if (file == QLatin1String("fidb.db"))
                 QCOMPARE(fileContent(path), directory);
-            QCOMPARE(filesIn(folder.path()), (QStringList{".all.xlsx.z3.partial", "fidb.db"}));
+            QCOMPARE(filesIn(folder.path()), (QStringList{".tenkaro-000000000000d3e4-all.xlsx.partial", "fidb.db"}));
             return;
         }
         QCOMPARE(run.out.trimmed(), QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(path)));
