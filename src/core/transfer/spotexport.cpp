@@ -15,7 +15,6 @@
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 
 namespace SpotExport {

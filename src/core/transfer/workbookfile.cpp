@@ -4,7 +4,6 @@
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
