@@ -33,13 +33,14 @@ QString shownPath(const Fixture &fixture)
 
 // `tenkaro --export spots.csv` in `folder`, in a session of its own without
 // a terminal (as under cron), with FIDB_KEY when given.
-ProcessRun exportWithoutTerminal(const QString &folder, const std::optional<QString> &fidbKey)
+ProcessRun exportWithoutTerminal(const QString &folder, const std::optional<QString> &fidbKey,
+                                 const QString &lang = QStringLiteral("zh_CN.UTF-8"))
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"FIDB_KEY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
         environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), lang);
     if (fidbKey)
         environment.insert(QStringLiteral("FIDB_KEY"), *fidbKey);
     program.setProcessEnvironment(environment);
@@ -177,6 +178,31 @@ private slots:
         QCOMPARE(ran.err, QStringLiteral("FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
                                          "请在环境变量 FIDB_KEY 中给出钓场库的密钥。\n")
                               .arg(shownPath(fixture)));
+    }
+
+    // Why nothing was exported is said in the locale's language; %1 is the
+    // directory's file.
+    void withoutATerminalInTheLocalesLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("English") << "C"
+                                 << "The key in FIDB_KEY (the default key when it is not set) does not open the directory "
+                                    "%1, and there is no terminal to ask for one. Give the directory's key in the "
+                                    "environment variable FIDB_KEY.\n";
+        QTest::newRow("Chinese") << "zh_CN.UTF-8"
+                                 << "FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
+                                    "请在环境变量 FIDB_KEY 中给出钓场库的密钥。\n";
+    }
+    void withoutATerminalInTheLocalesLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, said);
+        const Fixture fixture(Fixture::smallDirectory(), true, kPassphrase);
+        const ProcessRun ran = exportWithoutTerminal(fixture.folder(), std::nullopt, lang);
+        QVERIFY(ran.finished);
+        QCOMPARE(ran.status, 1);
+        QCOMPARE(ran.err, said.arg(shownPath(fixture)));
     }
 
     void askedOnTheTerminal_data()
