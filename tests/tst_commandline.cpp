@@ -230,7 +230,7 @@ private slots:
         database.close();
         QCOMPARE(filesIn(fixture.folder()), (QStringList{"fidb.db", "in.csv"}));
 
-        const ProcessRun real = runProgram({"--import", "in.csv"}, fixture.folder());
+        const ProcessRun real = runProgram({"--import", "in.csv"}, fixture.folder(), QStringLiteral("zh_CN.UTF-8"));
         QVERIFY(real.finished);
         QCOMPARE(real.status, 0);
         QVERIFY2(real.out.contains(QStringLiteral("新增 1 处，更新 0 处，跳过 3 处")), qPrintable(real.out));
@@ -241,6 +241,62 @@ private slots:
         QVERIFY(missing.finished);
         QCOMPARE(missing.status, 1);
         QVERIFY(missing.err.contains("gone.csv"));
+    }
+
+    // What a command did is said in the language of the locale, as --help
+    // is; %1 is the directory's folder.
+    void commandsSpeakTheLocalesLanguage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("out");
+        const QString zh = QStringLiteral("zh_CN.UTF-8");
+        QTest::newRow("export, English") << QStringList{"--export", "o.csv"} << "C"
+                                         << QStringList{"Exported 5 spot(s) to %1/o.csv"};
+        QTest::newRow("export, Chinese") << QStringList{"--export", "o.csv"} << zh
+                                         << QStringList{"已将 5 处钓场导出到 %1/o.csv"};
+        QTest::newRow("dry run, English")
+            << QStringList{"--import", "in.csv", "--dry-run"} << "C"
+            << QStringList{"Dry run, nothing written. '%1/in.csv' has 3 row(s): 1 new, 1 the same, "
+                           "1 in a region that does not exist, 0 invalid",
+                           "An import would add 1, update 0 and skip 2 row(s)"};
+        QTest::newRow("dry run, Chinese")
+            << QStringList{"--import", "in.csv", "--dry-run"} << zh
+            << QStringList{"试运行，未写入任何内容。“%1/in.csv”共 3 行：新增 1，相同 1，区域不存在 1，无效 0",
+                           "导入时将新增 1 处，更新 0 处，跳过 2 处"};
+        QTest::newRow("import with regions made, English")
+            << QStringList{"--import", "in.csv", "--regions", "create"} << "C"
+            << QStringList{"Imported from %1/in.csv: 2 added, 0 updated, 1 skipped; 1 region(s) created"};
+        QTest::newRow("import with regions made, Chinese")
+            << QStringList{"--import", "in.csv", "--regions", "create"} << zh
+            << QStringList{"已从 %1/in.csv 导入：新增 2 处，更新 0 处，跳过 1 处；新建区域 1 个"};
+        QTest::newRow("rows skipped, English") << QStringList{"--import", "in.csv"} << "C"
+                                               << QStringList{"Imported from %1/in.csv: 1 added, 0 updated, 2 skipped",
+                                                              "  skipped 1 row(s): 区域“湖北省/武汉市/新洲区”不存在（未选择新建）。 (rows 4)"};
+        QTest::newRow("rows skipped, Chinese") << QStringList{"--import", "in.csv"} << zh
+                                               << QStringList{"已从 %1/in.csv 导入：新增 1 处，更新 0 处，跳过 2 处",
+                                                              "  跳过 1 行：区域“湖北省/武汉市/新洲区”不存在（未选择新建）。（第 4 行）"};
+    }
+    void commandsSpeakTheLocalesLanguage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, lang);
+        QFETCH(QStringList, out);
+        Fixture fixture(Fixture::smallDirectory());
+        QFile csv(QDir(fixture.folder()).filePath("in.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF水域名称,钓场规模,鱼情,具体地址,所属区域\r\n"
+                  "新湖,大,优,某路1号,湖北省/武汉市/江夏区\r\n"
+                  "汤逊湖,大,优,某路2号,湖北省/武汉市/江夏区\r\n"
+                  "远湖,中,差,某路3号,湖北省/武汉市/新洲区\r\n");
+        csv.close();
+        const ProcessRun run = runProgram(arguments, fixture.folder(), lang);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split(u'\n');
+        for (const QString &line : out)
+            QVERIFY2(lines.contains(line.arg(QDir::toNativeSeparators(QDir(fixture.folder()).canonicalPath()))),
+                     qPrintable(run.out));
     }
 
     void languageFollowsTheLocale_data()
@@ -401,8 +457,8 @@ private slots:
         const QDir folder(fixture.folder());
         QVERIFY(folder.mkdir(QStringLiteral("taken.xlsx")));
         // What a killed run left, and what a running one is writing.
-        const QString stale = folder.filePath(QStringLiteral(".all.xlsx.x1y2.partial"));
-        const QString fresh = folder.filePath(QStringLiteral(".all.xlsx.z3.partial"));
+        const QString stale = folder.filePath(QStringLiteral(".tenkaro-00000000000a1b2c-all.xlsx.partial"));
+        const QString fresh = folder.filePath(QStringLiteral(".tenkaro-000000000000d3e4-all.xlsx.partial"));
         for (const QString &partial : {stale, fresh}) {
             QFile made(partial);
             QVERIFY(made.open(QIODevice::WriteOnly));
@@ -410,7 +466,7 @@ private slots:
                                      QFileDevice::FileModificationTime));
         }
         const QByteArray directory = fileContent(fixture.databasePath());
-        const ProcessRun run = runProgram(arguments, fixture.folder());
+        const ProcessRun run = runProgram(arguments, fixture.folder(), QStringLiteral("zh_CN.UTF-8"));
         QVERIFY(run.finished);
         QCOMPARE(run.status, status);
         const QString path = folder.filePath(file);
@@ -422,7 +478,7 @@ private slots:
             QVERIFY2(run.err.startsWith(refusal.arg(QDir::toNativeSeparators(path))), qPrintable(run.err));
             if (file == QLatin1String("fidb.db"))
                 QCOMPARE(fileContent(path), directory);
-            QCOMPARE(filesIn(folder.path()), (QStringList{".all.xlsx.z3.partial", "fidb.db"}));
+            QCOMPARE(filesIn(folder.path()), (QStringList{".tenkaro-000000000000d3e4-all.xlsx.partial", "fidb.db"}));
             return;
         }
         QCOMPARE(run.out.trimmed(), QStringLiteral("已将 %1 处钓场导出到 %2").arg(rows).arg(QDir::toNativeSeparators(path)));

@@ -1,6 +1,7 @@
 // The key of `tenkaro --export`: FIDB_KEY, or the passphrase asked on the
 // terminal without echo, or a clear failure where there is no terminal.
 
+#include "core/settings/coredumps.h"
 #include "support/coretest.h"
 #include "support/fixture.h"
 #include "support/processrun.h"
@@ -14,6 +15,8 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,11 +33,14 @@ QString shownPath(const Fixture &fixture)
 
 // `tenkaro --export spots.csv` in `folder`, in a session of its own without
 // a terminal (as under cron), with FIDB_KEY when given.
-ProcessRun exportWithoutTerminal(const QString &folder, const std::optional<QString> &fidbKey)
+ProcessRun exportWithoutTerminal(const QString &folder, const std::optional<QString> &fidbKey,
+                                 const QString &lang = QStringLiteral("zh_CN.UTF-8"))
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("FIDB_KEY"));
+    for (const char *name : {"FIDB_KEY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), lang);
     if (fidbKey)
         environment.insert(QStringLiteral("FIDB_KEY"), *fidbKey);
     program.setProcessEnvironment(environment);
@@ -70,7 +76,18 @@ struct TerminalRun {
     bool answered = false;
     int status = -1;
     QByteArray shown;
+    // The program's resource limits (/proc/PID/limits) while it asked.
+    QByteArray limitsWhenAsked;
 };
+
+// The soft and hard core file size limits in a /proc/PID/limits text.
+QStringList coreLimits(const QByteArray &limits)
+{
+    for (const QByteArray &line : limits.split('\n'))
+        if (line.startsWith("Max core file size"))
+            return QString::fromLatin1(line.mid(int(qstrlen("Max core file size")))).split(u' ', Qt::SkipEmptyParts).mid(0, 2);
+    return {};
+}
 
 // `tenkaro --export spots.csv` in `folder` on a terminal of its own and
 // without FIDB_KEY; each of `typed` is typed once its question shows.
@@ -80,9 +97,11 @@ TerminalRun exportOnTerminal(const QString &folder, const QList<QByteArray> &typ
     const QByteArray directory = QFile::encodeName(folder);
     const QByteArray program = QByteArrayLiteral(TENKARO_PROGRAM);
     QList<QByteArray> arguments{program, "--export", "spots.csv"};
-    QList<QByteArray> environment;
+    // Chinese, as the texts looked for are.
+    QList<QByteArray> environment{"LANG=zh_CN.UTF-8"};
     for (const QString &pair : QProcessEnvironment::systemEnvironment().toStringList()) {
-        if (!pair.startsWith(QLatin1String("FIDB_KEY=")))
+        const QString name = pair.section(u'=', 0, 0);
+        if (!QStringList{"FIDB_KEY", "LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}.contains(name))
             environment.append(pair.toLocal8Bit());
     }
     std::vector<char *> argv, envp;
@@ -106,8 +125,13 @@ TerminalRun exportOnTerminal(const QString &folder, const QList<QByteArray> &typ
     const QByteArray prompt = kPrompt.toUtf8();
     run.answered = true;
     for (qsizetype i = 0; i < typed.size() && run.answered; ++i) {
-        run.answered = readUntil(user, run.shown, [&] { return run.shown.count(prompt) > i; })
-            && waitForQuiet(user) && type(user, typed[i]);
+        run.answered = readUntil(user, run.shown, [&] { return run.shown.count(prompt) > i; }) && waitForQuiet(user);
+        if (i == 0) {
+            QFile limits(QStringLiteral("/proc/%1/limits").arg(child));
+            if (limits.open(QIODevice::ReadOnly))
+                run.limitsWhenAsked = limits.readAll();
+        }
+        run.answered = run.answered && type(user, typed[i]);
     }
     readUntil(user, run.shown, [] { return false; }, run.answered ? 30000 : 1000);
     if (!run.answered)
@@ -156,6 +180,31 @@ private slots:
                               .arg(shownPath(fixture)));
     }
 
+    // Why nothing was exported is said in the locale's language; %1 is the
+    // directory's file.
+    void withoutATerminalInTheLocalesLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("English") << "C"
+                                 << "The key in FIDB_KEY (the default key when it is not set) does not open the directory "
+                                    "%1, and there is no terminal to ask for one. Give the directory's key in the "
+                                    "environment variable FIDB_KEY.\n";
+        QTest::newRow("Chinese") << "zh_CN.UTF-8"
+                                 << "FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
+                                    "请在环境变量 FIDB_KEY 中给出钓场库的密钥。\n";
+    }
+    void withoutATerminalInTheLocalesLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, said);
+        const Fixture fixture(Fixture::smallDirectory(), true, kPassphrase);
+        const ProcessRun ran = exportWithoutTerminal(fixture.folder(), std::nullopt, lang);
+        QVERIFY(ran.finished);
+        QCOMPARE(ran.status, 1);
+        QCOMPARE(ran.err, said.arg(shownPath(fixture)));
+    }
+
     void askedOnTheTerminal_data()
     {
         QTest::addColumn<QList<QByteArray>>("typed");
@@ -184,6 +233,37 @@ private slots:
         for (const QByteArray &keys : typed)
             QVERIFY2(keys.trimmed().size() < 2 || !run.shown.contains(keys.trimmed()), qPrintable(shown));
         QCOMPARE(QFile::exists(QDir(fixture.folder()).filePath(QStringLiteral("spots.csv"))), status == 0);
+    }
+
+    // While the passphrase is asked (and after), no core dump of the
+    // program can be written, whatever limit it was started with.
+    void noCoreDumpWhileAsking()
+    {
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_CORE, &before), 0);
+        if (before.rlim_max == 0)
+            QSKIP("core dumps are already forbidden to this test");
+        const struct rlimit allowed {before.rlim_max, before.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_CORE, &allowed), 0);
+        const Fixture fixture(Fixture::smallDirectory(), true, kPassphrase);
+        const TerminalRun run = exportOnTerminal(fixture.folder(), {"\x04"});
+        ::setrlimit(RLIMIT_CORE, &before);
+        QVERIFY2(run.answered, run.shown.constData());
+        QCOMPARE(coreLimits(run.limitsWhenAsked), (QStringList{"0", "0"}));
+    }
+
+    // Forbidding dumps also keeps the process from being dumped or read by
+    // another program of the user's. Run last: it holds for the rest of
+    // this test's life.
+    void forbiddingDumpsMakesTheProcessUndumpable()
+    {
+        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+        CoreDumps::forbid();
+        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+        struct rlimit now {};
+        QCOMPARE(::getrlimit(RLIMIT_CORE, &now), 0);
+        QCOMPARE(now.rlim_cur, rlim_t(0));
+        QCOMPARE(now.rlim_max, rlim_t(0));
     }
 };
 

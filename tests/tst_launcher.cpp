@@ -205,7 +205,10 @@ private slots:
         QVERIFY(installed.ok());
         for (QString &pair : environment)
             pair.replace(QStringLiteral("@"), installed.root());
+        // Started under a mask that lets everyone read what is made.
+        const mode_t mask = ::umask(0);
         const auto r = installed.run({"--export", "o.csv"}, installed.environment(environment));
+        ::umask(mask);
         QVERIFY(r.finished);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
@@ -214,8 +217,10 @@ private slots:
         Connection keyed(directoryConnectionSettings(QDir(data).filePath("fidb.db"), kTestKey));
         keyed.open();
         QVERIFY(keyed.isConnected());
-        // The directory is its owner's alone to read.
+        // The folder and the directory are their owner's alone.
         struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(data).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
         QCOMPARE(::stat(QFile::encodeName(QDir(data).filePath("fidb.db")).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0600));
         QVERIFY(QFile::exists(QDir(installed.work()).filePath("o.csv")));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,7 +77,8 @@ private slots:
         MainWindowHarness w;
         // A long status line does not widen the window.
         w->setStatusText(QString(400, QChar(u'湖')));
-        QVERIFY(w->minimumSizeHint().width() <= 1024);
+        // Room is left for a window manager's frame of up to 12 px a side.
+        QVERIFY(w->minimumSizeHint().width() <= 1024 - 24);
         QVERIFY(w->minimumSizeHint().height() <= 700);
         w->resize(1024, 740);
         QCoreApplication::processEvents();
@@ -93,9 +95,27 @@ private slots:
         QVERIFY(w->scanCaption()->isShown());
     }
 
+    // Before anything is kept, the window opens maximized; its normal size
+    // is the designed one where the screen has room for it and its frame,
+    // and smaller where not: taken out of its maximized state it never
+    // reaches past the screen.
+    void theFirstNormalSizeLeavesRoomForTheFrame()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w(kTestKey, true);
+        QVERIFY(w->isMaximized());
+        const QSize room = w->screen()->availableGeometry().size() - QSize(24, 48);
+        w->showNormal();
+        QCoreApplication::processEvents();
+        const QSize normal = w->size();
+        QCOMPARE(normal, QSize(1026, 623).boundedTo(room).expandedTo(w->minimumSizeHint()));
+        QVERIFY(normal.width() < 1026); // the test's screen is narrower than the designed size
+    }
+
     void theLayoutIsKeptBetweenStarts()
     {
         Fixture fixture(Fixture::smallDirectory());
+        QPoint framePosition;
         const QString config = QDir::current().filePath(QStringLiteral("config.ini"));
         {
             QFile file(config);
@@ -107,6 +127,8 @@ private slots:
             QVERIFY(w->isMaximized()); // nothing kept yet
             w->showNormal();
             w->setGeometry(30, 40, 900, 560);
+            QCoreApplication::processEvents();
+            framePosition = w->frameGeometry().topLeft();
             w.spots()->setSizes({230, 670});
             QHeaderView *header = w.grid()->horizontalHeader();
             header->resizeSection(1, 120);
@@ -122,6 +144,8 @@ private slots:
         QCOMPARE(settings.value(WindowMemory::kLastRegionKey).toString(), QStringLiteral("3"));
         for (const QString &key : {WindowMemory::kGeometryKey, WindowMemory::kRegionSplitKey, WindowMemory::kGridColumnsKey})
             QVERIFY2(!settings.value(key).toByteArray().isEmpty(), qPrintable(key));
+        // The frame's place, title bar included, is what is kept.
+        QCOMPARE(settings.value(WindowMemory::kFramePositionKey).toPoint(), framePosition);
         {
             QFile file(config);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -131,6 +155,7 @@ private slots:
         MainWindowHarness w(kTestKey, true);
         QVERIFY(!w->isMaximized());
         QCOMPARE(w->size(), QSize(900, 560));
+        QCOMPARE(w->frameGeometry().topLeft(), framePosition);
         QCOMPARE(w.spots()->sizes().value(0), 230);
         QHeaderView *header = w.grid()->horizontalHeader();
         QCOMPARE(header->sectionSize(1), 120);

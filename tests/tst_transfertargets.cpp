@@ -176,6 +176,36 @@ private slots:
         QCOMPARE(filesIn(folder.filePath(QStringLiteral("real"))), QStringList{QFileInfo(real).fileName()});
     }
 
+    // A target that cannot be written through its link is named once, as
+    // the user chose it: the file the link leads to is no name of theirs.
+    void aFailureThroughALinkNamesTheLinkOnce_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV") << Kind::Csv << "无法写入“%1”：这是一个文件夹";
+        QTest::newRow("Excel") << Kind::Xlsx << "无法写入“%1”：这是一个文件夹";
+        QTest::newRow("back-up") << Kind::Backup << "无法备份到“%1”：这是一个文件夹。没有建立备份。";
+    }
+    void aFailureThroughALinkNamesTheLinkOnce()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        Fixture fixture(kSpots);
+        Session session(fixture);
+        const QDir folder(fixture.folder());
+        QVERIFY(folder.mkpath(QStringLiteral("real/taken")) && folder.mkdir(QStringLiteral("links")));
+        const QString link = folder.filePath(QStringLiteral("links/spots") + extensionOf(kind));
+        QVERIFY(QFile::link(QStringLiteral("../real/taken"), link));
+        try {
+            writeTo(session, kind, link);
+            QFAIL("a folder was written over");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.message(), message.arg(QDir::toNativeSeparators(link)));
+        }
+        QCOMPARE(filesIn(folder.filePath(QStringLiteral("real"))), QStringList());
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("real/taken"))).isDir());
+    }
+
     void permissions_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -206,39 +236,116 @@ private slots:
         QVERIFY(holdsTheSpots(kind, target));
     }
 
+    // Only what this program made goes: a name it gave, of its own prefix
+    // and random part, left by a run that ended before this process began
+    // and held by no one. Everything merely shaped like one stays.
     void leftoversOfAKilledRunAreSwept_data()
     {
-        // The file looked at; "LIVE" stands for the name of a temporary file
-        // a writer in this process still holds.
+        // The file looked at. "MADE:TARGET" stands for the name a writer of
+        // TARGET was given and left behind (as when killed); "LIVE" for the
+        // name of a temporary file a writer in this process still holds.
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("ageSeconds"); // negative: newer than this process
+        QTest::addColumn<qint64>("sinceStart"); // milliseconds from this process's start to the last change
+        QTest::addColumn<bool>("withJournal");  // the engine's journal beside it, of the same age
         QTest::addColumn<bool>("removed");
-        QTest::newRow("stale temporary file") << ".spots.csv.k3j9x.partial" << 86400 << true;
-        QTest::newRow("stale journal, its file gone") << ".fidb-2026-12-14.db.0a1b.partial-journal" << 86400 << true;
-        QTest::newRow("made since this process started") << ".spots.csv.k3j9x.partial" << -3600 << false;
-        QTest::newRow("one being written") << "LIVE" << 86400 << false;
-        QTest::newRow("the journal of one being written") << "LIVE-journal" << 86400 << false;
-        QTest::newRow("another program's hidden file") << ".notes.txt" << 86400 << false;
-        QTest::newRow("not hidden") << "spots.csv.k3j9x.partial" << 86400 << false;
-        QTest::newRow("another pattern") << ".spots.csv.K3J9X.partial" << 86400 << false;
+        constexpr qint64 day = 86400000;
+        QTest::newRow("one of a killed export") << "MADE:spots.csv" << -day << false << true;
+        QTest::newRow("one of a killed back-up, with its journal") << "MADE:fidb-2026-12-14.db" << -day << true << true;
+        QTest::newRow("a long Chinese target's") << "MADE:" + QString(80, u'钓') + ".csv" << -day << false << true;
+        QTest::newRow("written out") << ".tenkaro-0123456789abcdef-spots.csv.partial" << -day << false << true;
+        QTest::newRow("a journal whose file is gone") << ".tenkaro-0123456789abcdef-fidb.db.partial-journal" << -day << false
+                                                      << true;
+        QTest::newRow("changed just before this process started") << "MADE:spots.csv" << qint64(-1) << true << true;
+        QTest::newRow("changed as this process started") << "MADE:spots.csv" << qint64(0) << true << false;
+        QTest::newRow("changed just after this process started") << "MADE:spots.csv" << qint64(1) << true << false;
+        QTest::newRow("one being written") << "LIVE" << -day << false << false;
+        QTest::newRow("the journal of one being written") << "LIVE-journal" << -day << false << false;
+        // The user's own files.
+        QTest::newRow("a draft") << ".thesis.draft.partial" << -day << false << false;
+        QTest::newRow("notes") << ".notes.v2.partial" << -day << false << false;
+        QTest::newRow("a journal of the user's") << ".scan.pdf.2.partial-journal" << -day << false << false;
+        QTest::newRow("a copy of the directory") << ".fidb.db.mine.partial" << -day << true << false;
+        QTest::newRow("shaped as names once were") << ".spots.csv.k3j9x.partial" << -day << false << false;
+        QTest::newRow("another program's hidden file") << ".notes.txt" << -day << false << false;
+        QTest::newRow("not hidden") << "tenkaro-0123456789abcdef-spots.csv.partial" << -day << false << false;
+        QTest::newRow("capitals") << ".tenkaro-0123456789ABCDEF-spots.csv.partial" << -day << false << false;
+        QTest::newRow("a digit short") << ".tenkaro-0123456789abcde-spots.csv.partial" << -day << false << false;
+        QTest::newRow("a digit more") << ".tenkaro-0123456789abcdef0-spots.csv.partial" << -day << false << false;
+        QTest::newRow("another ending") << ".tenkaro-0123456789abcdef-spots.csv.partial.bak" << -day << false << false;
+        QTest::newRow("another prefix") << ".tenkara-0123456789abcdef-spots.csv.partial" << -day << false << false;
     }
     void leftoversOfAKilledRunAreSwept()
     {
         QFETCH(QString, name);
-        QFETCH(int, ageSeconds);
+        QFETCH(qint64, sinceStart);
+        QFETCH(bool, withJournal);
         QFETCH(bool, removed);
         Fixture fixture;
         const QDir folder(fixture.folder());
+        QString path = folder.filePath(name);
+        if (name.startsWith(QLatin1String("MADE:")))
+            path = PartialFile(folder.filePath(name.mid(5))).path();
         const PartialFile writer(folder.filePath(QStringLiteral("target.csv")));
-        const QString path = name.startsWith(QLatin1String("LIVE")) ? writer.path() + name.mid(4) : folder.filePath(name);
-        if (path != writer.path())
-            writeFile(path, "left");
-        setModificationTime(path, PartialFile::processStart().addSecs(-ageSeconds));
+        if (name.startsWith(QLatin1String("LIVE")))
+            path = writer.path() + name.mid(4);
+        QStringList paths{path};
+        if (withJournal)
+            paths.append(path + QStringLiteral("-journal"));
+        for (const QString &one : paths) {
+            if (one != writer.path())
+                writeFile(one, "left");
+            setModificationTime(one, PartialFile::processStart().addMSecs(sinceStart));
+        }
 
         PartialFile::removeLeftovers(folder.path());
-        QCOMPARE(!QFileInfo::exists(path), removed);
+        for (const QString &one : paths)
+            QVERIFY2(QFileInfo::exists(one) != removed, qPrintable(QFileInfo(one).fileName()));
         QVERIFY(QFileInfo::exists(writer.path()));
         QVERIFY(QFileInfo::exists(fixture.databasePath()));
+    }
+
+    // A temporary file of another user's is never taken for one of this
+    // user's, whatever its name.
+    void anotherUsersLeftoverStays()
+    {
+        Fixture fixture;
+        const QDir folder(fixture.folder());
+        const QString path = PartialFile(folder.filePath(QStringLiteral("spots.csv"))).path();
+        writeFile(path, "left");
+        setModificationTime(path, PartialFile::processStart().addDays(-1));
+        if (::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, ::getegid()) != 0)
+            QSKIP("files cannot be given to another user here");
+        PartialFile::removeLeftovers(folder.path());
+        QVERIFY(QFileInfo::exists(path));
+    }
+
+    // The engine's journal of a back-up that failed half-way goes with the
+    // temporary file it belongs to.
+    void aJournalGoesWithItsTemporaryFile_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("failed") << false;
+        QTest::newRow("put in place") << true;
+    }
+    void aJournalGoesWithItsTemporaryFile()
+    {
+        QFETCH(bool, moved);
+        Fixture fixture;
+        const QDir folder(fixture.folder());
+        QStringList expected = filesIn(folder.path());
+        if (moved)
+            expected.append(QStringLiteral("copy.db"));
+        expected.sort();
+        const QString target = folder.filePath(QStringLiteral("copy.db"));
+        {
+            PartialFile partial(target, PartialFile::Access::OwnerOnly);
+            writeFile(partial.path() + QStringLiteral("-journal"), "left by the engine");
+            if (moved)
+                partial.moveIntoPlace();
+        }
+        QStringList after = filesIn(folder.path());
+        after.sort();
+        QCOMPARE(after, expected);
     }
 
     // What the back-up's check says of a file that is not a good copy: each
@@ -339,7 +446,7 @@ private slots:
     {
         Fixture fixture(kSpots);
         Session session(fixture);
-        const QString stale = QDir(fixture.folder()).filePath(QStringLiteral(".old.xlsx.zz1.partial"));
+        const QString stale = QDir(fixture.folder()).filePath(QStringLiteral(".tenkaro-00000000000000ff-old.xlsx.partial"));
         writeFile(stale, "left by a killed export");
         setModificationTime(stale, PartialFile::processStart().addDays(-1));
         SpotExport::write(session.connection, SpotList::firstList(), QDir(fixture.folder()).filePath(QStringLiteral("new.csv")),

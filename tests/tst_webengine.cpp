@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 #include "gui/main/offlinenotice.h"
+#include "gui/main/webenginesandbox.h"
 #include "gui/main/webpane.h"
 
 #include <QAction>
@@ -11,14 +12,52 @@
 #include <QTcpSocket>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 // The real browser engine: each pane starts it on about:blank when first
 // shown, and a page that cannot load (there is no network here) is covered by
 // the pane's own notice.
 class TestWebEngine : public TenkaroTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { WebPane::setEngineEnabled(true); }
+    void initTestCase()
+    {
+        // The engine starts as the program starts it: without the test
+        // runner's switch, so that run as root the pages below show only
+        // when the program turns the sandbox off itself.
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        WebEngineSandbox::prepareFor(::geteuid());
+        WebPane::setEngineEnabled(true);
+    }
     void cleanupTestCase() { WebPane::setEngineEnabled(false); }
+
+    // The sandbox is off for root alone; another user's own setting stays.
+    void theSandboxIsOffForRootAlone_data()
+    {
+        QTest::addColumn<uint>("user");
+        QTest::addColumn<QByteArray>("setBefore"); // empty: not set
+        QTest::addColumn<QByteArray>("setAfter");
+        QTest::newRow("root") << 0u << QByteArray() << QByteArray("1");
+        QTest::newRow("root, whatever was set") << 0u << QByteArray("0") << QByteArray("1");
+        QTest::newRow("a user") << 1000u << QByteArray() << QByteArray();
+        QTest::newRow("a user who turned it off") << 1000u << QByteArray("1") << QByteArray("1");
+    }
+    void theSandboxIsOffForRootAlone()
+    {
+        QFETCH(uint, user);
+        QFETCH(QByteArray, setBefore);
+        QFETCH(QByteArray, setAfter);
+        const QByteArray kept = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        setBefore.isEmpty() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX")
+                            : qputenv("QTWEBENGINE_DISABLE_SANDBOX", setBefore);
+        WebEngineSandbox::prepareFor(uid_t(user));
+        const bool isSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        const QByteArray after = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        kept.isEmpty() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX") : qputenv("QTWEBENGINE_DISABLE_SANDBOX", kept);
+        QCOMPARE(isSet, !setAfter.isEmpty());
+        QCOMPARE(after, setAfter);
+        QCOMPARE(WebEngineSandbox::mustBeOff(uid_t(user)), user == 0);
+    }
 
     void startsBlankAndLoadsWhenAsked()
     {

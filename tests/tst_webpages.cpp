@@ -284,6 +284,24 @@ private slots:
         QVERIFY(!pane.isShowingOfflineNotice());
     }
 
+    // With no browser set up on the desktop (as offscreen), the notice says
+    // so and leaves the address selected to copy; a retry says what it does.
+    void noBrowserToOpenItIsSaid()
+    {
+        WebPane pane(QStringLiteral("testBrowser"));
+        pane.resize(500, 400);
+        pane.show();
+        const QUrl url(QStringLiteral("https://tenkaro.invalid/钓场?q=1"));
+        pane.pageLoadEnded(url, false);
+        OfflineNotice *notice = pane.offlineNotice();
+        QTest::mouseClick(notice->browserButton(), Qt::LeftButton);
+        QCOMPARE(notice->message()->text(),
+                 QStringLiteral("找不到可以打开网页的浏览器（桌面没有设置默认浏览器）。请复制下面的网址，粘贴到浏览器的地址栏中打开。"));
+        QCOMPARE(notice->addressField()->selectedText(), url.toDisplayString());
+        QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+        QCOMPARE(notice->message()->text(), QStringLiteral("正在重新连接……"));
+    }
+
     void aHugeAddressKeepsThePaneItsSize()
     {
         WebPane pane(QStringLiteral("testBrowser"));

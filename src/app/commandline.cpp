@@ -22,9 +22,10 @@ namespace {
 
 // The key that opens the directory: the key setting, else asked on the
 // terminal. Without one the reason goes to standard error.
-std::optional<QString> unlockedKey(QTextStream &err)
+std::optional<QString> unlockedKey(QTextStream &err, CommandLineText::Language language)
 {
-    const TerminalUnlock::Result unlock = TerminalUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey());
+    const TerminalUnlock::Result unlock =
+        TerminalUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey(), language);
     if (!unlock.opened) {
         err << unlock.failure << '\n';
         return std::nullopt;
@@ -32,12 +33,12 @@ std::optional<QString> unlockedKey(QTextStream &err)
     return unlock.key;
 }
 
-int exportList(const CommandLineOptions &options)
+int exportList(const CommandLineOptions &options, CommandLineText::Language language)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        const std::optional<QString> key = unlockedKey(err);
+        const std::optional<QString> key = unlockedKey(err, language);
         if (!key)
             return 1;
         DirectoryDatabase database(*key);
@@ -48,8 +49,7 @@ int exportList(const CommandLineOptions &options)
             title = QStringLiteral("查询 ") + *options.search;
         }
         const SpotExport::Result result = SpotExport::write(database.connection(), list, options.exportFile, title);
-        out << QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(options.exportFile))
-            << '\n';
+        out << CommandLineText::exported(language, result.spots, options.exportFile) << '\n';
         if (const QString notice = result.notice(); !notice.isEmpty())
             err << notice << '\n';
         return 0;
@@ -62,7 +62,7 @@ int exportList(const CommandLineOptions &options)
 // Row numbers shown for each reason on the terminal.
 constexpr int kShownRowNumbers = 10;
 
-void printReasons(QTextStream &out, const ImportReport &report)
+void printReasons(QTextStream &out, const ImportReport &report, CommandLineText::Language language)
 {
     for (const ImportReport::Group &group : report.groups()) {
         if (group.outcome != ImportReport::Outcome::Skipped)
@@ -72,18 +72,17 @@ void printReasons(QTextStream &out, const ImportReport &report)
             numbers.append(QString::number(n));
         if (group.rows > numbers.size())
             numbers.append(QStringLiteral("…"));
-        out << QStringLiteral("  跳过 %1 行：%2（第 %3 行）").arg(group.rows).arg(group.reason, numbers.join(QStringLiteral(", ")))
-            << '\n';
+        out << CommandLineText::skipped(language, group.rows, group.reason, numbers.join(QStringLiteral(", "))) << '\n';
     }
 }
 
-int importFile(const CommandLineOptions &options)
+int importFile(const CommandLineOptions &options, CommandLineText::Language language)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString file = QDir::toNativeSeparators(options.importFile);
+    const QString &file = options.importFile;
     try {
-        const std::optional<QString> key = unlockedKey(err);
+        const std::optional<QString> key = unlockedKey(err, language);
         if (!key)
             return 1;
         DirectoryDatabase database(*key);
@@ -93,22 +92,14 @@ int importFile(const CommandLineOptions &options)
         if (options.dryRun) {
             const ImportPreview::Summary summary =
                 ImportPreview::run(database.connection().settings(), source, choices, nullptr);
-            const ImportCounts &c = summary.counts;
-            out << QStringLiteral("试运行，未写入任何内容。“%1”共 %2 行：新增 %3，相同 %4，区域不存在 %5，无效 %6")
-                       .arg(file)
-                       .arg(c.total())
-                       .arg(c.newSpots)
-                       .arg(c.duplicates)
-                       .arg(c.missingRegion)
-                       .arg(c.invalid)
-                << '\n';
-            out << QStringLiteral("导入时将%1").arg(summary.wouldDo.summary()) << '\n';
-            printReasons(out, summary.wouldDo);
+            out << CommandLineText::dryRun(language, file, summary.counts) << '\n';
+            out << CommandLineText::wouldDo(language, summary.wouldDo) << '\n';
+            printReasons(out, summary.wouldDo, language);
             return 0;
         }
         const ImportReport report = ImportWriter::write(database.connection().settings(), source, choices, nullptr);
-        out << QStringLiteral("已从 %1 导入：%2").arg(file, report.summary()) << '\n';
-        printReasons(out, report);
+        out << CommandLineText::imported(language, file, report) << '\n';
+        printReasons(out, report, language);
         return 0;
     } catch (const DatabaseError &error) {
         err << error.message() << '\n';
@@ -140,9 +131,9 @@ int answer(const CommandLineOptions &options)
         QTextStream(stderr) << CommandLineText::refusal(language, options);
         return 2;
     case Action::Export:
-        return exportList(options);
+        return exportList(options, language);
     case Action::Import:
-        return importFile(options);
+        return importFile(options, language);
     case Action::OpenWindow:
         break;
     }

@@ -1,5 +1,9 @@
 #include "app/commandlinetext.h"
 
+#include "core/import/importreport.h"
+
+#include <QDir>
+
 #ifndef TENKARO_VERSION
 #error "the build defines TENKARO_VERSION"
 #endif
@@ -169,6 +173,25 @@ QString problemChinese(const CommandLineOptions &o)
     return QStringLiteral("命令行有误");
 }
 
+QString either(Language language, const QString &chinese, const QString &english)
+{
+    return language == Language::Chinese ? chinese : english;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What the import's counts say, as ImportReport::summary does in Chinese.
+QString countsInEnglish(const ImportReport &report, const QString &verbs)
+{
+    QString text = verbs.arg(report.added()).arg(report.updated()).arg(report.skipped());
+    if (report.regionsCreated() > 0)
+        text += QStringLiteral("; %1 region(s) created").arg(report.regionsCreated());
+    return text;
+}
+
 } // namespace
 
 Language languageOf(const QProcessEnvironment &environment)
@@ -203,6 +226,90 @@ QString refusal(Language language, const CommandLineOptions &options)
             + QStringLiteral("运行“tenkaro --help”查看详细说明。\n");
     return QStringLiteral("tenkaro: ") + problemEnglish(options) + QLatin1Char('\n') + kUsageEnglish
         + QStringLiteral("Try 'tenkaro --help' for more information.\n");
+}
+
+QString exported(Language language, int spots, const QString &file)
+{
+    return either(language, QStringLiteral("已将 %1 处钓场导出到 %2"), QStringLiteral("Exported %1 spot(s) to %2"))
+        .arg(spots)
+        .arg(shown(file));
+}
+
+QString dryRun(Language language, const QString &file, const ImportCounts &c)
+{
+    return either(language, QStringLiteral("试运行，未写入任何内容。“%1”共 %2 行：新增 %3，相同 %4，区域不存在 %5，无效 %6"),
+                  QStringLiteral("Dry run, nothing written. '%1' has %2 row(s): %3 new, %4 the same, "
+                                 "%5 in a region that does not exist, %6 invalid"))
+        .arg(shown(file))
+        .arg(c.total())
+        .arg(c.newSpots)
+        .arg(c.duplicates)
+        .arg(c.missingRegion)
+        .arg(c.invalid);
+}
+
+QString wouldDo(Language language, const ImportReport &report)
+{
+    if (language == Language::Chinese)
+        return QStringLiteral("导入时将%1").arg(report.summary());
+    return countsInEnglish(report, QStringLiteral("An import would add %1, update %2 and skip %3 row(s)"));
+}
+
+QString imported(Language language, const QString &file, const ImportReport &report)
+{
+    if (language == Language::Chinese)
+        return QStringLiteral("已从 %1 导入：%2").arg(shown(file), report.summary());
+    return QStringLiteral("Imported from %1: ").arg(shown(file))
+        + countsInEnglish(report, QStringLiteral("%1 added, %2 updated, %3 skipped"));
+}
+
+QString skipped(Language language, qint64 count, const QString &reason, const QString &rows)
+{
+    return either(language, QStringLiteral("  跳过 %1 行：%2（第 %3 行）"), QStringLiteral("  skipped %1 row(s): %2 (rows %3)"))
+        .arg(count)
+        .arg(reason, rows);
+}
+
+QString passphrasePrompt(Language language, const QString &databaseFile)
+{
+    return either(language, QStringLiteral("钓场库 %1 的密钥："), QStringLiteral("Key of the directory %1: "))
+        .arg(shown(databaseFile));
+}
+
+QString wrongPassphrase(Language language, int triesLeft)
+{
+    return either(language, QStringLiteral("密钥不正确，还可以再试 %1 次。"),
+                  QStringLiteral("That key is not right; %1 more tries."))
+        .arg(triesLeft);
+}
+
+QString tooManyTries(Language language, const QString &databaseFile)
+{
+    return either(language, QStringLiteral("三次输入的密钥都打不开钓场库 %1，没有导出。"),
+                  QStringLiteral("None of the three keys typed opens the directory %1; nothing was exported."))
+        .arg(shown(databaseFile));
+}
+
+QString noTerminal(Language language, const QString &databaseFile)
+{
+    return either(language,
+                  QStringLiteral("FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
+                                 "请在环境变量 FIDB_KEY 中给出钓场库的密钥。"),
+                  QStringLiteral("The key in FIDB_KEY (the default key when it is not set) does not open the directory "
+                                 "%1, and there is no terminal to ask for one. Give the directory's key in the "
+                                 "environment variable FIDB_KEY."))
+        .arg(shown(databaseFile));
+}
+
+QString noPassphraseTyped(Language language)
+{
+    return either(language, QStringLiteral("没有输入密钥，没有导出。"), QStringLiteral("No key was typed; nothing was exported."));
+}
+
+QString terminalUnreadable(Language language)
+{
+    return either(language, QStringLiteral("无法在终端上读取密钥，没有导出。"),
+                  QStringLiteral("The key could not be read on the terminal; nothing was exported."));
 }
 
 } // namespace CommandLineText

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/commandlineoptions.h"
+#include "core/import/importcounts.h"
 
 #include <QProcessEnvironment>
 #include <QString>
 
-// What the program says on its command line: the help, the version and why a
-// command line was refused, in Chinese where the locale is Chinese and in
-// English otherwise.
+class ImportReport;
+
+// What the program says on its command line: the help, the version, why a
+// command line was refused and what a command did, in Chinese where the
+// locale is Chinese and in English otherwise. Failures the directory or a
+// file report come as the program says them everywhere, in Chinese.
 namespace CommandLineText {
 
 enum class Language { Chinese, English };
@@ -21,5 +25,21 @@ QString help(Language language);
 QString version();
 // The problem on one line, the usage lines and where to read more.
 QString refusal(Language language, const CommandLineOptions &options);
+
+// What a command did, one line without its line end.
+QString exported(Language language, int spots, const QString &file);
+QString dryRun(Language language, const QString &file, const ImportCounts &counts);
+QString wouldDo(Language language, const ImportReport &report);
+QString imported(Language language, const QString &file, const ImportReport &report);
+// The rows skipped for one reason, indented; `rows` lists their numbers.
+QString skipped(Language language, qint64 count, const QString &reason, const QString &rows);
+
+// The passphrase asked on the terminal, and why none was had.
+QString passphrasePrompt(Language language, const QString &databaseFile);
+QString wrongPassphrase(Language language, int triesLeft);
+QString tooManyTries(Language language, const QString &databaseFile);
+QString noTerminal(Language language, const QString &databaseFile);
+QString noPassphraseTyped(Language language);
+QString terminalUnreadable(Language language);
 
 } // namespace CommandLineText

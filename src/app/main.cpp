@@ -1,14 +1,20 @@
 #include "app/commandline.h"
 #include "app/commandlineoptions.h"
 #include "app/startup.h"
+#include "core/settings/coredumps.h"
 #include "core/settings/settings.h"
 #include "core/transfer/partialfile.h"
+#include "gui/main/webenginesandbox.h"
 
 #include <QApplication>
 #include <QDir>
 
+#include <unistd.h>
+
 int main(int argc, char *argv[])
 {
+    // Before the key is read or any passphrase typed.
+    CoreDumps::forbid();
     // Takes the key out of the environment before anything else can start
     // a process that would inherit it.
     Settings::databaseKey();
@@ -27,6 +33,7 @@ int main(int argc, char *argv[])
         return CommandLine::answer(options);
     }
 
+    WebEngineSandbox::prepareFor(::geteuid());
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

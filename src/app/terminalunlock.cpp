@@ -4,22 +4,21 @@
 #include "core/passphrase/terminalpassphrase.h"
 #include "core/passphrase/unlockattempts.h"
 
-#include <QDir>
 
 namespace TerminalUnlock {
 
-Result run(const QString &databasePath, const QString &configuredKey)
+Result run(const QString &databasePath, const QString &configuredKey, CommandLineText::Language language)
 {
+    using namespace CommandLineText;
     if (KeyProbe::check(databasePath, configuredKey).verdict != KeyProbe::Verdict::WrongKey)
         return {true, configuredKey, {}};
 
-    const QString shownPath = QDir::toNativeSeparators(databasePath);
     TerminalPassphrase::Status lastStatus = TerminalPassphrase::Status::Read;
     const UnlockAttempts::Result unlocked = UnlockAttempts::run(
         [&](const UnlockAttempts::Question &question) -> std::optional<UnlockAttempts::Answer> {
-            QString prompt = QStringLiteral("钓场库 %1 的密钥：").arg(shownPath);
+            QString prompt = passphrasePrompt(language, databasePath);
             if (question.previousWasWrong)
-                prompt = QStringLiteral("密钥不正确，还可以再试 %1 次。\n").arg(question.triesLeft) + prompt;
+                prompt = wrongPassphrase(language, question.triesLeft) + QLatin1Char('\n') + prompt;
             const TerminalPassphrase::Result asked = TerminalPassphrase::ask(prompt);
             lastStatus = asked.status;
             if (asked.status != TerminalPassphrase::Status::Read)
@@ -32,7 +31,7 @@ Result run(const QString &databasePath, const QString &configuredKey)
     case UnlockAttempts::Outcome::Unlocked:
         return {true, unlocked.passphrase, {}};
     case UnlockAttempts::Outcome::TooManyTries:
-        return {false, {}, QStringLiteral("三次输入的密钥都打不开钓场库 %1，没有导出。").arg(shownPath)};
+        return {false, {}, tooManyTries(language, databasePath)};
     case UnlockAttempts::Outcome::Unusable:
         // The file changed meanwhile; opening it says what is wrong.
         return {true, configuredKey, {}};
@@ -41,14 +40,11 @@ Result run(const QString &databasePath, const QString &configuredKey)
     }
     switch (lastStatus) {
     case TerminalPassphrase::Status::NoTerminal:
-        return {false, {},
-                QStringLiteral("FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
-                               "请在环境变量 FIDB_KEY 中给出钓场库的密钥。")
-                    .arg(shownPath)};
+        return {false, {}, noTerminal(language, databasePath)};
     case TerminalPassphrase::Status::EndOfInput:
-        return {false, {}, QStringLiteral("没有输入密钥，没有导出。")};
+        return {false, {}, noPassphraseTyped(language)};
     default:
-        return {false, {}, QStringLiteral("无法在终端上读取密钥，没有导出。")};
+        return {false, {}, terminalUnreadable(language)};
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/commandlinetext.h"
+
 #include <QString>
 
 // The key for the command line's export: the key setting (FIDB_KEY, else the
@@ -17,6 +19,7 @@ struct Result {
     QString failure;
 };
 
-Result run(const QString &databasePath, const QString &configuredKey);
+// Asks, and says why it failed, in `language`.
+Result run(const QString &databasePath, const QString &configuredKey, CommandLineText::Language language);
 
 } // namespace TerminalUnlock

@@ -5,6 +5,7 @@
 #include "core/database/databasemessages.h"
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
+#include "core/transfer/filewriteerror.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 
@@ -52,15 +53,16 @@ int copyTo(Connection &directory, const QString &target)
         throw;
     } catch (const DatabaseError &error) {
         // The copy is written under a temporary name that means nothing to
-        // the user: the message names the file they chose.
-        QString why = error.engineCode() != 0 ? DatabaseMessages::reason(error.engineCode(), error.detail())
-                                              : error.message();
+        // the user: the message names the file they chose, once, and says why.
+        QString why;
+        if (const auto *refused = dynamic_cast<const FileWriteError *>(&error))
+            why = refused->reason();
+        else if (error.engineCode() != 0)
+            why = DatabaseMessages::reason(error.engineCode(), error.detail());
+        else
+            why = error.message();
         if (why.endsWith(QChar(0x3002))) // 。
             why.chop(1);
-        // A file that could not be written names the target already.
-        const QString cannotWrite = QStringLiteral("无法写入“%1”：").arg(QDir::toNativeSeparators(target));
-        if (why.startsWith(cannotWrite))
-            why = why.mid(cannotWrite.size());
         throw DatabaseError(QStringLiteral("无法备份到“%1”：%2。没有建立备份。").arg(QDir::toNativeSeparators(target), why),
                             error.engineCode(), error.detail().isEmpty() ? error.message() : error.detail());
     }

@@ -1,7 +1,7 @@
 #include "core/transfer/partialfile.h"
 
-#include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
+#include "core/transfer/filewriteerror.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDir>
@@ -20,40 +20,65 @@
 
 namespace {
 
+// Every temporary name starts so, then holds a random part of exactly this
+// many lowercase hexadecimal digits: ".tenkaro-<random>-NAME.partial". A file
+// is taken for one of this program's own only when its whole name has that
+// form; one merely ending in ".partial" is someone else's.
+const QString kPrefix = QStringLiteral(".tenkaro-");
+constexpr int kRandomDigits = 16;
 const QString kSuffix = QStringLiteral(".partial");
 // What the engine writes beside a database it changes.
 const QString kJournalSuffix = QStringLiteral("-journal");
+// The target's name is there for whoever lists the folder; cut so that the
+// temporary name (and its journal's) stays within what file systems allow.
+constexpr int kShownNameCharacters = 64;
 
-QString cannotWrite(const QString &path)
+// Why the system refused, from errno.
+FileWriteError systemRefused(const QString &shownPath)
 {
-    return QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(path));
+    return FileWriteError(shownPath, DatabaseMessages::fileReason(errno));
 }
 
-QString withReason(const QString &what)
+bool isOwnName(const QString &fileName)
 {
-    return QStringLiteral("%1：%2").arg(what, DatabaseMessages::fileReason(errno));
-}
-
-// ".NAME.<random>.partial": the random part is a 64-bit number in base 36.
-bool isPartialName(const QString &fileName)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-z]{1,13}\\.partial$"));
+    static const QRegularExpression pattern(QStringLiteral("^%1[0-9a-f]{%2}-.*%3$")
+                                                .arg(QRegularExpression::escape(kPrefix))
+                                                .arg(kRandomDigits)
+                                                .arg(QRegularExpression::escape(kSuffix)),
+                                            QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(fileName).hasMatch();
 }
 
-// Seconds since the epoch of `path`'s last change, without following a link;
-// -1 for anything but a plain file.
-qint64 plainFileTime(const QByteArray &path)
+QString shownName(const QString &targetName)
 {
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
-    return info.st_mtim.tv_sec;
+    if (targetName.size() <= kShownNameCharacters)
+        return targetName;
+    int cut = kShownNameCharacters;
+    if (targetName.at(cut - 1).isHighSurrogate())
+        --cut;
+    return targetName.left(cut);
 }
 
-bool isOlderThanProcess(qint64 seconds)
+QString temporaryName(const QString &targetName)
 {
-    return seconds >= 0 && seconds < PartialFile::processStart().toSecsSinceEpoch();
+    const QString random =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kRandomDigits, 16, QLatin1Char('0'));
+    return kPrefix + random + QLatin1Char('-') + shownName(targetName) + kSuffix;
+}
+
+// Milliseconds since the epoch of `path`'s last change, without following a
+// link; -1 for anything but a plain file of this user's.
+qint64 ownPlainFileTime(const QByteArray &path)
+{
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return -1;
+    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+bool isOlderThanProcess(qint64 milliseconds)
+{
+    return milliseconds >= 0 && milliseconds < PartialFile::processStart().toMSecsSinceEpoch();
 }
 
 // Removes a temporary file that no living writer holds: its lock is taken
@@ -103,32 +128,33 @@ int PartialFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
     int removed = 0;
-    const QStringList names = dir.entryList({QStringLiteral(".*") + kSuffix, QStringLiteral(".*") + kSuffix + kJournalSuffix},
+    const QStringList names = dir.entryList({kPrefix + QLatin1Char('*') + kSuffix, kPrefix + QLatin1Char('*') + kSuffix + kJournalSuffix},
                                             QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (!isPartialName(name))
+        if (!isOwnName(name))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (isOlderThanProcess(plainFileTime(path)) && removeIfUnheld(path))
+        if (isOlderThanProcess(ownPlainFileTime(path)) && removeIfUnheld(path))
             ++removed;
     }
     // A journal goes once the file it belongs to is gone.
     for (const QString &name : names) {
-        if (!name.endsWith(kJournalSuffix) || !isPartialName(name.chopped(kJournalSuffix.size())))
+        if (!name.endsWith(kJournalSuffix) || !isOwnName(name.chopped(kJournalSuffix.size())))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         if (!QFileInfo::exists(dir.filePath(name.chopped(kJournalSuffix.size())))
-            && isOlderThanProcess(plainFileTime(path)) && ::unlink(path.constData()) == 0)
+            && isOlderThanProcess(ownPlainFileTime(path)) && ::unlink(path.constData()) == 0)
             ++removed;
     }
     return removed;
 }
 
-PartialFile::PartialFile(const QString &target, Access access) : m_target(TransferTarget::resolved(target))
+PartialFile::PartialFile(const QString &target, Access access)
+    : m_shownTarget(target), m_target(TransferTarget::resolved(target))
 {
     const QFileInfo info(m_target);
     removeLeftovers(info.absolutePath());
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    const QString folder = info.absolutePath() + QLatin1Char('/');
     if (access == Access::Usual) {
         struct stat existing;
         if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -138,8 +164,7 @@ PartialFile::PartialFile(const QString &target, Access access) : m_target(Transf
     // from the start (the engine's journal then takes the same mode).
     const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString candidate =
-            stem + QString::number(QRandomGenerator::global()->generate64(), 36) + kSuffix;
+        const QString candidate = folder + temporaryName(info.fileName());
         const QByteArray name = QFile::encodeName(candidate);
         const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -152,16 +177,19 @@ PartialFile::PartialFile(const QString &target, Access access) : m_target(Transf
         }
         if (errno == EEXIST)
             continue;
-        throw DatabaseError(withReason(cannotWrite(target)));
+        throw systemRefused(m_shownTarget);
     }
-    throw DatabaseError(cannotWrite(target));
+    throw FileWriteError(m_shownTarget, QStringLiteral("无法建立临时文件"));
 }
 
 PartialFile::~PartialFile()
 {
-    // Removed before its lock goes, so it is never seen unheld.
+    // Removed before its lock goes, so it is never seen unheld. The engine's
+    // journal of a copy that failed half-way goes with it; one beside a file
+    // moved into place no longer belongs to anything.
     if (!m_moved)
         ::unlink(QFile::encodeName(m_path).constData());
+    ::unlink(QFile::encodeName(m_path + kJournalSuffix).constData());
     ::close(m_fd);
 }
 
@@ -173,14 +201,14 @@ void PartialFile::finish()
     if (m_targetMode >= 0)
         ::fchmod(m_fd, mode_t(m_targetMode));
     if (::fsync(m_fd) != 0)
-        throw DatabaseError(withReason(cannotWrite(m_target)));
+        throw systemRefused(m_shownTarget);
 }
 
 void PartialFile::moveIntoPlace()
 {
     finish();
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw DatabaseError(withReason(cannotWrite(m_target)));
+        throw systemRefused(m_shownTarget);
     m_moved = true;
 }
 
@@ -198,7 +226,7 @@ bool PartialFile::moveIntoPlaceUnlessTaken()
         return false;
     // A file system without it still refuses to link over an existing name.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        throw DatabaseError(withReason(cannotWrite(m_target)));
+        throw systemRefused(m_shownTarget);
 #endif
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
@@ -207,5 +235,5 @@ bool PartialFile::moveIntoPlaceUnlessTaken()
     }
     if (errno == EEXIST)
         return false;
-    throw DatabaseError(withReason(cannotWrite(m_target)));
+    throw systemRefused(m_shownTarget);
 }

@@ -4,9 +4,10 @@
 #include <QString>
 
 // A file being written beside its target under a hidden temporary name of its
-// own (".NAME.<random>.partial"), made when this is: two writers of the same
-// target never share one. Unless it is moved into place, it is removed when
-// this goes, so a cancelled or failed write leaves nothing behind.
+// own (".tenkaro-<16 hex digits>-NAME.partial", NAME cut when long), made when
+// this is: two writers of the same target never share one. Unless it is
+// moved into place, it is removed when this goes, with any journal the engine
+// left beside it, so a cancelled or failed write leaves nothing behind.
 //
 // A target that is a symbolic link is written through: the file the link
 // leads to is replaced and the link stays (TransferTarget::resolved).
@@ -25,7 +26,8 @@ public:
         // anything is written: for copies of the directory.
         OwnerOnly,
     };
-    // Throws DatabaseError when no temporary file can be made beside `target`.
+    // Throws FileWriteError, naming `target` as given, when no temporary file
+    // can be made beside it; so do the moves below when they fail.
     explicit PartialFile(const QString &target, Access access = Access::Usual);
     ~PartialFile();
     PartialFile(const PartialFile &) = delete;
@@ -45,9 +47,11 @@ public:
     bool moveIntoPlaceUnlessTaken();
 
     // Removes from `folder` the temporary files of this kind (and the
-    // engine's journals beside them) that a killed program left: named as
-    // this names them, older than this process and locked by no one. Nothing
-    // else is touched. Returns how many files went.
+    // engine's journals beside them) that a killed program left: named
+    // exactly as this names them (a name merely ending in ".partial" is the
+    // user's), plain files of this user's, last changed before this process
+    // started and locked by no one. Nothing else is touched. Returns how many
+    // files went.
     static int removeLeftovers(const QString &folder);
     // When this process started.
     static QDateTime processStart();
@@ -55,6 +59,7 @@ public:
 private:
     void finish();
 
+    QString m_shownTarget;
     QString m_target;
     QString m_path;
     int m_fd = -1;

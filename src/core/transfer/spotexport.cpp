@@ -8,13 +8,13 @@
 #include "core/import/importfield.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/exportrows.h"
+#include "core/transfer/filewriteerror.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 
 namespace SpotExport {
@@ -25,11 +25,6 @@ namespace {
 constexpr int kListedCutCells = 10;
 // The column of 加入时间.
 constexpr int kAddedDateColumn = int(ImportField::AddedDate);
-
-QString cannotWrite(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 QList<QByteArray> titles()
 {
@@ -45,10 +40,10 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
     PartialFile temporary(path);
     QFile file(temporary.path());
     if (!file.open(QIODevice::WriteOnly))
-        throw DatabaseError(cannotWrite(path, file.errorString()));
+        throw FileWriteError(path, file.errorString());
     const auto put = [&](const QByteArray &bytes) {
         if (file.write(bytes) != bytes.size())
-            throw DatabaseError(cannotWrite(path, file.errorString()));
+            throw FileWriteError(path, file.errorString());
     };
     put(CsvText::kByteOrderMark);
     const QList<QByteArray> names = titles();
@@ -57,7 +52,7 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
         put(CsvText::line(cells));
     });
     if (!file.flush())
-        throw DatabaseError(cannotWrite(path, file.errorString()));
+        throw FileWriteError(path, file.errorString());
     file.close();
     temporary.moveIntoPlace();
 }

@@ -1,10 +1,9 @@
 #include "core/transfer/workbookfile.h"
 
-#include "core/database/databaseerror.h"
+#include "core/transfer/filewriteerror.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -83,5 +82,5 @@ void WorkbookFile::check(int error) const
 
 void WorkbookFile::fail(const QString &reason) const
 {
-    throw DatabaseError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_shownPath), reason));
+    throw FileWriteError(m_shownPath, reason);
 }

@@ -122,10 +122,13 @@ void MainWindow::showAsRemembered()
 {
     m_remembers = true;
     WindowMemory::restoreLayout(*this);
-    if (WindowMemory::restoreGeometry(*this))
+    if (WindowMemory::restoreGeometry(*this)) {
         show();
-    else
+    } else {
+        // The size it takes when taken out of the maximized state.
+        resize(WindowMemory::firstSize(screen()).expandedTo(minimumSizeHint()));
         showMaximized();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

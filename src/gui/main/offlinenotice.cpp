@@ -10,6 +10,8 @@
 namespace {
 const QString kNoConnection = QStringLiteral("没有网络连接，或者该网站暂时无法访问。请检查网络后点击“重试”。");
 const QString kRetrying = QStringLiteral("正在重新连接……");
+const QString kNoBrowser =
+    QStringLiteral("找不到可以打开网页的浏览器（桌面没有设置默认浏览器）。请复制下面的网址，粘贴到浏览器的地址栏中打开。");
 } // namespace
 
 OfflineNotice::OfflineNotice(QWidget *parent) : QWidget(parent)
@@ -93,6 +95,11 @@ void OfflineNotice::setRetrying(bool retrying)
 
 void OfflineNotice::openInBrowser()
 {
-    if (opensInBrowser(m_address))
-        QDesktopServices::openUrl(m_address);
+    if (!opensInBrowser(m_address) || QDesktopServices::openUrl(m_address))
+        return;
+    // The desktop has no browser to hand it to: the address is made ready
+    // to copy instead.
+    m_message->setText(kNoBrowser);
+    m_addressField->setFocus();
+    m_addressField->selectAll();
 }

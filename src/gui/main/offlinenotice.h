@@ -33,6 +33,8 @@ signals:
     void retryRequested();
 
 public slots:
+    // Where the desktop has no browser, says so and selects the address to
+    // copy.
     void openInBrowser();
 
 private:
