@@ -10,7 +10,10 @@ namespace TerminalUnlock {
 
 Result run(const QString &databasePath, const QString &configuredKey)
 {
-    if (KeyProbe::check(databasePath, configuredKey).verdict != KeyProbe::Verdict::WrongKey)
+    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
+    if (configured.verdict == KeyProbe::Verdict::Busy)
+        return {false, {}, configured.message};
+    if (configured.verdict != KeyProbe::Verdict::WrongKey)
         return {true, configuredKey, {}};
 
     const QString shownPath = QDir::toNativeSeparators(databasePath);
@@ -33,6 +36,8 @@ Result run(const QString &databasePath, const QString &configuredKey)
         return {true, unlocked.passphrase, {}};
     case UnlockAttempts::Outcome::TooManyTries:
         return {false, {}, QStringLiteral("三次输入的密钥都打不开钓场库 %1，没有导出。").arg(shownPath)};
+    case UnlockAttempts::Outcome::Busy:
+        return {false, {}, unlocked.message};
     case UnlockAttempts::Outcome::Unusable:
         // The file changed meanwhile; opening it says what is wrong.
         return {true, configuredKey, {}};
