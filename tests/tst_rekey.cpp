@@ -293,6 +293,30 @@ private slots:
         QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 
+    // Another program holds the file when the check fails: the file is
+    // left alone, never replaced by the back-up.
+    void aFileHeldByAnotherProgramIsNotReplacedByTheBackup()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        std::optional<Connection> other;
+        rekey.setAfterRekeyForTesting([&] {
+            other.emplace(directoryConnectionSettings(path, kNewKey));
+            other->executeScript("BEGIN EXCLUSIVE");
+            throw DatabaseError("injected failure");
+        });
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        other.reset();
+        QVERIFY(failed);
+        QCOMPARE(failed->outcome(), Outcome::Busy);
+        QVERIFY(failed->explanation().contains("其他程序使用"));
+        QVERIFY(!failed->explanation().contains("替换数据库文件"));
+        QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+    }
+
     void whenNothingCanBeRestoredTheUserIsSentToTheBackup()
     {
         const Fixture fixture(Fixture::smallDirectory());

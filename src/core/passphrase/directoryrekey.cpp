@@ -180,6 +180,15 @@ bool DirectoryRekey::opensIntactWith(const QString &key) const
     }
 }
 
+bool DirectoryRekey::isBusy() const
+{
+    for (const QString &key : {m_currentKey, m_newKey}) {
+        if (KeyProbe::check(m_path, key).verdict == KeyProbe::Verdict::Busy)
+            return true;
+    }
+    return false;
+}
+
 // The back-up goes in place only when the file itself cannot be had under
 // the old key: a file that opens intact holds whatever other programs
 // committed since the back-up, and their work is kept whatever the count.
@@ -196,6 +205,10 @@ DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey()
     } catch (const DatabaseError &) {
         // The back-up is next.
     }
+    // A file merely held by another program is no broken file: the back-up
+    // never goes over it.
+    if (isBusy())
+        return Outcome::Busy;
     try {
         restoreFromBackup();
         if (opensIntactWith(m_currentKey))
@@ -241,6 +254,11 @@ QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, 
         break;
     case Outcome::RestoredFromBackup:
         text = QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")
+                   .arg(reason);
+        break;
+    case Outcome::Busy:
+        text = QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
+                              "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。")
                    .arg(reason);
         break;
     case Outcome::Lost:

@@ -75,6 +75,9 @@ public:
             RestoredFromBackup,
             // Even restoring failed: the back-up is all there is.
             Lost,
+            // Another program held the file beyond the wait, so it could not
+            // be looked at: it was left as it was, on one of the two keys.
+            Busy,
         };
         // message() is the explanation below.
         Failed(Outcome outcome, const QString &reason, QString backupPath);
@@ -104,6 +107,7 @@ private:
     Failed::Outcome restoreOldKey();
     void restoreFromBackup();
     bool opensIntactWith(const QString &key) const;
+    bool isBusy() const;
 
     QString m_path;
     QString m_currentKey;
