@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -237,6 +238,49 @@ private slots:
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(filesIn(fixture.folder()).filter(QStringLiteral("partial")), QStringList());
+    }
+
+    // The copy is checked before it takes the chosen name: a copy that does
+    // not count the directory's spots, or does not pass the integrity
+    // check, is refused and nothing is put in place.
+    void aCopyThatFailsItsCheckIsNoBackUp_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a spot more in the copy") << "spot" << "副本中有 101 处钓场，而钓场库中有 100 处";
+        QTest::newRow("a damaged copy") << "damage" << "";
+    }
+    void aCopyThatFailsItsCheckIsNoBackUp()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        Fixture fixture(numberedSpots(100));
+        MainWindowHarness w;
+        const QStringList before = filesIn(fixture.folder());
+        DirectoryBackup::setAfterCopyForTesting([fault](const QString &copy) {
+            if (fault == "spot") {
+                Connection connection(directoryConnectionSettings(copy, kTestKey));
+                connection.executeScript(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, '多出的')"));
+                return;
+            }
+            // Cut in half, as a failing disk might leave it.
+            QFile file(copy);
+            if (!file.open(QIODevice::ReadWrite) || !file.resize(file.size() / 2))
+                qFatal("cannot damage the copy");
+        });
+        const auto noHook = qScopeGuard([] { DirectoryBackup::setAfterCopyForTesting({}); });
+        const QString path = QDir(fixture.folder()).filePath(QStringLiteral("copy.db"));
+        QVERIFY(chooseFile([&] { w.commands()->backUpDirectory(); }, path));
+        QVERIFY(w.settle());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Critical);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法备份到“%1”：").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(said), qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.endsWith(QStringLiteral("没有建立备份。")));
+        QCOMPARE(filesIn(fixture.folder()), before);
+        QVERIFY(!w->statusText().startsWith(QStringLiteral("已备份")));
     }
 
     void aBackUpOverAFileAsksFirst()

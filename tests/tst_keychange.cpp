@@ -14,6 +14,7 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -110,6 +111,8 @@ private slots:
                                                "以后打开钓场库要用新密钥，请记住它。"));
         QCOMPARE(verdict(fixture, kNewKey), Verdict::Opens);
         QCOMPARE(verdict(fixture, kTestKey), Verdict::WrongKey);
+        // The line no longer says that the directory is on the built-in key.
+        QCOMPARE(w->statusText(), QStringLiteral("密钥已修改，钓场库已用新密钥打开（5 处钓场）。"));
         // The back-up opened with the old key: it is gone after success.
         QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"fidb.db"});
         struct stat status {};
@@ -135,7 +138,8 @@ private slots:
     }
 
     // A passphrase of the user's own: the current one is asked for, and a
-    // wrong one changes nothing.
+    // wrong one changes nothing: the question comes back as it was typed,
+    // saying so.
     void anOwnPassphraseIsAskedForFirst()
     {
         Fixture fixture(Fixture::smallDirectory(), true, kOwnKey);
@@ -143,11 +147,25 @@ private slots:
         QCOMPARE(gridRows(w).size(), 5);
 
         QVERIFY(changeKey(w, QStringLiteral("猜的"), kNewKey));
-        QVERIFY(w.settle());
-        QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, MessageBox::Critical);
-        QCOMPARE(shown[0].text, QStringLiteral("当前密钥不正确，密钥没有修改。"));
+        bool askedAgain = false;
+        QVERIFY(withDialog<PassphraseChangeDialog>([&] { QVERIFY(w.settle()); }, [&](PassphraseChangeDialog *dialog) {
+            askedAgain = true;
+            QCOMPARE(dialog->currentEdit->text(), QStringLiteral("猜的"));
+            QCOMPARE(dialog->newEdit->text(), kNewKey);
+            QCOMPARE(dialog->repeatEdit->text(), kNewKey);
+            QCOMPARE(dialog->problemNote->text(), QStringLiteral("当前密钥不正确，请重新输入。"));
+            QVERIFY(!dialog->okButton->isEnabled());
+            QCOMPARE(verdict(fixture, kOwnKey), Verdict::Opens);
+            QVERIFY(MessageBox::takeShown().isEmpty());
+            // Typed again, the note goes; 取消 leaves everything as it was.
+            dialog->currentEdit->clear();
+            typeText(dialog->currentEdit, QStringLiteral("又猜的"));
+            QCOMPARE(dialog->problemNote->text(), QString());
+            QVERIFY(dialog->okButton->isEnabled());
+            QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        }));
+        QVERIFY(askedAgain);
+        QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(verdict(fixture, kOwnKey), Verdict::Opens);
         QVERIFY(commandsEnabled(w));
         search(w, QStringLiteral("洪"));
@@ -155,13 +173,41 @@ private slots:
 
         QVERIFY(changeKey(w, kOwnKey, kNewKey));
         QVERIFY(w.settle());
-        shown = MessageBox::takeShown();
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Information);
         QCOMPARE(verdict(fixture, kNewKey), Verdict::Opens);
         QCOMPARE(verdict(fixture, kOwnKey), Verdict::WrongKey);
         search(w, QStringLiteral("湖"));
         QCOMPARE(gridRows(w).size(), 5);
+    }
+
+    // The notes under the fields have their room from the start: neither
+    // the fields nor the dialog move or change size while the user types.
+    void theFieldsStayPutWhileTyping()
+    {
+        PassphraseChangeDialog dialog(true, false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto where = [&] {
+            QList<QRect> places{QRect(QPoint(), dialog.size())};
+            for (QWidget *widget : std::initializer_list<QWidget *>{dialog.currentEdit, dialog.newEdit,
+                                                                     dialog.repeatEdit, dialog.okButton})
+                places.append(QRect(widget->mapTo(&dialog, QPoint()), widget->size()));
+            return places;
+        };
+        const QList<QRect> before = where();
+        typeText(dialog.currentEdit, QStringLiteral("旧的密钥 old"));
+        typeText(dialog.newEdit, QStringLiteral("短"));
+        QVERIFY(!dialog.shortNote->text().isEmpty());
+        typeText(dialog.repeatEdit, QStringLiteral("不同"));
+        QVERIFY(!dialog.problemNote->text().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(where(), before);
+        dialog.newEdit->clear();
+        dialog.repeatEdit->clear();
+        QApplication::processEvents();
+        QCOMPARE(where(), before);
     }
 
     // A failure between the engine's re-key and the check: the file opens

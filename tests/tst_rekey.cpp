@@ -6,6 +6,7 @@
 #include "core/transfer/directorycheck.h"
 #include "support/fixture.h"
 #include "support/coretest.h"
+#include "support/filesizelimit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,15 +178,20 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("the check fails: re-keyed back") << "throw" << int(Outcome::KeyRestored);
-        QTest::newRow("the file is damaged: the back-up is put back") << "damage" << int(Outcome::RestoredFromBackup);
-        QTest::newRow("a spot is added meanwhile: the back-up is put back")
-            << "add spot" << int(Outcome::RestoredFromBackup);
+        QTest::addColumn<int>("spots");
+        QTest::newRow("the check fails: re-keyed back") << "throw" << int(Outcome::KeyRestored) << kSpots;
+        QTest::newRow("the file is damaged: the back-up is put back")
+            << "damage" << int(Outcome::RestoredFromBackup) << kSpots;
+        // The count differs, but the file opens intact: what was written to
+        // it stays, and the back-up is not put in its place.
+        QTest::newRow("a spot is added meanwhile: re-keyed back, the spot kept")
+            << "add spot" << int(Outcome::KeyRestored) << kSpots + 1;
     }
     void failureAfterTheRekeyLeavesTheOldKeyAndTheBackup()
     {
         QFETCH(QString, fault);
         QFETCH(int, outcome);
+        QFETCH(int, spots);
         const Fixture fixture(Fixture::smallDirectory());
         const QString path = fixture.databasePath();
         DirectoryRekey rekey(path, kTestKey, kNewKey);
@@ -207,30 +213,107 @@ private slots:
 
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
         QCOMPARE(verdict(path, kNewKey), Verdict::WrongKey);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), spots);
         QCOMPARE(failed->backupPath(), rekey.backupPath());
         QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
         QVERIFY(failed->explanation().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
         QVERIFY(!QFileInfo::exists(path + "-journal"));
     }
 
+    // Another program saving between the back-up and the re-key: it waits
+    // for the file, and nothing it committed is lost.
+    void aWriterAtTheCriticalMomentIsHeldOff()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        std::optional<QString> writerFailure;
+        bool hookRan = false;
+        rekey.setBeforeRekeyForTesting([&] {
+            hookRan = true;
+            QVERIFY(QFileInfo::exists(rekey.backupPath()));
+            try {
+                Connection other(directoryConnectionSettings(path, kTestKey));
+                other.executeScript("INSERT INTO fish (qyid, reservoir) VALUES (3, '别的程序写的')");
+            } catch (const DatabaseError &error) {
+                writerFailure = error.message();
+            }
+        });
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        QVERIFY(hookRan);
+        QVERIFY2(!failed, failed ? qPrintable(failed->explanation()) : "");
+        QVERIFY(writerFailure);
+        QVERIFY(writerFailure->contains("其他程序使用"));
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+    }
+
+    // The engine's re-key changes nothing and keeps its reason to itself:
+    // the message tells the likely one.
+    void rekeyThatCannotCommitLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("notReason");
+        QTest::newRow("another program reading") << "reader" << "可能有其他程序正在读取" << "磁盘已满";
+        QTest::newRow("a full disk") << "full disk" << "磁盘已满" << "其他程序";
+    }
     void rekeyThatCannotCommitLeavesTheFileAsItWas()
     {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QFETCH(QString, notReason);
         const Fixture fixture(Fixture::smallDirectory());
         const QString path = fixture.databasePath();
         // Another connection in the middle of reading: the engine's re-key
         // cannot commit, yet reports success.
         Connection reader(directoryConnectionSettings(path, kTestKey));
-        reader.startTransaction();
-        Statement reading(reader, "select count(*) from fish");
-        QVERIFY(reading.next());
+        std::optional<Statement> reading;
         DirectoryRekey rekey(path, kTestKey, kNewKey);
+        // No file may grow past half the directory's size from the moment
+        // the back-up is made: the re-key's journal cannot be written.
+        std::optional<FileSizeLimit> full;
+        if (fault == "reader") {
+            reader.startTransaction();
+            reading.emplace(reader, "select count(*) from fish");
+            QVERIFY(reading->next());
+        } else {
+            rekey.setBeforeRekeyForTesting([&] { full.emplace(rlim_t(QFileInfo(path).size() / 2)); });
+        }
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        full.reset();
+        reading.reset();
         reader.rollback();
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Unchanged);
         QVERIFY(failed->explanation().contains("数据库仍使用原来的密钥"));
+        QVERIFY2(failed->explanation().contains(reason), qPrintable(failed->explanation()));
+        QVERIFY(!failed->explanation().contains(notReason));
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+    }
+
+    // Another program holds the file when the check fails: the file is
+    // left alone, never replaced by the back-up.
+    void aFileHeldByAnotherProgramIsNotReplacedByTheBackup()
+    {
+        const Fixture fixture(Fixture::smallDirectory());
+        const QString path = fixture.databasePath();
+        DirectoryRekey rekey(path, kTestKey, kNewKey);
+        std::optional<Connection> other;
+        rekey.setAfterRekeyForTesting([&] {
+            other.emplace(directoryConnectionSettings(path, kNewKey));
+            other->executeScript("BEGIN EXCLUSIVE");
+            throw DatabaseError("injected failure");
+        });
+        const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
+        other.reset();
+        QVERIFY(failed);
+        QCOMPARE(failed->outcome(), Outcome::Busy);
+        QVERIFY(failed->explanation().contains("其他程序使用"));
+        QVERIFY(!failed->explanation().contains("替换数据库文件"));
+        QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
         QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 

@@ -11,6 +11,7 @@
 #include "core/directory/directorystore.h"
 #include "core/directory/spotlist.h"
 #include "core/transfer/directorybackup.h"
+#include "core/transfer/directorycheck.h"
 #include "support/coretest.h"
 #include "support/filesizelimit.h"
 #include "support/fixture.h"
@@ -151,6 +152,61 @@ private slots:
         settings.readOnly = true;
         Connection directory(settings);
         QCOMPARE(DirectoryBackup::copyTo(directory, QDir(fixture.folder()).filePath(QStringLiteral("copy.db"))), 50);
+    }
+
+    // Another program saves while a back-up is copied, a copy of several
+    // steps: its write waits for the copy, which is of one moment and
+    // completes; the write then goes ahead.
+    void aBackUpCompletesWhileAnotherProgramSaves()
+    {
+        Fixture fixture(numberedSpots(5000));
+        Session probe(fixture);
+        const int pages = probe.rows(QStringLiteral("PRAGMA page_count")).value(0).toInt();
+        QVERIFY2(pages > 2 * 256, qPrintable(QString::number(pages)));
+        ConnectionSettings settings = settingsOf(fixture);
+        settings.readOnly = true;
+        Connection directory(settings);
+        std::atomic<bool> writerWaits{false};
+        std::atomic<bool> writerDone{false};
+        std::atomic<bool> committed{false};
+        std::thread writer;
+        // Asked while the count and the copy run: the first time, another
+        // program starts a save, and the back-up goes on once that save has
+        // committed or waits for the file.
+        directory.setStopCheck([&] {
+            if (writer.joinable())
+                return false;
+            writer = std::thread([&] {
+                try {
+                    Connection other(settingsOf(fixture));
+                    other.setStopCheck([&] {
+                        writerWaits = true;
+                        return false;
+                    });
+                    other.executeScript(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (3, '另一个程序')"));
+                    committed = true;
+                } catch (const DatabaseError &) {
+                }
+                writerDone = true;
+            });
+            while (!writerWaits && !writerDone)
+                std::this_thread::yield();
+            return false;
+        });
+        const QString copy = QDir(fixture.folder()).filePath(QStringLiteral("copy.db"));
+        int spots = -1;
+        QString failure;
+        try {
+            spots = DirectoryBackup::copyTo(directory, copy);
+        } catch (const DatabaseError &error) {
+            failure = error.message();
+        }
+        QVERIFY(writer.joinable());
+        writer.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(spots, 5000);
+        QCOMPARE(DirectoryCheck::checkedSpotCount(copy, kTestKey), 5000);
+        QCOMPARE(fixture.column(QStringLiteral("select count(*) from fish")), QString::number(5000 + int(committed)));
     }
 
     void aListWaitsForAWriterThatLetsGo()

@@ -6,6 +6,7 @@
 #include "app/directoryunlock.h"
 #include "app/startup.h"
 #include "core/keyring/passphrasekeyring.h"
+#include "core/passphrase/keyprobe.h"
 #include "core/settings/settings.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/mainwindow.h"
@@ -18,7 +19,12 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTabWidget>
+
+#include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -128,6 +134,59 @@ private slots:
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
+    // Another program holds the file's lock at start: it is waited for as a
+    // save waits, then the passphrase is asked for as usual; held beyond
+    // that, the file is said to be busy, never to be damaged or on another
+    // key, and the program ends without a window.
+    void aLockedFileIsWaitedForThenSaidToBeBusy_data()
+    {
+        QTest::addColumn<bool>("letsGo");
+        QTest::newRow("let go within the wait") << true;
+        QTest::newRow("held beyond it") << false;
+    }
+    void aLockedFileIsWaitedForThenSaidToBeBusy()
+    {
+        QFETCH(bool, letsGo);
+        if (m_service.keyringRunning())
+            QSKIP("runs only before the keyring has started");
+        Fixture fixture(Fixture::smallDirectory(), true, kPassphrase);
+        std::atomic<bool> holding{false};
+        std::atomic<bool> release{false};
+        std::thread other([&] {
+            Connection connection(directoryConnectionSettings(fixture.databasePath(), kPassphrase));
+            connection.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+            holding = true;
+            QElapsedTimer held;
+            held.start();
+            while (!release && !(letsGo && held.elapsed() > Connection::kBusyWaitMs / 3))
+                QThread::msleep(10);
+            connection.rollback();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+        PromptReplies prompt({typed(kPassphrase)});
+        Startup startup;
+        const bool shown = startup.run();
+        release = true;
+        other.join();
+        const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
+        if (letsGo) {
+            QVERIFY(shown);
+            QCOMPARE(prompt.asked.size(), 1);
+            QVERIFY(settled(startup));
+            QCOMPARE(startup.mainWindow()->spotsPage()->grid()->model()->rowCount(), 5);
+            QVERIFY(boxes.isEmpty());
+            return;
+        }
+        QVERIFY(!shown);
+        QCOMPARE(startup.exitStatus(), 1);
+        QCOMPARE(prompt.asked.size(), 0);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MessageBox::Critical);
+        QCOMPARE(boxes[0].text, QStringLiteral("无法打开钓场库“%1”：文件正被其他程序使用，等候数秒后仍未释放。"
+                                               "请关闭正在使用它的程序后再试。")
+                                    .arg(QDir::toNativeSeparators(fixture.databasePath())));
+    }
+
     // The key setting opens the file: nothing is asked. A missing file is
     // not asked about either: the window says that it is missing.
     void noQuestionWhenNoneIsNeeded_data()
@@ -220,6 +279,54 @@ private slots:
         QCOMPARE(kept.status, remember ? Status::Done : Status::NotFound);
         QCOMPARE(kept.passphrase, remember ? kPassphrase : QString());
         QVERIFY(settled(startup));
+    }
+
+    // Back-ups that a change of key left behind when the program was ended
+    // before removing them: removed at the next start when the directory
+    // holds every spot they hold, else named.
+    void backUpsLeftByAChangeOfKey_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copyKey");
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("named");
+        const QString none;
+        const QString builtIn = kTestKey;
+        const QString extra = QStringLiteral("INSERT INTO fish (id, qyid, reservoir) VALUES (99, 3, '只在备份里');");
+        const QString stamped = QStringLiteral("fidb-before-rekey-2026-12-14-174512.db");
+        QTest::newRow("every spot in the directory") << stamped << builtIn << none << true << false;
+        QTest::newRow("a spot the directory lacks") << stamped << builtIn << extra << false << true;
+        QTest::newRow("on a key not tried") << stamped << QStringLiteral("别的密钥") << none << false << true;
+        QTest::newRow("a name not of the program's making")
+            << QStringLiteral("fidb-before-rekey-mine.db") << builtIn << none << false << false;
+    }
+    void backUpsLeftByAChangeOfKey()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copyKey);
+        QFETCH(QString, extraSql);
+        QFETCH(bool, removed);
+        QFETCH(bool, named);
+        Fixture fixture(Fixture::smallDirectory(), true, kPassphrase);
+        const QString copy = QDir(fixture.folder()).filePath(name);
+        {
+            ConnectionSettings settings = directoryConnectionSettings(copy, copyKey);
+            settings.createIfMissing = true;
+            Connection connection(settings);
+            connection.executeScript(Fixture::schemaSql() + Fixture::smallDirectory() + extraSql);
+        }
+        const KeySetting setting(kPassphrase);
+        Startup startup;
+        QVERIFY(startsWithoutAsking(startup));
+        QCOMPARE(!QFileInfo::exists(copy), removed);
+        const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
+        QCOMPARE(boxes.size(), named ? 1 : 0);
+        if (named) {
+            QCOMPARE(boxes[0].kind, MessageBox::Information);
+            QVERIFY(boxes[0].text.contains(QDir::toNativeSeparators(copy)));
+        }
+        QCOMPARE(KeyProbe::check(fixture.databasePath(), kPassphrase).verdict, KeyProbe::Verdict::Opens);
     }
 
     // The passphrases typed at start-up and in 修改密钥…, and the key from

@@ -61,7 +61,16 @@ QString tooManyTriesText(const QString &databasePath)
 
 Result run(const QString &databasePath, const QString &configuredKey, const std::function<void()> &beforeAsking)
 {
-    if (KeyProbe::check(databasePath, configuredKey).verdict != Verdict::WrongKey)
+    const auto busy = [&](const QString &message) {
+        if (beforeAsking)
+            beforeAsking();
+        MessageBox::critical(nullptr, message);
+        return Result{Outcome::Busy, {}, false};
+    };
+    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
+    if (configured.verdict == Verdict::Busy)
+        return busy(configured.message);
+    if (configured.verdict != Verdict::WrongKey)
         return {Outcome::Open, configuredKey, false};
 
     const bool keyringRuns = PassphraseKeyring::available();
@@ -87,6 +96,9 @@ Result run(const QString &databasePath, const QString &configuredKey, const std:
     case UnlockAttempts::Outcome::TooManyTries:
         MessageBox::critical(nullptr, tooManyTriesText(databasePath));
         return {Outcome::TooManyTries, {}, false};
+    case UnlockAttempts::Outcome::Busy:
+        MessageBox::critical(nullptr, unlocked.message);
+        return {Outcome::Busy, {}, false};
     case UnlockAttempts::Outcome::Unusable:
         // The file changed meanwhile; the window says what is wrong with it.
         break;

@@ -26,6 +26,9 @@ enum class Outcome {
     Cancelled,
     // Three wrong passphrases; the user has been told.
     TooManyTries,
+    // Another program held the file beyond the wait a save makes; the user
+    // has been told. A busy file is never taken for a wrong key.
+    Busy,
 };
 
 struct Result {

@@ -2,11 +2,13 @@
 
 #include "app/directoryunlock.h"
 #include "core/directory/directorydatabase.h"
+#include "core/passphrase/rekeyleftovers.h"
 #include "core/settings/settings.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/spotspage.h"
+#include "gui/messagebox.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -41,6 +43,17 @@ void Startup::step(const char *name)
         onStep(name);
 }
 
+void Startup::sweepRekeyLeftovers(const QString &key)
+{
+    // The old key of an interrupted change is most often the built-in one.
+    const RekeyLeftovers::Found found = RekeyLeftovers::sweep(
+        DirectoryDatabase::currentPath(), key, {Settings::defaultDatabaseKey(), Settings::databaseKey()});
+    if (!found.kept.isEmpty()) {
+        m_splash->hide();
+        MessageBox::information(nullptr, RekeyLeftovers::keptText(found.kept));
+    }
+}
+
 bool Startup::run()
 {
     m_splash = new LogoWindow(LogoWindow::Mode::Splash);
@@ -58,6 +71,7 @@ bool Startup::run()
         return false;
     }
     step("key found");
+    sweepRekeyLeftovers(unlock.key);
 
     m_mainWindow = std::make_unique<MainWindow>();
     step("main window created");

@@ -11,7 +11,8 @@ class MainWindow;
 
 // The start-up order: the splash shows and paints first; the key that opens
 // the directory file is found (the user may be asked for the passphrase:
-// DirectoryUnlock); then the main window and the directory's database come
+// DirectoryUnlock); back-ups left by an interrupted change of key are
+// removed or named (RekeyLeftovers); then the main window and the directory's database come
 // into being, the splash goes, and the main window shows. The window's
 // connection touches the database only once the main window is shown. When
 // the user cancels the question, or gives three wrong passphrases, no window
@@ -43,6 +44,9 @@ public:
 
 private:
     void step(const char *name);
+    // Removes the back-ups an interrupted change of key left beside the
+    // directory file, or names those it keeps.
+    void sweepRekeyLeftovers(const QString &key);
 
     QPointer<LogoWindow> m_splash;
     std::unique_ptr<DirectoryDatabase> m_database;

@@ -10,7 +10,10 @@ namespace TerminalUnlock {
 Result run(const QString &databasePath, const QString &configuredKey, CommandLineText::Language language)
 {
     using namespace CommandLineText;
-    if (KeyProbe::check(databasePath, configuredKey).verdict != KeyProbe::Verdict::WrongKey)
+    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
+    if (configured.verdict == KeyProbe::Verdict::Busy)
+        return {false, {}, configured.message};
+    if (configured.verdict != KeyProbe::Verdict::WrongKey)
         return {true, configuredKey, {}};
 
     TerminalPassphrase::Status lastStatus = TerminalPassphrase::Status::Read;
@@ -32,6 +35,8 @@ Result run(const QString &databasePath, const QString &configuredKey, CommandLin
         return {true, unlocked.passphrase, {}};
     case UnlockAttempts::Outcome::TooManyTries:
         return {false, {}, tooManyTries(language, databasePath)};
+    case UnlockAttempts::Outcome::Busy:
+        return {false, {}, unlocked.message};
     case UnlockAttempts::Outcome::Unusable:
         // The file changed meanwhile; opening it says what is wrong.
         return {true, configuredKey, {}};

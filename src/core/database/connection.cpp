@@ -18,6 +18,8 @@ namespace {
 
 // How many engine steps pass between two asks whether to stop.
 constexpr int kProgressSteps = 4000;
+// How many pages the online back-up copies between two asks whether to stop.
+constexpr int kCopyStepPages = 256;
 // How long a wait for a lock sleeps between two tries.
 constexpr int kBusyPollMs = 10;
 
@@ -242,8 +244,12 @@ void Connection::copyInto(Connection &target)
     if (!backup)
         target.throwEngineError();
     int rc;
-    // A step at a time, so that a long copy can be watched and stopped.
-    while ((rc = m_api->backup_step(backup, 256)) == SQLITE_OK) {
+    // A step at a time, so that a long copy can be stopped between steps.
+    while ((rc = m_api->backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
+        if (askToStop()) {
+            m_api->backup_finish(backup);
+            throw StatementCancelled();
+        }
     }
     m_api->backup_finish(backup);
     if (rc == SQLITE_DONE)

@@ -82,7 +82,10 @@ public:
     bool inTransaction() const;
 
     // Copies the whole database, as it is at one moment, into `target` (an
-    // open connection to another file) with the engine's online back-up.
+    // open connection to another file) with the engine's online back-up. The
+    // stop check is asked between steps of a few hundred pages. Within a
+    // read transaction of this connection the copy is of that transaction's
+    // moment; without one, another program's change starts it over.
     void copyInto(Connection &target);
 
     // Runs SQL text that may hold several statements and returns no rows.

@@ -2,6 +2,7 @@
 
 #include "core/database/connection.h"
 #include "core/directory/directorydatabase.h"
+#include "core/passphrase/journalroom.h"
 #include "core/passphrase/keyprobe.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/directorycheck.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -78,19 +80,39 @@ int DirectoryRekey::run()
     const KeyProbe::Result current = KeyProbe::check(m_path, m_currentKey);
     if (current.verdict == KeyProbe::Verdict::WrongKey)
         throw Failed(Outcome::CurrentKeyWrong, QStringLiteral("当前密钥打不开这个文件。"), {});
-    if (current.verdict == KeyProbe::Verdict::Unusable)
+    if (current.verdict == KeyProbe::Verdict::Unusable || current.verdict == KeyProbe::Verdict::Busy)
         throw Failed(Outcome::NotStarted, current.message, {});
 
+    // The file's write lock is held from before the back-up until the
+    // re-key commits: no other program's change can fall between the copy
+    // and the re-key, so the spots counted here are those the re-keyed file
+    // must hold. Readers (the back-up's own connection) still get in.
+    Connection holder(directoryConnectionSettings(m_path, m_currentKey));
     int spotsBefore = 0;
+    bool backupMade = false;
     try {
-        Connection source(directoryConnectionSettings(m_path, m_currentKey));
-        spotsBefore = DirectoryBackup::copyTo(source, m_backupPath);
+        holder.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        spotsBefore = DirectoryCheck::spotCount(holder);
+        ConnectionSettings reading = directoryConnectionSettings(m_path, m_currentKey);
+        reading.readOnly = true;
+        Connection source(reading);
+        const int spotsInBackup = DirectoryBackup::copyTo(source, m_backupPath);
+        backupMade = true;
+        if (spotsInBackup != spotsBefore)
+            throw DatabaseError(QStringLiteral("备份中有 %1 处钓场，而钓场库中有 %2 处。")
+                                    .arg(spotsInBackup)
+                                    .arg(spotsBefore));
+        if (m_beforeRekey)
+            m_beforeRekey();
     } catch (const DatabaseError &error) {
+        holder.close();
+        if (backupMade)
+            QFile::remove(m_backupPath);
         throw Failed(Outcome::NotStarted, error.message(), {});
     }
     std::optional<QString> reason;
     try {
-        rekeyInPlace(m_currentKey, m_newKey);
+        rekeyOn(holder, m_newKey);
         if (m_afterRekey)
             m_afterRekey();
         const int spotsAfter = DirectoryCheck::checkedSpotCount(m_path, m_newKey);
@@ -104,7 +126,7 @@ int DirectoryRekey::run()
         reason = QString::fromUtf8(error.what());
     }
     if (reason)
-        throw Failed(restoreOldKey(spotsBefore), *reason, m_backupPath);
+        throw Failed(restoreOldKey(), *reason, m_backupPath);
 
     // A file with a key of the user's own is theirs alone to open (where
     // that cannot be said, nothing else changes).
@@ -114,10 +136,13 @@ int DirectoryRekey::run()
     return spotsBefore;
 }
 
-void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
+void DirectoryRekey::rekeyOn(Connection &connection, const QString &to)
 {
     {
-        Connection connection(directoryConnectionSettings(m_path, from));
+        // The connection's own idea of the key is now the new one, whether
+        // or not the file took it: it goes (ending the transaction that held
+        // the file, whose work the re-key committed or rolled back itself).
+        const auto closeAfterwards = qScopeGuard([&] { connection.close(); });
         sqlite3 *db = connection.handle();
         const std::shared_ptr<const SqliteApi> &api = connection.api();
         if (!api->rekey)
@@ -126,40 +151,67 @@ void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
         const QByteArray keyBytes = to.toUtf8();
         if (api->rekey(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
             connection.throwEngineError();
-        // The connection's own idea of the key is now the new one, whether
-        // or not the file took it: it goes.
     }
-    // The engine reports success even when its transaction failed.
-    if (KeyProbe::check(m_path, to).verdict != KeyProbe::Verdict::Opens)
+    // The engine reports success even when its transaction failed, and
+    // keeps its reason to itself: a full disk is told by the room left for
+    // the re-key's journal, anything else is most likely another reader.
+    if (KeyProbe::check(m_path, to).verdict != KeyProbe::Verdict::Opens) {
+        if (const std::optional<QString> shortage = JournalRoom::shortage(m_path))
+            throw DatabaseError(QStringLiteral("数据库引擎没有修改密钥：%1。").arg(*shortage));
         throw DatabaseError(QStringLiteral("数据库引擎没有修改密钥，可能有其他程序正在读取这个文件。"));
+    }
 }
 
-bool DirectoryRekey::holdsOldKey(int spotsBefore) const
+void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
+{
+    Connection connection(directoryConnectionSettings(m_path, from));
+    rekeyOn(connection, to);
+}
+
+bool DirectoryRekey::opensIntactWith(const QString &key) const
 {
     try {
-        return KeyProbe::check(m_path, m_currentKey).verdict == KeyProbe::Verdict::Opens
-               && DirectoryCheck::checkedSpotCount(m_path, m_currentKey) == spotsBefore;
+        if (KeyProbe::check(m_path, key).verdict != KeyProbe::Verdict::Opens)
+            return false;
+        DirectoryCheck::checkedSpotCount(m_path, key);
+        return true;
     } catch (const DatabaseError &) {
         return false;
     }
 }
 
-DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey(int spotsBefore)
+bool DirectoryRekey::isBusy() const
 {
-    if (holdsOldKey(spotsBefore))
+    for (const QString &key : {m_currentKey, m_newKey}) {
+        if (KeyProbe::check(m_path, key).verdict == KeyProbe::Verdict::Busy)
+            return true;
+    }
+    return false;
+}
+
+// The back-up goes in place only when the file itself cannot be had under
+// the old key: a file that opens intact holds whatever other programs
+// committed since the back-up, and their work is kept whatever the count.
+DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey()
+{
+    if (opensIntactWith(m_currentKey))
         return Outcome::Unchanged;
     try {
         if (KeyProbe::check(m_path, m_newKey).verdict == KeyProbe::Verdict::Opens) {
             rekeyInPlace(m_newKey, m_currentKey);
-            if (holdsOldKey(spotsBefore))
+            if (opensIntactWith(m_currentKey))
                 return Outcome::KeyRestored;
         }
     } catch (const DatabaseError &) {
         // The back-up is next.
     }
+    // A file merely held by another program is no broken file: the back-up
+    // never goes over it.
+    if (isBusy())
+        return Outcome::Busy;
     try {
         restoreFromBackup();
-        if (holdsOldKey(spotsBefore))
+        if (opensIntactWith(m_currentKey))
             return Outcome::RestoredFromBackup;
     } catch (const DatabaseError &) {
     }
@@ -202,6 +254,11 @@ QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, 
         break;
     case Outcome::RestoredFromBackup:
         text = QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")
+                   .arg(reason);
+        break;
+    case Outcome::Busy:
+        text = QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
+                              "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。")
                    .arg(reason);
         break;
     case Outcome::Lost:

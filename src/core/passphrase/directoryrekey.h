@@ -5,33 +5,37 @@
 #include <QString>
 #include <functional>
 
+class Connection;
 class QDateTime;
 
 // Changes the key of a directory file, so that from then on only the new key
 // opens it, without ever leaving the file unreadable with the old one:
 //
 //  1. the current key is tried on the file (a wrong one changes nothing);
-//  2. a checked back-up, keyed with the current key, is written beside the
+//  2. the file's write lock is taken and its spots counted; from here until
+//     the re-key commits no other program can change the file;
+//  3. a checked back-up, keyed with the current key, is written beside the
 //     file (DirectoryBackup::copyTo);
-//  3. the engine re-encrypts the file in place (sqlite3_rekey);
-//  4. the file is opened afresh with the new key, its integrity checked and
-//     its spots counted against the count before.
+//  4. the engine re-encrypts the file in place (sqlite3_rekey);
+//  5. the file is opened afresh with the new key, its integrity checked and
+//     its spots counted against the count of step 2.
 //
-// Success is reported only after step 4; the back-up is then removed, for it
+// Success is reported only after step 5; the back-up is then removed, for it
 // opens with the old key, which is often being changed because someone else
-// knows it (setKeepBackup keeps it). When anything fails after step 3 began,
+// knows it (setKeepBackup keeps it). When anything fails after step 4 began,
 // the file is brought back to the old key: re-keyed back when it opens with
-// the new key, else replaced by the back-up in one rename; the failure says
-// which happened and where the back-up is.
+// the new key, and replaced by the back-up (in one rename) only when the file
+// itself cannot be had intact under the old key; the failure says which
+// happened and where the back-up is.
 //
 // The engine's re-key is one write transaction over every page: a crash or
 // a power cut midway leaves a journal that the next opening, with either key,
 // rolls back, so the file is then still on the old key. It needs about the
-// file's size of free space for that journal, besides the back-up. It cannot
-// commit while another connection is reading the file (it then changes
-// nothing, and step 4 finds the file still on the old key): the program's
-// own connection must have no statement open meanwhile, and nothing may write
-// to the file until run() returns.
+// file's size of free space for that journal, besides the back-up (a lack of
+// it is said as such). It cannot commit while another connection is reading
+// the file (it then changes nothing, and step 5 finds the file still on the
+// old key): the program's own connection must have no statement open
+// meanwhile.
 //
 // run() takes as long as copying the file twice: call it off the window's
 // thread. Its connections are its own and closed before it returns.
@@ -46,6 +50,9 @@ public:
     const QString &backupPath() const { return m_backupPath; }
     void setKeepBackup(bool keep) { m_keepBackup = keep; }
 
+    // Tests: runs after the back-up is made, while the file is held, before
+    // the re-key; whatever it throws stops the change before it began.
+    void setBeforeRekeyForTesting(std::function<void()> hook) { m_beforeRekey = std::move(hook); }
     // Tests: runs after the engine's re-key and before the check; whatever it
     // throws counts as a failure found by the check.
     void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
@@ -68,6 +75,9 @@ public:
             RestoredFromBackup,
             // Even restoring failed: the back-up is all there is.
             Lost,
+            // Another program held the file beyond the wait, so it could not
+            // be looked at: it was left as it was, on one of the two keys.
+            Busy,
         };
         // message() is the explanation below.
         Failed(Outcome outcome, const QString &reason, QString backupPath);
@@ -90,15 +100,20 @@ public:
     };
 
 private:
+    // Re-keys the file open on `connection` (whose key is the file's) and
+    // closes it; throws when the file did not take the key.
+    void rekeyOn(Connection &connection, const QString &to);
     void rekeyInPlace(const QString &from, const QString &to);
-    Failed::Outcome restoreOldKey(int spotsBefore);
+    Failed::Outcome restoreOldKey();
     void restoreFromBackup();
-    bool holdsOldKey(int spotsBefore) const;
+    bool opensIntactWith(const QString &key) const;
+    bool isBusy() const;
 
     QString m_path;
     QString m_currentKey;
     QString m_newKey;
     QString m_backupPath;
     bool m_keepBackup = false;
+    std::function<void()> m_beforeRekey;
     std::function<void()> m_afterRekey;
 };

@@ -47,6 +47,9 @@ Result readSchema(const SqliteApi &api, sqlite3 *db, const QString &path)
     if ((rc & 0xff) == SQLITE_NOTADB)
         return {Verdict::WrongKey, {}};
     const int code = api.extended_errcode(db);
+    if (DatabaseMessages::isBusy(code))
+        return {Verdict::Busy,
+                DatabaseMessages::cannotOpen(path, OpenProblem::InUse, code, {}, QString::fromUtf8(api.errmsg(db)))};
     return refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api.errmsg(db)));
 }
 
@@ -92,6 +95,7 @@ Result check(const QString &databasePath, const QString &key)
         const int code = api->extended_errcode(db);
         result = refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api->errmsg(db)));
     } else {
+        api->busy_timeout(db, Connection::kBusyWaitMs);
         result = readSchema(*api, db, path);
     }
     api->close_v2(db);

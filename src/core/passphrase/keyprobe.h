@@ -5,7 +5,8 @@
 // Whether a key opens a directory file: the question start-up asks of each
 // passphrase the user types, and the re-key of its current and new key. It
 // opens the file through the engine the program uses, applies the key, reads
-// the schema table once and closes again; nothing is written, but a journal
+// the schema table once (waiting for another program's lock as a save does)
+// and closes again; nothing is written, but a journal
 // left by an interrupted write is rolled back as any opening would.
 namespace KeyProbe {
 
@@ -14,6 +15,9 @@ enum class Verdict {
     // The engine read the file as no database: with SQLCipher a wrong key and
     // a file that is not a database look the same.
     WrongKey,
+    // Another program held the file's lock beyond the wait a save makes
+    // (Connection::kBusyWaitMs): whether the key is right is not known.
+    Busy,
     // Something no other key would change: the file is missing, unreadable or
     // not encrypted, the engine cannot be loaded or has no encryption.
     Unusable,
@@ -21,7 +25,7 @@ enum class Verdict {
 
 struct Result {
     Verdict verdict = Verdict::Unusable;
-    // The reason, for Unusable only.
+    // The reason, for Busy and Unusable only.
     QString message;
 };
 

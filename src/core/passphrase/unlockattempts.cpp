@@ -15,6 +15,8 @@ Result run(const Ask &ask, const TryKey &tryKey, int maxTries)
             return {Outcome::Unlocked, answer->passphrase, answer->remember, {}};
         case KeyProbe::Verdict::Unusable:
             return {Outcome::Unusable, {}, false, tried.message};
+        case KeyProbe::Verdict::Busy:
+            return {Outcome::Busy, {}, false, tried.message};
         case KeyProbe::Verdict::WrongKey:
             previousWasWrong = true;
             break;

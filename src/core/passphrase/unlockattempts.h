@@ -36,6 +36,8 @@ enum class Outcome {
     TooManyTries,
     // The file cannot be opened with any key; `message` says why.
     Unusable,
+    // Another program holds the file's lock; `message` says so.
+    Busy,
 };
 
 struct Result {

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QScopeGuard>
 
 namespace DirectoryBackup {
 
@@ -21,19 +22,45 @@ QString defaultFileName(const QDate &date)
 
 namespace {
 
+std::function<void(const QString &)> &afterCopyHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// The count and the copy are taken in one read transaction: no other
+// program's change can fall between them, and the engine's copy, which
+// would start over after each such change, runs to its end. A writer waits
+// for it meanwhile, as for any reader.
+int copyInOneRead(Connection &directory, Connection &copy)
+{
+    const bool ownTransaction = !directory.inTransaction();
+    if (ownTransaction)
+        directory.startTransaction();
+    const auto endRead = qScopeGuard([&] {
+        if (ownTransaction)
+            directory.rollbackQuietly();
+    });
+    const int spots = DirectoryCheck::spotCount(directory);
+    directory.copyInto(copy);
+    return spots;
+}
+
 int copy(Connection &directory, const QString &target)
 {
     const QString &key = directory.settings().key;
     PartialFile partial(target, PartialFile::Access::OwnerOnly);
     const QString &temporary = partial.path();
 
-    const int spotsHere = DirectoryCheck::spotCount(directory);
+    int spotsHere = 0;
     {
         ConnectionSettings settings = directoryConnectionSettings(temporary, key);
         settings.createIfMissing = true;
         Connection copy(settings);
-        directory.copyInto(copy);
+        spotsHere = copyInOneRead(directory, copy);
     }
+    if (afterCopyHook())
+        afterCopyHook()(temporary);
     const int spotsThere = DirectoryCheck::checkedSpotCount(temporary, key);
     if (spotsThere != spotsHere)
         throw DatabaseError(QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
@@ -42,6 +69,11 @@ int copy(Connection &directory, const QString &target)
 }
 
 } // namespace
+
+void setAfterCopyForTesting(std::function<void(const QString &)> hook)
+{
+    afterCopyHook() = std::move(hook);
+}
 
 int copyTo(Connection &directory, const QString &target)
 {

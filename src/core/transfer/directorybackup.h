@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Connection;
 class QDate;
 
-// A consistent copy of the open directory, made while the program runs:
-// written with the engine's online back-up under a temporary name beside the
+// A consistent copy of the open directory, made while the program runs and
+// other programs use the file: written in one read transaction (writers wait
+// for it) with the engine's online back-up under a temporary name beside the
 // target, keyed with the same key, opened again and checked (integrity and
 // the number of spots) before it takes the target's name. The copy is
 // readable by its owner alone (0600); a target that is a link is written
@@ -20,5 +22,9 @@ QString defaultFileName(const QDate &date);
 // Copies the directory open on `directory` (with that connection's key) to
 // `target`; returns the number of spots in the copy.
 int copyTo(Connection &directory, const QString &target);
+
+// Tests: runs on every copy once it is written and before it is checked,
+// with the copy's temporary path; empty to stop.
+void setAfterCopyForTesting(std::function<void(const QString &copyPath)> hook);
 
 } // namespace DirectoryBackup

@@ -35,6 +35,14 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
     form->addRow(QStringLiteral("再次输入新密钥："), repeatEdit);
     shortNote = note(this, QStringLiteral("shortNote"));
     problemNote = note(this, QStringLiteral("problemNote"));
+    // Room for two lines each, shown or not: the fields and buttons stay
+    // where they are while the notes come and go.
+    for (QLabel *label : {shortNote, problemNote}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
+    }
     if (offerRemember)
         rememberBox = PassphraseParts::rememberBox(this, QStringLiteral("把新密钥存入桌面的密钥环，启动时不再询问。"));
     QDialogButtonBox *buttons = okCancel(this, &okButton, &cancelButton);
@@ -52,6 +60,11 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
         if (edit)
             connect(edit, &QLineEdit::textChanged, this, &PassphraseChangeDialog::review);
     }
+    if (currentEdit)
+        connect(currentEdit, &QLineEdit::textEdited, this, [this] {
+            m_currentWrong = false;
+            review();
+        });
     review();
     (currentEdit ? currentEdit : newEdit)->setFocus();
 }
@@ -77,6 +90,24 @@ void PassphraseChangeDialog::setRemember(bool remember)
         rememberBox->setChecked(remember);
 }
 
+void PassphraseChangeDialog::setTyped(const QString &current, const QString &fresh, const QString &repeated)
+{
+    if (currentEdit)
+        currentEdit->setText(current);
+    newEdit->setText(fresh);
+    repeatEdit->setText(repeated);
+}
+
+void PassphraseChangeDialog::sayCurrentWrong()
+{
+    if (!currentEdit)
+        return;
+    m_currentWrong = true;
+    review();
+    currentEdit->setFocus();
+    currentEdit->selectAll();
+}
+
 void PassphraseChangeDialog::review()
 {
     using PassphraseParts::say;
@@ -86,7 +117,9 @@ void PassphraseChangeDialog::review()
                        ? QStringLiteral("新密钥少于 %1 个字符，容易被猜中；更长的密钥更安全。").arg(kShortLength)
                        : QString());
     QString problem;
-    if (!repeated.isEmpty() && repeated != fresh)
+    if (m_currentWrong)
+        problem = QStringLiteral("当前密钥不正确，请重新输入。");
+    else if (!repeated.isEmpty() && repeated != fresh)
         problem = QStringLiteral("两次输入的新密钥不一致。");
     else if (currentEdit && !fresh.isEmpty() && fresh == currentEdit->text())
         problem = QStringLiteral("新密钥与当前密钥相同。");

@@ -12,7 +12,8 @@ class QPushButton;
 // agree and differ from the current one; a line says what is still wrong.
 // A new passphrase shorter than kShortLength gets a warning but is accepted:
 // the user weighs it (a short one on a computer of their own is their call),
-// as long as it is not empty. Enter presses 确定, Esc cancels.
+// as long as it is not empty. Enter presses 确定, Esc cancels. The notes
+// have their room from the start, so nothing moves while the user types.
 //
 // The dialog only asks; the caller checks the current passphrase against the
 // file and changes the key (DirectoryRekey).
@@ -32,6 +33,11 @@ public:
     // The checkbox's state when the dialog opens: on when the passphrase
     // was remembered so far.
     void setRemember(bool remember);
+    // Fills the fields in, as the user typed them before.
+    void setTyped(const QString &current, const QString &fresh, const QString &repeated);
+    // The current passphrase given before did not open the directory: said
+    // until it is changed, and 确定 waits for that.
+    void sayCurrentWrong();
 
     QLabel *introLabel = nullptr;
     // Null when the current passphrase is not asked for.
@@ -49,4 +55,6 @@ public:
 
 private:
     void review();
+
+    bool m_currentWrong = false;
 };

@@ -10,13 +10,24 @@
 #include "gui/messagebox.h"
 #include "gui/progressstrip.h"
 
-#include <optional>
+#include <QLineEdit>
+
 
 struct DirectoryKeyChange::Outcome {
     // The spots counted in the re-keyed file, after success.
     std::optional<int> spots;
+    // The current passphrase typed did not open the file: nothing was done.
+    bool currentKeyWrong = false;
     // What the user is told after a failure: it names the back-up.
     QString explanation;
+};
+
+// What the user typed, handed back to the dialog when it asks again.
+struct DirectoryKeyChange::Typed {
+    QString current;
+    QString fresh;
+    QString repeated;
+    bool remember = false;
 };
 
 DirectoryKeyChange::DirectoryKeyChange(Parts parts, QObject *parent)
@@ -46,7 +57,12 @@ bool DirectoryKeyChange::letGo()
 
 void DirectoryKeyChange::changeKey()
 {
-    CommandGuard::run([this] {
+    ask({});
+}
+
+void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)
+{
+    CommandGuard::run([&] {
         if (!m_connection || m_running)
             return;
         // Refused before the user types anything when other work is going
@@ -60,17 +76,26 @@ void DirectoryKeyChange::changeKey()
         const bool onBuiltInKey = keyInUse == Settings::defaultDatabaseKey();
         PassphraseChangeDialog dialog(!onBuiltInKey, PassphraseKeyring::available(), m_parts.window);
         dialog.setRemember(m_remembered);
+        if (wrongBefore) {
+            // Asked again after a wrong current passphrase, as it was typed.
+            dialog.setTyped(wrongBefore->current, wrongBefore->fresh, wrongBefore->repeated);
+            dialog.setRemember(wrongBefore->remember);
+            dialog.sayCurrentWrong();
+        }
         if (dialog.exec() != QDialog::Accepted)
             return;
         // The directory's file says whether the current passphrase is right.
-        const QString currentKey = onBuiltInKey ? keyInUse : dialog.currentPassphrase();
+        const Typed typed{dialog.currentPassphrase(), dialog.newPassphrase(), dialog.repeatEdit->text(),
+                          dialog.remember()};
+        const QString currentKey = onBuiltInKey ? keyInUse : typed.current;
         if (letGo())
-            start(currentKey, dialog.newPassphrase(), dialog.remember());
+            start(currentKey, typed);
     });
 }
 
-void DirectoryKeyChange::start(const QString &currentKey, const QString &newKey, bool remember)
+void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
 {
+    const QString newKey = typed.fresh;
     m_running = true;
     const QString path = m_connection->settings().databasePath;
     const auto afterRekey = m_afterRekey;
@@ -87,6 +112,9 @@ void DirectoryKeyChange::start(const QString &currentKey, const QString &newKey,
             Outcome outcome;
             try {
                 outcome.spots = rekey.run();
+            } catch (const DirectoryRekey::Failed &failed) {
+                outcome.currentKeyWrong = failed.outcome() == DirectoryRekey::Failed::Outcome::CurrentKeyWrong;
+                outcome.explanation = failed.message();
             } catch (const DatabaseError &error) {
                 outcome.explanation = error.message();
             } catch (const std::exception &error) {
@@ -96,23 +124,30 @@ void DirectoryKeyChange::start(const QString &currentKey, const QString &newKey,
             }
             return outcome;
         },
-        [self, newKey, remember](const Outcome &outcome) {
+        [self, typed](const Outcome &outcome) {
             if (self)
-                self->finish(outcome, newKey, remember);
+                self->finish(outcome, typed);
         });
 }
 
-void DirectoryKeyChange::finish(const Outcome &outcome, const QString &newKey, bool remember)
+void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
 {
     m_running = false;
     if (outcome.spots)
-        m_connection->setKey(newKey);
+        m_connection->setKey(typed.fresh);
     m_parts.holdAgain();
+    if (outcome.currentKeyWrong) {
+        // Nothing was done: the question comes back with what was typed.
+        ask(typed);
+        return;
+    }
     if (!outcome.spots) {
         MessageBox::critical(m_parts.window, outcome.explanation);
         return;
     }
-    keepInKeyring(newKey, remember);
+    // The line may still say that the directory is on the built-in key.
+    m_parts.setStatus(QStringLiteral("密钥已修改，钓场库已用新密钥打开（%1 处钓场）。").arg(*outcome.spots));
+    keepInKeyring(typed.fresh, typed.remember);
     MessageBox::information(m_parts.window,
                             QStringLiteral("密钥已修改：钓场库已用新密钥重新打开，检查无误（%1 处钓场）。\n"
                                            "以后打开钓场库要用新密钥，请记住它。")

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Connection;
 class PassphraseKeyring;
@@ -61,11 +62,15 @@ public slots:
 
 private:
     struct Outcome;
+    struct Typed;
+    // Shows the change dialog; after a wrong current passphrase, filled in
+    // as typed and saying so.
+    void ask(const std::optional<Typed> &wrongBefore);
     // Lets go of the file; false, holding it again and saying why, when other
     // work still runs in the background.
     bool letGo();
-    void start(const QString &currentKey, const QString &newKey, bool remember);
-    void finish(const Outcome &outcome, const QString &newKey, bool remember);
+    void start(const QString &currentKey, const Typed &typed);
+    void finish(const Outcome &outcome, const Typed &typed);
     void keepInKeyring(const QString &newKey, bool remember);
 
     Parts m_parts;
