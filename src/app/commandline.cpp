@@ -65,14 +65,17 @@ constexpr int kShownRowNumbers = 10;
 void printReasons(QTextStream &out, const ImportReport &report)
 {
     for (const ImportReport::Group &group : report.groups()) {
-        if (group.outcome != ImportReport::Outcome::Skipped)
+        if (group.reason.isEmpty())
             continue;
         QStringList numbers;
         for (qint64 n : group.rowNumbers.mid(0, kShownRowNumbers))
             numbers.append(QString::number(n));
         if (group.rows > numbers.size())
             numbers.append(QStringLiteral("…"));
-        out << QStringLiteral("  跳过 %1 行：%2（第 %3 行）").arg(group.rows).arg(group.reason, numbers.join(QStringLiteral(", ")))
+        out << QStringLiteral("  %1 %2 行：%3（第 %4 行）")
+                   .arg(ImportReport::outcomeName(group.outcome))
+                   .arg(group.rows)
+                   .arg(group.reason, numbers.join(QStringLiteral(", ")))
             << '\n';
     }
 }
@@ -100,8 +103,10 @@ int importFile(const CommandLineOptions &options)
                        .arg(c.newSpots)
                        .arg(c.duplicates)
                        .arg(c.missingRegion)
-                       .arg(c.invalid)
-                << '\n';
+                       .arg(c.invalid);
+            if (c.notSpots > 0)
+                out << QStringLiteral("，不是钓场 %1").arg(c.notSpots);
+            out << '\n';
             out << QStringLiteral("导入时将%1").arg(summary.wouldDo.summary()) << '\n';
             printReasons(out, summary.wouldDo);
             return 0;
