@@ -253,6 +253,10 @@ private slots:
                                                 << "新增 1 处，更新 0 处，跳过 1 处" << QStringList{"", same2};
         QTest::newRow("namesakes that differ") << "新湖,大,优,某路,江夏区,张三\n新湖,大,优,某路,江夏区,李四"
                                                << "新增 2 处，更新 0 处，跳过 0 处" << QStringList{"", ""};
+        QTest::newRow("each repeat finds its namesake")
+            << "新湖,大,优,某路,江夏区,张三\n新湖,大,优,某路,江夏区,李四\n新湖,大,优,某路,江夏区,李四\n新湖,大,优,某路,江夏区,"
+            << "新增 2 处，更新 0 处，跳过 2 处"
+            << QStringList{"", "", ImportDecision::sameAsRowMessage(3), same2};
         QTest::newRow("same name, other region") << "新湖,大,优,某路,江夏区,\n新湖,大,优,某路,黄陂区,"
                                                  << "新增 2 处，更新 0 处，跳过 0 处" << QStringList{"", ""};
         QTest::newRow("in a region still to be made") << "新湖,大,优,某路,湖北省/新市,\n新湖,大,优,某路,湖北省/新市,"

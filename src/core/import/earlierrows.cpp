@@ -49,16 +49,23 @@ void EarlierRows::mark(ImportedRow &row)
         return;
     const quint64 key = keyOf(row);
     const Earlier self = earlierOf(row);
-    qint64 first = 0;
-    for (auto it = m_rows.constFind(key); it != m_rows.cend() && it.key() == key; ++it)
-        if (sameSpot(*it, self) && (first == 0 || it->number < first))
-            first = it->number;
-    if (first == 0) {
-        m_rows.insert(key, self);
+    const auto first = m_first.constFind(key);
+    if (first == m_first.cend()) {
+        m_first.insert(key, self);
+        return;
+    }
+    // The earliest row it repeats: the first of the name, else the earliest
+    // of the namesakes that followed it.
+    qint64 repeated = sameSpot(*first, self) ? first->number : 0;
+    for (auto it = m_more.constFind(key); repeated != first->number && it != m_more.cend() && it.key() == key; ++it)
+        if (sameSpot(*it, self) && (repeated == 0 || it->number < repeated))
+            repeated = it->number;
+    if (repeated == 0) {
+        m_more.insert(key, self);
         return;
     }
     row.status = ImportStatus::Duplicate;
-    row.sameAsRow = first;
+    row.sameAsRow = repeated;
     row.reason.clear();
     row.existingSpotId.clear();
     row.existingFields = {};

@@ -32,5 +32,8 @@ private:
     static Earlier earlierOf(const ImportedRow &row);
     static bool sameSpot(const Earlier &earlier, const Earlier &row);
 
-    QMultiHash<quint64, Earlier> m_rows;
+    // The first row of each name and region (most are the only one), then
+    // the namesakes that follow it.
+    QHash<quint64, Earlier> m_first;
+    QMultiHash<quint64, Earlier> m_more;
 };
