@@ -15,7 +15,8 @@
 // thread: the file read and every row checked against the directory on a
 // read-only connection of its own. Every row is counted; only the first
 // kKeptRows are handed on for display, each of their texts cut to
-// kKeptCharacters, so memory stays bounded whatever the file holds.
+// kKeptCharacters, so memory stays small whatever the file holds (beside
+// the few hashes per row that tell a repeated row, EarlierRows).
 class ImportPreview {
 public:
     static constexpr int kKeptRows = 10000;
