@@ -207,11 +207,12 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         QFile csv(QDir(fixture.folder()).filePath("in.csv"));
         QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write("\xEF\xBB\xBF水域名称,钓场规模,鱼情,具体地址,所属区域\r\n"
-                  "新湖,大,优,某路1号,湖北省/武汉市/江夏区\r\n"
-                  "汤逊湖,大,优,某路2号,湖北省/武汉市/江夏区\r\n"
-                  "远湖,中,差,某路3号,湖北省/武汉市/新洲区\r\n"
-                  ",中,差,某路4号,湖北省/武汉市/江夏区\r\n");
+        csv.write("\xEF\xBB\xBF水域名称,钓场规模,鱼情,具体地址,所属区域,加入时间\r\n"
+                  "新湖,大,优,某路1号,湖北省/武汉市/江夏区,去年\r\n"
+                  "汤逊湖,大,优,某路2号,湖北省/武汉市/江夏区,\r\n"
+                  "远湖,中,差,某路3号,湖北省/武汉市/新洲区,\r\n"
+                  ",中,差,某路4号,湖北省/武汉市/江夏区,\r\n"
+                  "北湖,中,差,某路5号,新区,2025年5月9日\r\n");
         csv.close();
         QFile database(fixture.databasePath());
         QVERIFY(database.open(QIODevice::ReadOnly));
@@ -222,9 +223,13 @@ private slots:
                                           QStringLiteral("zh_CN.UTF-8"));
         QVERIFY(dry.finished);
         QCOMPARE(dry.status, 0);
-        QVERIFY2(dry.out.contains(QStringLiteral("共 4 行：新增 1，相同 1，区域不存在 1，无效 1")), qPrintable(dry.out));
-        QVERIFY2(dry.out.contains(QStringLiteral("新增 2 处，更新 0 处，跳过 2 处")), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains(QStringLiteral("共 5 行：新增 1，相同 1，区域不存在 2，无效 1")), qPrintable(dry.out));
+        QVERIFY2(dry.out.contains(QStringLiteral("新增 3 处，更新 0 处，跳过 2 处")), qPrintable(dry.out));
         QVERIFY2(dry.out.contains(QStringLiteral("垂钓水域名称不能为空")), qPrintable(dry.out));
+        // The rows whose date is none, and where a region named alone goes.
+        QVERIFY2(dry.out.contains(QStringLiteral("新增 1 行：加入时间不是可识别的日期，按单元格原文保存。（第 2 行）")),
+                 qPrintable(dry.out));
+        QVERIFY2(dry.out.contains(QStringLiteral("新增 1 行：只写了名称的新区域建在顶层。（第 6 行）")), qPrintable(dry.out));
         QVERIFY(database.open(QIODevice::ReadOnly));
         QVERIFY(database.readAll() == before);
         database.close();
@@ -233,9 +238,10 @@ private slots:
         const ProcessRun real = runProgram({"--import", "in.csv"}, fixture.folder(), QStringLiteral("zh_CN.UTF-8"));
         QVERIFY(real.finished);
         QCOMPARE(real.status, 0);
-        QVERIFY2(real.out.contains(QStringLiteral("新增 1 处，更新 0 处，跳过 3 处")), qPrintable(real.out));
+        QVERIFY2(real.out.contains(QStringLiteral("新增 1 处，更新 0 处，跳过 4 处")), qPrintable(real.out));
         QVERIFY2(real.out.contains(QStringLiteral("区域“湖北省/武汉市/新洲区”不存在（未选择新建）")), qPrintable(real.out));
-        QCOMPARE(fixture.column("select reservoir from fish where id > 5 order by id"), QStringLiteral("新湖"));
+        QCOMPARE(fixture.column("select reservoir || '|' || add_time from fish where id > 5 order by id"),
+                 QStringLiteral("新湖|去年"));
 
         const ProcessRun missing = runProgram({"--import", "gone.csv"}, fixture.folder());
         QVERIFY(missing.finished);

@@ -10,6 +10,7 @@
 #include "core/import/numberformats.h"
 #include "core/import/regionpath.h"
 #include "core/import/regionresolver.h"
+#include "core/import/nonspotrow.h"
 
 #include <QTest>
 
@@ -27,10 +28,27 @@ QList<RegionRow> regions()
     };
 }
 
-// A spot called 汤逊湖 in 江夏区 (key 3).
-QString findSpot(const QString &regionId, const QString &name)
+SpotFields spotFields(const QString &name, const QString &phone)
 {
-    return regionId == u"3" && name == u"汤逊湖" ? QStringLiteral("spot-17") : QString();
+    SpotFields f;
+    f.name = name;
+    f.scale = QStringLiteral("大");
+    f.fishSituation = QStringLiteral("鲫鱼");
+    f.address = QStringLiteral("江夏");
+    f.managingBody = QStringLiteral("水务局");
+    f.phone = phone;
+    return f;
+}
+
+// A spot called 汤逊湖 in 江夏区 (key 3); two called 同名塘 in 洪山区 (key
+// 4), told apart by their phones.
+QList<StoredSpot> findSpot(const QString &regionId, const QString &name)
+{
+    if (regionId == u"3" && name == u"汤逊湖")
+        return {{"spot-17", spotFields(name, "1"), "2015-9-1"}};
+    if (regionId == u"4" && name == u"同名塘")
+        return {{"spot-20", spotFields(name, "1"), "2015-9-1"}, {"spot-21", spotFields(name, "2"), "2015-9-1"}};
+    return {};
 }
 
 const QStringList kTitles = {"水域名称", "钓场规模", "鱼情", "具体地址", "所属区域", "加入时间"};
@@ -158,11 +176,19 @@ private slots:
         QTest::newRow("yyyy-mm-dd") << "2015-03-04" << "2015-3-4";
         QTest::newRow("yyyy/m/d") << "2015/3/4" << "2015-3-4";
         QTest::newRow("blanks around") << " 2015/03/04 " << "2015-3-4";
+        QTest::newRow("dots") << "2025.5.9" << "2025-5-9";
+        QTest::newRow("Chinese") << "2025年5月9日" << "2025-5-9";
+        QTest::newRow("Chinese, two digits") << "2025年05月09日" << "2025-5-9";
+        QTest::newRow("eight digits") << "20250509" << "2025-5-9";
+        QTest::newRow("eight digits, no such day") << "20251345" << "";
+        QTest::newRow("seven digits") << "2025059" << "";
+        QTest::newRow("Chinese without 日") << "2025年5月9" << "";
+        QTest::newRow("no such month") << "2025-13-45" << "";
+        QTest::newRow("a word") << "去年" << "";
         QTest::newRow("mixed separators") << "2015-3/4" << "";
         QTest::newRow("no such day") << "2015-2-30" << "";
         QTest::newRow("day first") << "4/3/2015" << "";
         QTest::newRow("with a time") << "2015-3-4 10:00" << "";
-        QTest::newRow("Chinese") << "2015年3月4日" << "";
         QTest::newRow("empty") << "" << "";
     }
     void datesOfCells()
@@ -170,8 +196,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, date);
         QCOMPARE(AddedDate::fromText(text), date);
-        const QDate today(2024, 12, 1);
-        QCOMPARE(AddedDate::forCell(text, today), date.isEmpty() ? QStringLiteral("2024-12-1") : date);
+
+        // A row's date: today's only where the cell is empty; a cell that
+        // holds no date is kept as written and marked.
+        const RegionResolver resolver(regions());
+        ImportRowChecker checker(ColumnMapping::fromTitles(kTitles), resolver, findSpot, QDate(2024, 12, 1));
+        const ImportedRow checked = checker.check(row({"东湖", "大", "鲫鱼", "东湖路", "湖北省/武汉市/洪山区", text}));
+        QCOMPARE(checked.status, ImportStatus::New);
+        const bool empty = text.trimmed().isEmpty();
+        QCOMPARE(checked.addedDate, empty ? QStringLiteral("2024-12-1") : date.isEmpty() ? text : date);
+        QCOMPARE(checked.dateUnreadable, !empty && date.isEmpty());
     }
 
     void workbookDates_data()
@@ -288,7 +322,11 @@ private slots:
         const int fresh = int(ImportStatus::New), invalid = int(ImportStatus::Invalid);
         const QString region = QStringLiteral("湖北省/武汉市/洪山区");
         QTest::newRow("new") << QStringList{"东湖", "大", "鲫鱼", "东湖路", region} << "" << fresh << "";
-        QTest::newRow("blanks are content") << QStringList{" ", " ", " ", " ", region} << "" << fresh << "";
+        QTest::newRow("blanks are content") << QStringList{"湖", " ", " ", " ", region} << "" << fresh << "";
+        QTest::newRow("a blank name is none") << QStringList{" 　", "大", "鲫鱼", "东湖路", region} << "" << invalid
+                                              << ImportRowChecker::emptyNameMessage();
+        QTest::newRow("blanks around a name") << QStringList{" 东湖\t", "大", "鲫鱼", "东湖路", region} << "" << fresh
+                                              << "";
         QTest::newRow("no name") << QStringList{"", "大", "鲫鱼", "东湖路", region} << "" << invalid
                                  << ImportRowChecker::emptyNameMessage();
         QTest::newRow("no size") << QStringList{"东湖", "", "鲫鱼", "东湖路", region} << "" << invalid
@@ -309,6 +347,26 @@ private slots:
                                         << int(ImportStatus::MissingRegion) << ImportRowChecker::unknownRegionMessage();
         QTest::newRow("duplicate") << QStringList{"汤逊湖", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
                                    << int(ImportStatus::Duplicate) << "";
+        QTest::newRow("duplicate, blanks around") << QStringList{" 汤逊湖 ", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
+                                                  << int(ImportStatus::Duplicate) << "";
+        const int notASpot = int(ImportStatus::NotASpot);
+        QTest::newRow("total") << QStringList{"合计", "", "", "", ""} << "" << notASpot << NonSpotRow::totalMessage();
+        QTest::newRow("total with a count") << QStringList{"总计：", "25 处", "", "", "", "1,024"} << "" << notASpot
+                                            << NonSpotRow::totalMessage();
+        QTest::newRow("subtotal in another column") << QStringList{"", "", "", "小计", "", "3"} << "" << notASpot
+                                                    << NonSpotRow::totalMessage();
+        QTest::newRow("total with text beside") << QStringList{"合计", "大", "", "", ""} << "" << invalid
+                                                << ImportRowChecker::emptyFishSituationMessage();
+        QTest::newRow("a spot called 合计塘") << QStringList{"合计塘", "大", "鲫鱼", "东湖路", region} << "" << fresh << "";
+        QTest::newRow("note") << QStringList{"注：以上数据截至 2024 年底"} << "" << notASpot << NonSpotRow::noteMessage();
+        QTest::newRow("note in a later column") << QStringList{"", "", "制表人：张三"} << "" << notASpot
+                                                << NonSpotRow::noteMessage();
+        QTest::newRow("a short note") << QStringList{"注：见附表"} << "本行只有 1 个单元格" << notASpot
+                                      << NonSpotRow::noteMessage();
+        QTest::newRow("a note that swallowed rows") << QStringList{"注：见\n下,大,优"} << "引号没有闭合" << invalid
+                                                    << "引号没有闭合";
+        QTest::newRow("a lone name is a spot") << QStringList{"东湖"} << "" << invalid
+                                               << ImportRowChecker::emptyScaleMessage();
         QTest::newRow("same name elsewhere is new") << QStringList{"汤逊湖", "大", "鲫鱼", "江夏", "荆州市/江夏区"} << ""
                                                     << fresh << "";
     }
@@ -324,10 +382,60 @@ private slots:
         QCOMPARE(checked.number, 5);
         QCOMPARE(int(checked.status), status);
         QCOMPARE(checked.reason, reason);
-        QCOMPARE(checked.fields.name, cells.value(0));
+        if (checked.status == ImportStatus::NotASpot)
+            return;
+        QCOMPARE(checked.fields.name, cells.value(0).trimmed());
         QCOMPARE(checked.addedDate, QStringLiteral("2024-12-1"));
         if (checked.status == ImportStatus::Duplicate)
             QCOMPARE(checked.existingSpotId, QStringLiteral("spot-17"));
+    }
+
+    // Several stored spots of the row's name: the row is the one whose every
+    // field it gives; otherwise it is none of them. One stored spot of the
+    // name: updating it changes only what the row fills.
+    void storedNamesakes_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<QStringList>("changes");
+        const QString hongshan = QStringLiteral("湖北省/武汉市/洪山区");
+        const QString jiangxia = QStringLiteral("湖北省/武汉市/江夏区");
+        QTest::newRow("the first, as exported")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2015-9-1", "水务局", "1"} << "spot-20" << QStringList{};
+        QTest::newRow("the second, as exported")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2015-9-1", "水务局", "2"} << "spot-21" << QStringList{};
+        QTest::newRow("the date written otherwise")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2015/09/01", "水务局", "2"} << "spot-21"
+            << QStringList{};
+        QTest::newRow("neither: another phone")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2015-9-1", "水务局", "3"} << "" << QStringList{};
+        QTest::newRow("neither: a field left empty")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2015-9-1", "", "2"} << "" << QStringList{};
+        QTest::newRow("neither: another date")
+            << QStringList{"同名塘", "大", "鲫鱼", "江夏", hongshan, "2016-9-1", "水务局", "2"} << "" << QStringList{};
+        QTest::newRow("one spot: nothing to change")
+            << QStringList{"汤逊湖", "大", "鲫鱼", "江夏", jiangxia, "", "", ""} << "spot-17" << QStringList{};
+        QTest::newRow("one spot: empty cells change nothing")
+            << QStringList{"汤逊湖", "小", "鲫鱼", "江夏", jiangxia, "", "", "9"} << "spot-17"
+            << QStringList{"钓场规模:大>小", "联系电话:1>9"};
+    }
+    void storedNamesakes()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, spot);
+        QFETCH(QStringList, changes);
+        const RegionResolver resolver(regions());
+        ImportRowChecker checker(ColumnMapping::fromTitles(kTitles + QStringList{"管理单位", "联系电话"}), resolver,
+                                 findSpot, QDate(2024, 12, 1));
+        const ImportedRow checked = checker.check(row(cells));
+        QCOMPARE(checked.status, ImportStatus::Duplicate);
+        QCOMPARE(checked.existingSpotId, spot);
+        if (spot.isEmpty())
+            QCOMPARE(checked.reason, ImportRowChecker::ambiguousNamesakeMessage(2, QStringLiteral("同名塘")));
+        QStringList seen;
+        for (const FieldChange &change : checked.changes)
+            seen.append(QStringLiteral("%1:%2>%3").arg(importFieldTitle(change.field), change.before, change.after));
+        QCOMPARE(seen, changes);
     }
 
     void aSharedRegionNameAsksForThePath()
@@ -392,7 +500,7 @@ private slots:
         for (ImportStatus s : {ImportStatus::New, ImportStatus::New, ImportStatus::Duplicate, ImportStatus::Invalid,
                                ImportStatus::MissingRegion, ImportStatus::Invalid, ImportStatus::Invalid})
             counts.add(s);
-        QCOMPARE(counts, (ImportCounts{2, 1, 1, 3}));
+        QCOMPARE(counts, (ImportCounts{2, 1, 1, 3, 0, 0, 0}));
         QCOMPARE(counts.total(), 7);
     }
 };

@@ -108,7 +108,7 @@ private slots:
         dialog.updateDuplicatesCheck->setChecked(true);
         QVERIFY(dialog.importButton->isEnabled());
         QCOMPARE(dialog.rowsModel->data(dialog.rowsModel->index(2, ImportRowsModel::ResultColumn)).toString(),
-                 QStringLiteral("将更新已有的同名钓场"));
+                 QStringLiteral("将更新：钓场规模“大”→“中”；具体地址“湖北省武汉市江夏区汤逊湖”→“新址”；鱼情“优”→“差”"));
         QCOMPARE(dialog.countsLabel->text(), counts(0, 1, 1, 2));
     }
 
@@ -137,6 +137,50 @@ private slots:
         QCOMPARE(dialog.countsLabel->text(), counts(0, 1, 1, 2));
         QCOMPARE(dialog.rowsModel->data(dialog.rowsModel->index(0, ImportRowsModel::FirstFieldColumn)).toString(),
                  QStringLiteral("新湖"));
+    }
+
+    // Rows that need an answer bring their question: where a region named
+    // without a path is made, and what becomes of a date that is none. The
+    // rows say what each answer does, and writing follows it.
+    void questionsOnlyWhenRowsNeedThem()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString plainPath = files.filePath("plain.csv");
+        writeFile(plainPath, kSpots);
+        {
+            ImportDialog plain(plainPath, settingsOf(fixture));
+            plain.show();
+            QVERIFY(settled(plain));
+            QVERIFY(!plain.bareRegionParentBox->isVisible());
+            QVERIFY(!plain.unreadableDatesBox->isVisible());
+        }
+        const QString path = files.filePath("spots.csv");
+        writeFile(path, QStringLiteral("水域名称,钓场规模,鱼情,具体地址,所属区域,加入时间\r\n新湖,大,优,某路,新区,去年\r\n"
+                                       "北湖,大,优,某路,新区,2025年5月9日\r\n")
+                            .toUtf8());
+        ImportDialog dialog(path, settingsOf(fixture));
+        dialog.show();
+        QVERIFY(settled(dialog));
+        QVERIFY(dialog.bareRegionParentBox->isVisible());
+        QVERIFY(dialog.unreadableDatesBox->isVisible());
+        QVERIFY(dialog.countsLabel->text().contains(QStringLiteral("（其中加入时间无法识别 1）")));
+        const auto result = [&](int row) {
+            return dialog.rowsModel->data(dialog.rowsModel->index(row, ImportRowsModel::ResultColumn)).toString();
+        };
+        QCOMPARE(result(0), QStringLiteral("将在顶层新建区域“新区”（加入时间不是可识别的日期，按单元格原文保存。）"));
+        QCOMPARE(result(1), QStringLiteral("将在顶层新建区域“新区”"));
+        dialog.bareRegionParentBox->setCurrentIndex(dialog.bareRegionParentBox->findText(QStringLiteral("湖北省/武汉市")));
+        QCOMPARE(result(1), QStringLiteral("将在“湖北省/武汉市”下新建区域“新区”"));
+        dialog.unreadableDatesBox->setCurrentIndex(1);
+        QCOMPARE(result(0), QStringLiteral("跳过：加入时间不是可识别的日期（选择了跳过）。"));
+
+        QTest::mouseClick(dialog.importButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000));
+        QCOMPARE(dialog.report().summary(), QStringLiteral("新增 1 处，更新 0 处，跳过 1 处；新建区域 1 个"));
+        QCOMPARE(fixture.column("select reservoir || '|' || add_time || '|' || qy || '|' || pid from fish join qy "
+                                "on qy.id = fish.qyid where fish.id > 5"),
+                 QStringLiteral("北湖|2025-5-9|新区|2"));
     }
 
     void aBrokenFileSaysWhy()

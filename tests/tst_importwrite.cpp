@@ -7,7 +7,9 @@
 #include "core/directory/spotcolumns.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
+#include "core/import/importdecision.h"
 #include "core/import/importpreview.h"
+#include "core/import/nonspotrow.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/importwriter.h"
 #include "core/import/regionpath.h"
@@ -24,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <xlsxwriter.h>
 
@@ -149,7 +153,11 @@ private slots:
                        + "INSERT INTO qy (id, qy, pid) VALUES (20, 'A/B 湖区', 5);"
                          "INSERT INTO fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, jm, add_time)"
                          " VALUES (20, '\"老\",湖', '中', '=SUM(1)', '-某路', '@李', '+86 123', '优', 'a\r\nb', '\"L\",H',"
-                         " '2020-2-29');");
+                         " '2020-2-29');"
+                         // Namesakes in one region, told apart by their phones.
+                         "INSERT INTO fish (qyid, reservoir, scale, manage, address, connect, phone, yq, bz, jm, add_time)"
+                         " VALUES (3, '同名塘', '小', '局', '路', '', '1', '优', '', 'TMT', '2021-1-1'),"
+                         " (3, '同名塘', '小', '局', '路', '', '2', '优', '', 'TMT', '2021-1-1');");
         QTemporaryDir files;
         const QString path = files.filePath(fileName);
         writeTenColumns(source, path);
@@ -157,11 +165,129 @@ private slots:
         Fixture target;
         const ImportReport report =
             ImportWriter::write(settingsOf(target), sourceAt(path), chosen(false, true), nullptr);
-        QCOMPARE(report.added(), 6);
+        QCOMPARE(report.added(), 8);
         QCOMPARE(report.skipped(), 0);
         QCOMPARE(spotsWithPaths(target), spotsWithPaths(source));
         // Only the regions on the way to a spot were made.
         QCOMPARE(report.regionsCreated(), 8);
+
+        // Into the directory it came from, updating: each row finds its own
+        // spot, namesakes included, and nothing changes.
+        const QStringList before = spotsWithPaths(source);
+        const ImportReport again =
+            ImportWriter::write(settingsOf(source), sourceAt(path), chosen(true, true), nullptr);
+        QCOMPARE(again.summary(), QStringLiteral("新增 0 处，更新 0 处，跳过 8 处"));
+        QCOMPARE(spotsWithPaths(source), before);
+    }
+
+    // Updating a spot of the same name changes only the fields the file
+    // fills; a row that changes nothing is the same, not updated. The
+    // preview lists each change, old and new.
+    void updatingChangesOnlyWhatTheFileGives_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("changes");
+        const QString was = QStringLiteral("大|武汉市江夏区水务局|湖北省武汉市江夏区汤逊湖|||优|城中湖");
+        QTest::newRow("empty cells erase nothing")
+            << "汤逊湖,大,优,湖北省武汉市江夏区汤逊湖,,李四,,"
+            << "新增 0 处，更新 1 处，跳过 0 处"
+            << "大|武汉市江夏区水务局|湖北省武汉市江夏区汤逊湖|李四||优|城中湖" << QStringList{"联系人:>李四"};
+        QTest::newRow("nothing to change") << "汤逊湖,大,优,湖北省武汉市江夏区汤逊湖,,,,城中湖"
+                                           << "新增 0 处，更新 0 处，跳过 1 处" << was << QStringList{};
+        QTest::newRow("blanks around the name") << " 汤逊湖 ,大,优,湖北省武汉市江夏区汤逊湖,,,,"
+                                                << "新增 0 处，更新 0 处，跳过 1 处" << was << QStringList{};
+        QTest::newRow("every field") << "汤逊湖,小,差,新址,新局,王五,123,新注"
+                                     << "新增 0 处，更新 1 处，跳过 0 处" << "小|新局|新址|王五|123|差|新注"
+                                     << QStringList{"钓场规模:大>小", "管理单位:武汉市江夏区水务局>新局",
+                                                    "具体地址:湖北省武汉市江夏区汤逊湖>新址", "联系人:>王五",
+                                                    "联系电话:>123", "鱼情:优>差", "备注:城中湖>新注"};
+    }
+    void updatingChangesOnlyWhatTheFileGives()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, summary);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, changes);
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        QStringList cells = line.split(u',');
+        cells.insert(4, QStringLiteral("湖北省/武汉市/江夏区"));
+        writeFile(path, QStringLiteral("水域名称,钓场规模,鱼情,具体地址,所属区域,管理单位,联系人,联系电话,备注\r\n%1\r\n")
+                            .arg(cells.join(u','))
+                            .toUtf8());
+        const Previewed p = preview(fixture, sourceAt(path), chosen(true, false));
+        QCOMPARE(p.rows.size(), 1);
+        QStringList seen;
+        for (const FieldChange &change : p.rows.at(0).changes)
+            seen.append(QStringLiteral("%1:%2>%3").arg(importFieldTitle(change.field), change.before, change.after));
+        QCOMPARE(seen, changes);
+        QCOMPARE(p.summary.wouldDo.summary(), summary);
+
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), chosen(true, false), nullptr);
+        QCOMPARE(report.summary(), summary);
+        QCOMPARE(fixture.column("select scale || '|' || manage || '|' || address || '|' || connect || '|' || phone || '|' "
+                                "|| yq || '|' || bz from fish where id = 1"),
+                 stored);
+        // The name, the date and the other spots stay as they were.
+        QCOMPARE(fixture.column("select reservoir || '|' || add_time from fish where id = 1"), QStringLiteral("汤逊湖|2015-9-1"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+    }
+
+    // A row of the same name in the same region as an earlier row of the
+    // file is that row again; namesakes that differ are two spots. Writing
+    // follows the preview.
+    void rowsRepeatedInTheFile_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("reasons");
+        const QString same2 = ImportDecision::sameAsRowMessage(2);
+        QTest::newRow("the same row twice") << "新湖,大,优,某路,江夏区,\n新湖,大,优,某路,江夏区,"
+                                            << "新增 1 处，更新 0 处，跳过 1 处" << QStringList{"", same2};
+        QTest::newRow("again with fewer fields") << "新湖,大,优,某路,江夏区,张三\n新湖,大,优,某路,江夏区,"
+                                                 << "新增 1 处，更新 0 处，跳过 1 处" << QStringList{"", same2};
+        QTest::newRow("blanks around the name") << " 新湖,大,优,某路,江夏区,\n新湖 ,大,优,某路,江夏区,"
+                                                << "新增 1 处，更新 0 处，跳过 1 处" << QStringList{"", same2};
+        QTest::newRow("namesakes that differ") << "新湖,大,优,某路,江夏区,张三\n新湖,大,优,某路,江夏区,李四"
+                                               << "新增 2 处，更新 0 处，跳过 0 处" << QStringList{"", ""};
+        QTest::newRow("each repeat finds its namesake")
+            << "新湖,大,优,某路,江夏区,张三\n新湖,大,优,某路,江夏区,李四\n新湖,大,优,某路,江夏区,李四\n新湖,大,优,某路,江夏区,"
+            << "新增 2 处，更新 0 处，跳过 2 处"
+            << QStringList{"", "", ImportDecision::sameAsRowMessage(3), same2};
+        QTest::newRow("same name, other region") << "新湖,大,优,某路,江夏区,\n新湖,大,优,某路,黄陂区,"
+                                                 << "新增 2 处，更新 0 处，跳过 0 处" << QStringList{"", ""};
+        QTest::newRow("in a region still to be made") << "新湖,大,优,某路,湖北省/新市,\n新湖,大,优,某路,湖北省/新市,"
+                                                      << "新增 1 处，更新 0 处，跳过 1 处；新建区域 1 个"
+                                                      << QStringList{"", same2};
+        QTest::newRow("a stored spot twice: updated once")
+            << "汤逊湖,中,优,某路,江夏区,\n汤逊湖,小,优,某路,江夏区," << "新增 0 处，更新 1 处，跳过 1 处"
+            << QStringList{"", same2};
+        QTest::newRow("after a row to skip") << "斧头湖,,优,某路,江夏区,\n斧头湖,大,优,某路,江夏区,"
+                                             << "新增 0 处，更新 1 处，跳过 1 处"
+                                             << QStringList{ImportRowChecker::emptyScaleMessage(), ""};
+    }
+    void rowsRepeatedInTheFile()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, reasons);
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        writeFile(path, (QStringLiteral("水域名称,钓场规模,鱼情,具体地址,所属区域,联系人\n") + lines + u'\n').toUtf8());
+        const Previewed p = preview(fixture, sourceAt(path), chosen(true, true));
+        QStringList seen;
+        for (const ImportedRow &row : p.rows)
+            seen.append(ImportDecision::of(row, chosen(true, true)).reason);
+        QCOMPARE(seen, reasons);
+        QCOMPARE(p.summary.wouldDo.summary().section(u'；', 0, 0), summary.section(u'；', 0, 0));
+        const int before = fixture.column("select count(*) from fish").toInt();
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), chosen(true, true), nullptr);
+        QCOMPARE(report.summary(), summary);
+        QCOMPARE(fixture.column("select count(*) from fish").toInt(), before + report.added());
     }
 
     // The export as it is written: a file it wrote imports back with no
@@ -316,11 +442,12 @@ private slots:
         QCOMPARE(fixture.column("select count(*) from fish"), QString::number(5 + report.added()));
         if (create) {
             // Both levels made once, under the region the path found; the
-            // rows without a date took today's.
+            // row without a date took today's, the one whose date is none
+            // keeps its text.
             QCOMPARE(fixture.column("select qy || '<' || pid from qy where id > 9 order by id"),
                      QStringLiteral("新洲区<2|北镇<10"));
             QCOMPARE(fixture.column("select add_time || '@' || qyid from fish where reservoir in ('北湖', '南湖') order by id"),
-                     QStringLiteral("2024-12-1@11|2024-12-1@11"));
+                     QStringLiteral("2024-12-1@11|不是日期@11"));
             QCOMPARE(report.onlyRegion(), QString());
         } else {
             QCOMPARE(fixture.column("select count(*) from qy"), QStringLiteral("9"));
@@ -330,6 +457,170 @@ private slots:
         QVERIFY(csv.startsWith(QByteArray(CsvText::kByteOrderMark) + QStringLiteral("结果,原因,行数,行号\r\n").toUtf8()));
         if (!create)
             QVERIFY(csv.contains(QStringLiteral("跳过,区域“湖北省/武汉市/新洲区/北镇”不存在（未选择新建）。,2,\"4, 5\"").toUtf8()));
+    }
+
+    // A date the cell holds is read in each common form; one that cannot be
+    // read is never replaced by today's: kept as written or skipped, as the
+    // user chooses. Today's date only where the cell is empty.
+    void datesAsWritten_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("stored"); // empty: the row is skipped
+        QTest::newRow("Chinese") << "2025年5月9日" << false << "2025-5-9";
+        QTest::newRow("dots") << "2025.5.9" << false << "2025-5-9";
+        QTest::newRow("slashes") << "2025/5/9" << false << "2025-5-9";
+        QTest::newRow("eight digits") << "20250509" << false << "2025-5-9";
+        QTest::newRow("empty: today") << "" << false << "2024-12-1";
+        QTest::newRow("no such day, kept") << "2025-13-45" << true << "2025-13-45";
+        QTest::newRow("no such day, skipped") << "2025-13-45" << false << "";
+        QTest::newRow("a word, kept") << "去年" << true << "去年";
+        QTest::newRow("a word, skipped") << "去年" << false << "";
+    }
+    void datesAsWritten()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, keep);
+        QFETCH(QString, stored);
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        writeFile(path, kTitles + QStringLiteral("新湖,大,优,某路,江夏区,%1,\r\n").arg(cell).toUtf8());
+        ImportChoices choices;
+        choices.keepUnreadableDates = keep;
+        const Previewed p = preview(fixture, sourceAt(path), choices);
+        const bool unreadable = !cell.isEmpty() && stored != u"2025-5-9" && stored != u"2024-12-1";
+        QCOMPARE(p.summary.counts.unreadableDates, unreadable ? 1 : 0);
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), choices, nullptr);
+        QCOMPARE(fixture.column("select add_time from fish where reservoir = '新湖'"), stored);
+        // The report names the rows, kept or skipped.
+        const QList<ImportReport::Group> groups = report.groups();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups[0].reason, !unreadable ? QString()
+                                   : keep      ? ImportDecision::unreadableDateKeptMessage()
+                                               : ImportDecision::unreadableDateSkippedMessage());
+        QCOMPARE(groups[0].rowNumbers, unreadable ? QList<qint64>{2} : QList<qint64>{});
+    }
+
+    // Totals and notes below the table are no spots, neither invalid nor
+    // written.
+    void totalsAndNotesAreNoSpots()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        writeFile(path, kTitles
+                            + QStringLiteral("新湖,大,优,某路1号,江夏区,,\r\n"
+                                             "北湖,大,优,某路2号,江夏区,,\r\n"
+                                             "合计,2,,,,,\r\n"
+                                             ",,,,,,\r\n"
+                                             "注：以上为 2024 年的资料\r\n")
+                                  .toUtf8());
+        const Previewed p = preview(fixture, sourceAt(path));
+        QCOMPARE(p.summary.counts.notSpots, 2);
+        QCOMPARE(p.summary.counts.invalid, 0);
+        QCOMPARE(p.rows.at(2).reason, NonSpotRow::totalMessage());
+        QCOMPARE(p.rows.at(3).reason, NonSpotRow::noteMessage());
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), {}, nullptr);
+        QCOMPARE(report.summary(), QStringLiteral("新增 2 处，更新 0 处，跳过 2 处"));
+    }
+
+    // A region named without a path that the directory lacks is made where
+    // the user says, the top level unless told otherwise, and the preview
+    // and the report say where.
+    void aBareNewRegionGoesWhereChosen_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("parentPath");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("the top, by default") << "" << "" << "新区<-1";
+        QTest::newRow("under 武汉市") << "2" << "湖北省/武汉市" << "新区<2";
+    }
+    void aBareNewRegionGoesWhereChosen()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, parentPath);
+        QFETCH(QString, made);
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        writeFile(path, kTitles + QStringLiteral("新湖,大,优,某路1号,新区,,\r\n北湖,大,优,某路2号,新区,,\r\n").toUtf8());
+        ImportChoices choices = chosen(false, true);
+        choices.bareRegionParent = parent;
+        choices.bareRegionParentPath = parentPath;
+        const Previewed p = preview(fixture, sourceAt(path), choices);
+        QCOMPARE(p.summary.counts.bareNewRegions, 2);
+        QVERIFY(std::any_of(p.summary.regionPaths.cbegin(), p.summary.regionPaths.cend(),
+                            [](const auto &region) { return region.second == u"湖北省/武汉市"; }));
+        const QString where = parent.isEmpty() ? QStringLiteral("只写了名称的新区域建在顶层。")
+                                               : QStringLiteral("只写了名称的新区域建在“湖北省/武汉市”下。");
+        QCOMPARE(ImportDecision::of(p.rows.at(0), choices).reason, where);
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), choices, nullptr);
+        QCOMPARE(report.summary(), QStringLiteral("新增 2 处，更新 0 处，跳过 0 处；新建区域 1 个"));
+        QCOMPARE(report.groups().at(0).reason, where);
+        QCOMPARE(fixture.column("select qy || '<' || pid from qy where id > 9"), made);
+    }
+
+    // Another program writes between the preview and the import: the import
+    // decides against the directory as it finds it once it holds the write
+    // lock, which it keeps until it commits. All of the import or none, its
+    // counts as it reports them, the other program's rows intact.
+    void anotherWriterBetweenPreviewAndImport()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        QByteArray rows = kTitles;
+        // Rows that write nothing, then two new ones: the other program tries
+        // its own 新塘 while the import reads.
+        for (int i = 0; i < 3000; ++i)
+            rows += QStringLiteral("汤逊湖,大,优,湖北省武汉市江夏区汤逊湖,江夏区,,\r\n").toUtf8();
+        rows += QStringLiteral("新塘,大,优,某路,江夏区,,\r\n远塘,大,优,某路,江夏区,,\r\n").toUtf8();
+        writeFile(path, rows);
+        const Previewed p = preview(fixture, sourceAt(path));
+        QCOMPARE(p.summary.counts.newSpots, 2);
+
+        // Between the preview and the import another program adds 远塘 and
+        // a spot of its own, and is still writing (its transaction open)
+        // when the import starts.
+        Session other(fixture);
+        other.connection.open();
+        other.connection.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        other.connection.executeScript(QStringLiteral(
+            "INSERT INTO fish (qyid, reservoir, scale, yq, address) VALUES (3, '远塘', '中', '差', '他处'),"
+            " (4, '他塘', '小', '优', '某地')"));
+        std::thread finishing([&] {
+            // Long enough for the import to have begun, were it not waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.connection.commit();
+        });
+        bool tried = false, refused = false;
+        ImportReport report;
+        try {
+            report = ImportWriter::write(settingsOf(fixture), sourceAt(path), {}, nullptr, [&](qint64, double) {
+                if (tried)
+                    return;
+                // While the import decides, the other program cannot write.
+                tried = true;
+                other.connection.api()->busy_timeout(other.connection.handle(), 0);
+                try {
+                    other.connection.executeScript(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (3, '新塘')"));
+                } catch (const DatabaseError &) {
+                    refused = true;
+                }
+            });
+        } catch (const DatabaseError &error) {
+            finishing.join();
+            QFAIL(qPrintable(error.message()));
+        }
+        finishing.join();
+        QVERIFY(tried);
+        QVERIFY2(refused, "another program wrote while the import was deciding");
+        QCOMPARE(report.summary(), QStringLiteral("新增 1 处，更新 0 处，跳过 3001 处"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("8"));
+        QCOMPARE(fixture.column("select group_concat(scale || address, ',') from fish where reservoir = '远塘'"),
+                 QStringLiteral("中他处"));
+        QCOMPARE(fixture.column("select count(*) from fish where reservoir in ('新塘', '他塘')"), QStringLiteral("2"));
     }
 
     // 取消 while writing, or a failure halfway, leaves the directory as it

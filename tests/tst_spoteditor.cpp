@@ -72,6 +72,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
         QTest::newRow("water name") << QStringList{"nameEdit"} << "垂钓水域名称不能为空，请重新填写。" << "nameEdit";
+        // Blanks around a name are no part of it.
+        QTest::newRow("a blank water name") << QStringList{"nameEdit:blank"} << "垂钓水域名称不能为空，请重新填写。"
+                                            << "nameEdit";
         QTest::newRow("size") << QStringList{"scaleBox"} << "请选择钓场规模。" << "scaleBox";
         QTest::newRow("fish situation")
             << QStringList{"fishSituationBox"} << "请选择鱼情资源做为下次出行参考。" << "fishSituationBox";
@@ -94,10 +97,12 @@ private slots:
         MainWindowHarness w;
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
         QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
-            // Blanks count as content: only a truly empty box fails.
-            fill(d, {"江夏区", " ", "中", "", "", "优", " ", "", ""});
+            // Blanks count as content but in the name: only a truly empty box fails.
+            fill(d, {"江夏区", "湖", "中", "", "", "优", " ", "", ""});
             for (const QString &name : emptied) {
-                if (auto *edit = d->findChild<QLineEdit *>(name))
+                if (name == u"nameEdit:blank")
+                    d->nameEdit->setText(QStringLiteral(" 　\t"));
+                else if (auto *edit = d->findChild<QLineEdit *>(name))
                     edit->clear();
                 else
                     d->findChild<QComboBox *>(name)->setEditText({});
@@ -140,6 +145,45 @@ private slots:
                  QStringLiteral("3|黑龙潭水库|中|武汉市江夏区水务局|江夏区某路1号|李四|13800000000|一般|"
                                 "夜钓🎣 注意安全|HLTSK|2015-7-9"));
         QCOMPARE(gridRows(w).last(), QStringLiteral("黑龙潭水库")); // the list ran again
+    }
+
+    // A second spot of the same name in the same region (blanks around the
+    // name not counted) is added only when the user says so; the same name
+    // in another region is no question.
+    void addingANamesakeAsksFirst_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("namesake, yes") << "江夏区" << "汤逊湖" << true << true;
+        QTest::newRow("namesake, no") << "江夏区" << "汤逊湖" << true << false;
+        QTest::newRow("namesake with blanks, yes") << "江夏区" << " 汤逊湖 " << true << true;
+        QTest::newRow("other region") << "黄陂区" << "汤逊湖" << false << true;
+    }
+    void addingANamesakeAsksFirst()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, name);
+        QFETCH(bool, asked);
+        QFETCH(bool, yes);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(focusRegion(w, region));
+        if (asked)
+            MessageBox::queueAnswer(yes ? MessageBox::Ok : MessageBox::Cancel);
+        const bool added = !asked || yes;
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
+            fill(d, {region, name, "中", "", "", "一般", "某路", "", ""});
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QCOMPARE(d->isVisible(), !added);
+        }));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(shown[0].text, QStringLiteral("该区域下已有名为“汤逊湖”的钓场，仍要添加吗？"));
+        QCOMPARE(fixture.column("select count(*) from fish where reservoir = '汤逊湖'"),
+                 added ? QStringLiteral("2") : QStringLiteral("1"));
     }
 
     void addUnderATopLevelRegionKeepsTheManagingBodyAsTyped()

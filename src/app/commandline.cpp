@@ -65,14 +65,16 @@ constexpr int kShownRowNumbers = 10;
 void printReasons(QTextStream &out, const ImportReport &report, CommandLineText::Language language)
 {
     for (const ImportReport::Group &group : report.groups()) {
-        if (group.outcome != ImportReport::Outcome::Skipped)
+        if (group.reason.isEmpty())
             continue;
         QStringList numbers;
         for (qint64 n : group.rowNumbers.mid(0, kShownRowNumbers))
             numbers.append(QString::number(n));
         if (group.rows > numbers.size())
             numbers.append(QStringLiteral("…"));
-        out << CommandLineText::skipped(language, group.rows, group.reason, numbers.join(QStringLiteral(", "))) << '\n';
+        out << CommandLineText::rowGroup(language, group.outcome, group.rows, group.reason,
+                                         numbers.join(QStringLiteral(", ")))
+            << '\n';
     }
 }
 

@@ -245,7 +245,9 @@ QString dryRun(Language language, const QString &file, const ImportCounts &c)
         .arg(c.newSpots)
         .arg(c.duplicates)
         .arg(c.missingRegion)
-        .arg(c.invalid);
+        .arg(c.invalid)
+        + (c.notSpots > 0 ? either(language, QStringLiteral("，不是钓场 %1"), QStringLiteral(", %1 not a spot")).arg(c.notSpots)
+                          : QString());
 }
 
 QString wouldDo(Language language, const ImportReport &report)
@@ -263,11 +265,20 @@ QString imported(Language language, const QString &file, const ImportReport &rep
         + countsInEnglish(report, QStringLiteral("%1 added, %2 updated, %3 skipped"));
 }
 
-QString skipped(Language language, qint64 count, const QString &reason, const QString &rows)
+QString rowGroup(Language language, ImportReport::Outcome outcome, qint64 count, const QString &reason,
+                 const QString &rows)
 {
-    return either(language, QStringLiteral("  跳过 %1 行：%2（第 %3 行）"), QStringLiteral("  skipped %1 row(s): %2 (rows %3)"))
-        .arg(count)
-        .arg(reason, rows);
+    if (language == Language::Chinese)
+        return QStringLiteral("  %1 %2 行：%3（第 %4 行）")
+            .arg(ImportReport::outcomeName(outcome))
+            .arg(count)
+            .arg(reason, rows);
+    QString done = QStringLiteral("skipped");
+    if (outcome == ImportReport::Outcome::Added)
+        done = QStringLiteral("added");
+    else if (outcome == ImportReport::Outcome::Updated)
+        done = QStringLiteral("updated");
+    return QStringLiteral("  %1 %2 row(s): %3 (rows %4)").arg(done).arg(count).arg(reason, rows);
 }
 
 QString passphrasePrompt(Language language, const QString &databaseFile)

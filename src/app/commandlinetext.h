@@ -2,6 +2,7 @@
 
 #include "app/commandlineoptions.h"
 #include "core/import/importcounts.h"
+#include "core/import/importreport.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -31,8 +32,9 @@ QString exported(Language language, int spots, const QString &file);
 QString dryRun(Language language, const QString &file, const ImportCounts &counts);
 QString wouldDo(Language language, const ImportReport &report);
 QString imported(Language language, const QString &file, const ImportReport &report);
-// The rows skipped for one reason, indented; `rows` lists their numbers.
-QString skipped(Language language, qint64 count, const QString &reason, const QString &rows);
+// The rows of one outcome and reason, indented; `rows` lists their numbers.
+QString rowGroup(Language language, ImportReport::Outcome outcome, qint64 count, const QString &reason,
+                 const QString &rows);
 
 // The passphrase asked on the terminal, and why none was had.
 QString passphrasePrompt(Language language, const QString &databaseFile);

@@ -246,6 +246,17 @@ QString DirectoryStore::regionName(const QString &regionId)
         .constFirst();
 }
 
+bool DirectoryStore::regionHasSpotNamed(const QString &regionId, const QString &name)
+{
+    Statement spots(connected(), QStringLiteral("select reservoir from fish where qyid = :qyid"),
+                    {{QStringLiteral("qyid"), regionId}});
+    const QString wanted = name.trimmed();
+    while (spots.next())
+        if (spots.text(0).trimmed() == wanted)
+            return true;
+    return false;
+}
+
 QList<RegionRow> DirectoryStore::regionRows()
 {
     const ListRequest every = RegionList::everyRegion();

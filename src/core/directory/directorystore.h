@@ -95,6 +95,9 @@ public:
     // Every region, in row order.
     QList<RegionRow> regionRows();
     bool regionHasSpots(const QString &regionId);
+    // Whether the region holds a spot called `name`, blanks around names
+    // not counted.
+    bool regionHasSpotNamed(const QString &regionId, const QString &name);
     // Whether the directory has a region at all.
     bool hasRegions();
     // Whether a region hangs under it in the tree: a row whose parent key

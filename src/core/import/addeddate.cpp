@@ -28,23 +28,25 @@ QString fromText(QStringView text)
 
 QDate date(QStringView text)
 {
-    // yyyy, "-" or "/", m or mm, the same separator, d or dd.
     const QStringView t = text.trimmed();
     qsizetype at = 0;
+    // yyyymmdd
+    if (t.size() == 8 && digits(t, at, 8, 8) >= 0)
+        return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+    // yyyy, then "-", "/" or "." and m or mm, the same mark, d or dd; or
+    // yyyy年m月d日.
+    at = 0;
     const int year = digits(t, at, 4, 4);
     const QChar separator = at < t.size() ? t[at++] : QChar();
+    const bool chinese = separator == u'年';
     const int month = digits(t, at, 1, 2);
-    const bool same = at < t.size() && t[at++] == separator;
+    const bool second = at < t.size() && t[at++] == (chinese ? QChar(u'月') : separator);
     const int day = digits(t, at, 1, 2);
-    if (year < 0 || (separator != u'-' && separator != u'/') || month < 0 || !same || day < 0 || at != t.size())
+    const bool last = !chinese || (at < t.size() && t[at++] == u'日');
+    if (year < 0 || (separator != u'-' && separator != u'/' && separator != u'.' && !chinese) || month < 0
+        || !second || day < 0 || !last || at != t.size())
         return {};
     return QDate(year, month, day);
-}
-
-QString forCell(QStringView cell, const QDate &today)
-{
-    const QString date = fromText(cell);
-    return date.isEmpty() ? text(today) : date;
 }
 
 } // namespace AddedDate

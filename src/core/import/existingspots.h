@@ -1,9 +1,19 @@
 #pragma once
 
+#include "core/directory/spotfields.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 
 class Connection;
+
+// A spot as the directory stores it.
+struct StoredSpot {
+    QString id;
+    SpotFields fields; // fields.region is left empty
+    QString addedDate;
+};
 
 // The spots a region already holds, by name, for telling an imported row
 // that repeats one: the spots of a region are read once, when a row first
@@ -12,17 +22,17 @@ class Connection;
 // never taken for spots that were there), and memory grows with the spots of
 // the regions a file names, never with the file.
 //
-// Names are compared as stored (no blanks taken off); when a region holds
-// several spots of one name, the first in key order is the one found.
+// Names are compared without blanks around them; a region may hold several
+// spots of one name, all of which are handed back, in key order.
 class ExistingSpots {
 public:
     explicit ExistingSpots(Connection &connection) : m_connection(connection) {}
 
-    // The key of the spot called `name` in the region with key `regionId`;
-    // empty when there is none. Throws DatabaseError.
-    QString find(const QString &regionId, const QString &name);
+    // The spots called `name` in the region with key `regionId`. Throws
+    // DatabaseError.
+    QList<StoredSpot> named(const QString &regionId, const QString &name);
 
 private:
     Connection &m_connection;
-    QHash<QString, QHash<QString, QString>> m_byRegion;
+    QHash<QString, QHash<QString, QList<StoredSpot>>> m_byRegion;
 };

@@ -8,6 +8,13 @@ struct ImportCounts {
     qint64 duplicates = 0;
     qint64 missingRegion = 0;
     qint64 invalid = 0;
+    qint64 notSpots = 0;
+    // Rows to add (new, or in a missing region) whose date cell holds no
+    // date: the user chooses what becomes of them.
+    qint64 unreadableDates = 0;
+    // Rows naming a region without a path that the directory lacks: the user
+    // chooses where it is made.
+    qint64 bareNewRegions = 0;
 
     void add(ImportStatus status)
     {
@@ -24,9 +31,20 @@ struct ImportCounts {
         case ImportStatus::Invalid:
             ++invalid;
             break;
+        case ImportStatus::NotASpot:
+            ++notSpots;
+            break;
         }
     }
-    qint64 total() const { return newSpots + duplicates + missingRegion + invalid; }
+    void add(const ImportedRow &row)
+    {
+        add(row.status);
+        if (row.dateUnreadable && (row.status == ImportStatus::New || row.status == ImportStatus::MissingRegion))
+            ++unreadableDates;
+        if (row.namesBareNewRegion())
+            ++bareNewRegions;
+    }
+    qint64 total() const { return newSpots + duplicates + missingRegion + invalid + notSpots; }
 
     friend bool operator==(const ImportCounts &, const ImportCounts &) = default;
 };

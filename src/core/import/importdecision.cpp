@@ -5,6 +5,14 @@
 namespace {
 // Characters of a region's path shown in a reason.
 constexpr int kShownPathLength = 60;
+
+QString shownPath(const QStringList &names)
+{
+    QString path = RegionPath::join(names);
+    if (path.size() > kShownPathLength)
+        path = path.left(kShownPathLength) + QStringLiteral("…");
+    return path;
+}
 } // namespace
 
 QString ImportDecision::duplicateSkippedMessage()
@@ -12,29 +20,74 @@ QString ImportDecision::duplicateSkippedMessage()
     return QStringLiteral("该区域已有同名钓场（未选择更新）。");
 }
 
+QString ImportDecision::nothingToUpdateMessage()
+{
+    return QStringLiteral("与已有的同名钓场相同，没有要更新的内容。");
+}
+
+QString ImportDecision::sameAsRowMessage(qint64 row)
+{
+    return QStringLiteral("与第 %1 行相同（同一区域中的同名钓场）。").arg(row);
+}
+
 QString ImportDecision::missingRegionSkippedMessage(const QStringList &names)
 {
-    QString path = RegionPath::join(names);
-    if (path.size() > kShownPathLength)
-        path = path.left(kShownPathLength) + QStringLiteral("…");
-    return QStringLiteral("区域“%1”不存在（未选择新建）。").arg(path);
+    return QStringLiteral("区域“%1”不存在（未选择新建）。").arg(shownPath(names));
+}
+
+QString ImportDecision::unreadableDateKeptMessage()
+{
+    return QStringLiteral("加入时间不是可识别的日期，按单元格原文保存。");
+}
+
+QString ImportDecision::unreadableDateSkippedMessage()
+{
+    return QStringLiteral("加入时间不是可识别的日期（选择了跳过）。");
+}
+
+QString ImportDecision::bareRegionMadeMessage(const ImportChoices &choices)
+{
+    return QStringLiteral("只写了名称的新区域建在%1。").arg(bareRegionPlace(choices));
+}
+
+QString ImportDecision::bareRegionPlace(const ImportChoices &choices)
+{
+    return choices.bareRegionParent.isEmpty() ? QStringLiteral("顶层")
+                                              : QStringLiteral("“%1”下").arg(choices.bareRegionParentPath);
 }
 
 ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &choices)
 {
     using Outcome = ImportReport::Outcome;
+    const auto adding = [&](bool createsRegion) -> ImportDecision {
+        if (row.dateUnreadable && !choices.keepUnreadableDates)
+            return {Outcome::Skipped, unreadableDateSkippedMessage(), false};
+        QStringList notes;
+        if (createsRegion && row.namesBareNewRegion())
+            notes.append(bareRegionMadeMessage(choices));
+        if (row.dateUnreadable)
+            notes.append(unreadableDateKeptMessage());
+        return {Outcome::Added, notes.join(QString()), createsRegion};
+    };
     switch (row.status) {
     case ImportStatus::New:
-        return {Outcome::Added, {}, false};
+        return adding(false);
     case ImportStatus::Duplicate:
-        if (choices.updateDuplicates)
-            return {Outcome::Updated, {}, false};
-        return {Outcome::Skipped, duplicateSkippedMessage(), false};
+        if (row.sameAsRow > 0)
+            return {Outcome::Skipped, sameAsRowMessage(row.sameAsRow), false};
+        if (row.existingSpotId.isEmpty())
+            return {Outcome::Skipped, row.reason, false}; // several namesakes, none the row's
+        if (!choices.updateDuplicates)
+            return {Outcome::Skipped, duplicateSkippedMessage(), false};
+        if (row.changes.isEmpty())
+            return {Outcome::Skipped, nothingToUpdateMessage(), false};
+        return {Outcome::Updated, {}, false};
     case ImportStatus::MissingRegion:
         if (choices.createMissingRegions)
-            return {Outcome::Added, {}, true};
+            return adding(true);
         return {Outcome::Skipped, missingRegionSkippedMessage(row.region.names), false};
     case ImportStatus::Invalid:
+    case ImportStatus::NotASpot:
         break;
     }
     return {Outcome::Skipped, row.reason, false};

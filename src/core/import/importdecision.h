@@ -6,23 +6,39 @@
 // What the user chose in the preview (or on the command line) for the rows
 // that need a choice.
 struct ImportChoices {
-    // A row of the same name as a spot already in its region rewrites that
-    // spot; otherwise it is skipped.
+    // A row of the same name as a spot already in its region rewrites the
+    // fields of that spot the row fills; otherwise it is skipped.
     bool updateDuplicates = false;
     // A row whose region the directory lacks creates it under the path the
     // row gives; otherwise it is skipped.
     bool createMissingRegions = false;
+    // A row to add whose date cell holds no date stores the cell's text as
+    // written; otherwise it is skipped.
+    bool keepUnreadableDates = true;
+    // Where a region named without a path is made: under the region with
+    // this key, shown as `bareRegionParentPath`; empty for the top level.
+    QString bareRegionParent;
+    QString bareRegionParentPath;
 };
 
 // What becomes of a checked row under the user's choices, and why, in the
 // words the preview and the report use.
 struct ImportDecision {
     ImportReport::Outcome outcome = ImportReport::Outcome::Skipped;
-    QString reason; // why a row is skipped
+    // Why a row is skipped; for a row written, what the user should know
+    // about it (empty when nothing).
+    QString reason;
     bool createsRegion = false;
 
     static ImportDecision of(const ImportedRow &row, const ImportChoices &choices);
 
     static QString duplicateSkippedMessage();
+    static QString nothingToUpdateMessage();
+    static QString sameAsRowMessage(qint64 row);
     static QString missingRegionSkippedMessage(const QStringList &names);
+    static QString unreadableDateKeptMessage();
+    static QString unreadableDateSkippedMessage();
+    static QString bareRegionMadeMessage(const ImportChoices &choices);
+    // "顶层" or "“湖北省/武汉市”下": where a bare new region goes.
+    static QString bareRegionPlace(const ImportChoices &choices);
 };

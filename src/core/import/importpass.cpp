@@ -33,6 +33,7 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
 {
     const std::unique_ptr<SheetReader> reader = SheetReader::open(m_source.path, {m_source.encoding, cancel});
     m_checker.reset();
+    m_earlier = {};
     const auto takeTitles = [&](const SheetRow &titles) {
         if (titles.cells.size() > 0)
             reader->setTitleWidth(titles.cells.size());
@@ -40,7 +41,9 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
     };
     qint64 handed = 0;
     auto check = [&](const SheetRow &row) {
-        onRow(m_checker->check(row));
+        ImportedRow checked = m_checker->check(row);
+        m_earlier.mark(checked);
+        onRow(checked);
         ++handed;
         if (m_onProgress && handed % kProgressEvery == 0)
             m_onProgress(reader->progress());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/import/columnmapping.h"
+#include "core/import/earlierrows.h"
 #include "core/import/importedrow.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/textencoding.h"
@@ -26,7 +27,8 @@ struct ImportSource {
 // One reading of an imported file, from its first row to its last: finds the
 // row of titles, matches the columns by them, and checks every row below it.
 // The preview, the writer and the command line each make one, so that each
-// sees the file the same way.
+// sees the file the same way. A row that repeats an earlier row of the file
+// is handed on as its Duplicate (EarlierRows).
 //
 // The row of titles is the first of the file's first rows (kTitleSearchRows)
 // whose cells match at least two fields; rows above it (a caption such as
@@ -75,4 +77,5 @@ private:
     qint64 m_titleRow = 0;
     TextEncoding m_encoding = TextEncoding::Auto;
     std::optional<ImportRowChecker> m_checker;
+    EarlierRows m_earlier;
 };

@@ -5,6 +5,8 @@
 #include "core/import/regionresolver.h"
 #include "core/settings/clock.h"
 
+#include <algorithm>
+
 namespace {
 
 QString cut(const QString &text)
@@ -36,6 +38,12 @@ ImportedRow ImportPreview::kept(const ImportedRow &row)
         k.region.missingNames = k.region.missingNames.mid(0, kKeptCharacters);
     }
     k.region.candidateIds = k.region.candidateIds.mid(0, 1);
+    k.existingFields = {}; // only the writer needs them
+    for (FieldChange &change : k.changes) {
+        change.before = cut(change.before);
+        change.after = cut(change.after);
+    }
+    k.addedDate = cut(row.addedDate);
     return k;
 }
 
@@ -57,10 +65,11 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
                                           const Titles &onTitles, const Batch &onBatch)
 {
     DirectoryStore store(&connection);
-    const RegionResolver regions(store.regionRows());
+    const QList<RegionRow> regionRows = store.regionRows();
+    const RegionResolver regions(regionRows);
     ExistingSpots existing(connection);
     ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, const QString &name) { return existing.find(regionId, name); },
+                    [&existing](const QString &regionId, const QString &name) { return existing.named(regionId, name); },
                     Clock::today());
     Summary summary;
     QList<ImportedRow> batch;
@@ -72,7 +81,7 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
         batch.clear();
     });
     pass.run(cancel, [&](const ImportedRow &row) {
-        summary.counts.add(row.status);
+        summary.counts.add(row);
         const ImportDecision decision = ImportDecision::of(row, choices);
         summary.wouldDo.add(decision.outcome, row.number, decision.reason);
         if (onBatch && keptSoFar < kKeptRows) {
@@ -84,5 +93,11 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
     summary.mapping = pass.mapping();
     summary.titleRow = pass.titleRow();
     summary.encoding = pass.encoding();
+    if (summary.counts.bareNewRegions > 0) {
+        for (const RegionRow &region : regionRows)
+            summary.regionPaths.append({region.id, regions.pathOf(region.id)});
+        std::sort(summary.regionPaths.begin(), summary.regionPaths.end(),
+                  [](const auto &a, const auto &b) { return a.second < b.second; });
+    }
     return summary;
 }

@@ -15,7 +15,8 @@
 // thread: the file read and every row checked against the directory on a
 // read-only connection of its own. Every row is counted; only the first
 // kKeptRows are handed on for display, each of their texts cut to
-// kKeptCharacters, so memory stays bounded whatever the file holds.
+// kKeptCharacters, so memory stays small whatever the file holds (beside
+// the few hashes per row that tell a repeated row, EarlierRows).
 class ImportPreview {
 public:
     static constexpr int kKeptRows = 10000;
@@ -29,6 +30,10 @@ public:
         // What writing would do under the choices given (no region is
         // counted as created: none is).
         ImportReport wouldDo;
+        // Every region's key and path from the top, sorted by path,
+        // when a row names a region without a path that is to be made: where
+        // it goes is picked among them.
+        QList<std::pair<QString, QString>> regionPaths;
     };
     // Rows kept since the last call, the counts so far and the fraction read.
     using Batch = std::function<void(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)>;

@@ -39,7 +39,9 @@ void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
         ++m_skipped;
         break;
     }
-    const QString why = outcome == Outcome::Skipped ? reason : QString();
+    // A skipped row always has a reason; a row written has one when there
+    // is something to know about it (a date kept as written).
+    const QString &why = reason;
     const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == why; };
     const auto indexOf = [&](auto test) {
         return qsizetype(std::find_if(m_groups.cbegin(), m_groups.cend(), test) - m_groups.cbegin());
@@ -53,8 +55,8 @@ void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
     m_last = at;
     Group *group = &m_groups[at];
     ++group->rows;
-    // Added rows are told by their count alone.
-    if (outcome != Outcome::Added && group->rowNumbers.size() < kRowNumbersKept)
+    // Rows added plainly are told by their count alone.
+    if ((outcome != Outcome::Added || !why.isEmpty()) && group->rowNumbers.size() < kRowNumbersKept)
         group->rowNumbers.append(rowNumber);
 }
 

@@ -18,7 +18,7 @@ public:
 
     struct Group {
         Outcome outcome;
-        QString reason; // empty for rows added or updated
+        QString reason; // empty for rows added or updated with nothing to note
         qint64 rows = 0;
         QList<qint64> rowNumbers; // the first rows of the group, in file order
     };

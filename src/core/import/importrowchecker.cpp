@@ -1,6 +1,8 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/import/addeddate.h"
+#include "core/import/nonspotrow.h"
+#include "core/import/spotchanges.h"
 
 namespace {
 // Candidates' paths shown in the message about a shared name.
@@ -50,13 +52,21 @@ QString ImportRowChecker::emptyRegionNameMessage(const QString &regionText)
     return QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
 }
 
+QString ImportRowChecker::ambiguousNamesakeMessage(qsizetype count, const QString &name)
+{
+    return QStringLiteral("该区域有 %1 处名为“%2”的钓场，本行与其中任何一处都不完全相同，无法确定是哪一处（均不改动）。")
+        .arg(count)
+        .arg(shown(name));
+}
+
 ImportedRow ImportRowChecker::check(const SheetRow &row)
 {
     ImportedRow checked;
     checked.number = row.number;
     SpotFields &f = checked.fields;
     const auto cell = [&](ImportField field) { return m_mapping.value(row.cells, field); };
-    f.name = cell(ImportField::Name);
+    // Blanks around a name are no part of it: stored and compared without them.
+    f.name = cell(ImportField::Name).trimmed();
     f.scale = cell(ImportField::Scale);
     f.managingBody = cell(ImportField::ManagingBody);
     f.address = cell(ImportField::Address);
@@ -64,7 +74,14 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     f.phone = cell(ImportField::Phone);
     f.fishSituation = cell(ImportField::FishSituation);
     f.remarks = cell(ImportField::Remarks);
-    checked.addedDate = AddedDate::forCell(cell(ImportField::AddedDate), m_today);
+    const QString dateCell = cell(ImportField::AddedDate);
+    checked.dateGiven = !dateCell.trimmed().isEmpty();
+    checked.addedDate = checked.dateGiven ? AddedDate::fromText(dateCell) : AddedDate::text(m_today);
+    if (checked.addedDate.isEmpty()) {
+        // Never today's date in place of one the row gives: the user decides.
+        checked.dateUnreadable = true;
+        checked.addedDate = dateCell;
+    }
 
     const QString regionText = cell(ImportField::Region);
     if (!m_hasLastRegion || regionText != m_lastRegionText) {
@@ -88,6 +105,13 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         {f.fishSituation, emptyFishSituationMessage()},
         {f.address, emptyAddressMessage()},
     };
+    // A total or a note is seldom as wide as the table: it is told before
+    // the reader's complaint about its width.
+    checked.reason = NonSpotRow::reasonFor(row.cells);
+    if (!checked.reason.isEmpty()) {
+        checked.status = ImportStatus::NotASpot;
+        return checked;
+    }
     if (!row.problem.isEmpty()) {
         checked.reason = row.problem;
         return checked;
@@ -119,9 +143,29 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         break;
     }
     f.region = m_regions.nameOf(checked.region.regionId);
-    checked.existingSpotId = m_findSpot ? m_findSpot(checked.region.regionId, f.name) : QString();
-    checked.status = checked.existingSpotId.isEmpty() ? ImportStatus::New : ImportStatus::Duplicate;
+    checked.status = ImportStatus::New;
+    matchStored(checked);
     return checked;
+}
+
+void ImportRowChecker::matchStored(ImportedRow &checked) const
+{
+    const QList<StoredSpot> namesakes = m_findSpot ? m_findSpot(checked.region.regionId, checked.fields.name)
+                                                   : QList<StoredSpot>();
+    if (namesakes.isEmpty())
+        return;
+    checked.status = ImportStatus::Duplicate;
+    const StoredSpot *spot = namesakes.size() == 1 ? &namesakes.front() : nullptr;
+    for (qsizetype i = 0; !spot && i < namesakes.size(); ++i)
+        if (SpotChanges::isStoredSpot(namesakes[i], checked))
+            spot = &namesakes[i];
+    if (!spot) {
+        checked.reason = ambiguousNamesakeMessage(namesakes.size(), checked.fields.name);
+        return;
+    }
+    checked.existingSpotId = spot->id;
+    checked.existingFields = spot->fields;
+    checked.changes = SpotChanges::of(spot->fields, checked.fields);
 }
 
 QString ImportRowChecker::ambiguousMessage(const QString &text, const RegionMatch &match) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/import/columnmapping.h"
+#include "core/import/existingspots.h"
 #include "core/import/importedrow.h"
 #include "core/import/regionresolver.h"
 #include "core/import/sheetrow.h"
@@ -10,12 +11,18 @@
 #include <functional>
 
 // Checks the rows of an imported file the way the spot editor checks what is
-// typed, in its order: the row's own fault from the reader first, then an
-// empty name, size, fish situation and address (empty meaning no characters
-// at all: blanks count), then the region. A row that passes is New, or a
-// Duplicate when its region already has a spot of that name, or
-// MissingRegion when its region is not in the directory (Invalid when a
-// name the directory lacks is empty, since no region can be made of it).
+// typed, in its order: a total or a note below the table first (NotASpot),
+// then the row's own fault from the reader, then an empty name, size, fish
+// situation and address (empty meaning no characters at all: blanks count,
+// but not around the name, which is stored without them), then the region.
+// A row that passes is New, or a Duplicate when its region already has a
+// spot of that name, or MissingRegion when its region is not in the
+// directory (Invalid when a name the directory lacks is empty, since no
+// region can be made of it).
+//
+// Where the region holds several spots of the row's name, the row is the
+// one whose every stored field it gives (an exported row finds its own
+// spot); when none is, it is a Duplicate of none, and says why.
 //
 // The region comes from the row's region column, resolved by RegionResolver;
 // when the cell is empty (or there is no such column) the default region is
@@ -26,8 +33,8 @@
 // ImportCounts, so memory stays bounded however long the file.
 class ImportRowChecker {
 public:
-    // The key of the spot of that name in that region; empty when none.
-    using SpotFinder = std::function<QString(const QString &regionId, const QString &name)>;
+    // The stored spots of that name in that region.
+    using SpotFinder = std::function<QList<StoredSpot>(const QString &regionId, const QString &name)>;
 
     ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
                      const QDate &today);
@@ -46,9 +53,12 @@ public:
     // A path with an empty name among those it lacks ("湖北省//江夏区"): no
     // region can be made of it.
     static QString emptyRegionNameMessage(const QString &regionText);
+    // Several spots of the row's name, none of which the row gives exactly.
+    static QString ambiguousNamesakeMessage(qsizetype count, const QString &name);
 
 private:
     QString ambiguousMessage(const QString &text, const RegionMatch &match) const;
+    void matchStored(ImportedRow &checked) const;
 
     ColumnMapping m_mapping;
     const RegionResolver &m_regions;

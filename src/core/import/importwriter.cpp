@@ -7,6 +7,7 @@
 #include "core/import/existingspots.h"
 #include "core/import/missingregions.h"
 #include "core/import/regionresolver.h"
+#include "core/import/spotchanges.h"
 #include "core/settings/clock.h"
 
 namespace ImportWriter {
@@ -30,12 +31,14 @@ public:
         switch (decision.outcome) {
         case ImportReport::Outcome::Added:
             if (decision.createsRegion)
-                regionId = m_regions.create(row.region, created);
+                regionId = m_regions.create(regionToMake(row), created);
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
             break;
         case ImportReport::Outcome::Updated:
-            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, row.fields));
+            // Only the fields the row fills change; the name stays as stored.
+            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId,
+                                                         SpotChanges::applied(row.existingFields, row.changes)));
             m_update.execute();
             break;
         case ImportReport::Outcome::Skipped:
@@ -51,6 +54,15 @@ public:
     ImportReport &report() { return m_report; }
 
 private:
+    // A region named without a path goes where the user chose.
+    RegionMatch regionToMake(const ImportedRow &row) const
+    {
+        RegionMatch match = row.region;
+        if (row.namesBareNewRegion())
+            match.existingId = m_choices.bareRegionParent;
+        return match;
+    }
+
     ImportChoices m_choices;
     Statement m_insert;
     Statement m_update;
@@ -86,7 +98,7 @@ ImportReport write(Connection &connection, const ImportSource &source, const Imp
         RowWriter writer(connection, choices);
         ImportPass pass(source, regions,
                         [&existing](const QString &regionId, const QString &name) {
-                            return existing.find(regionId, name);
+                            return existing.named(regionId, name);
                         },
                         Clock::today());
         if (progress) {

@@ -11,12 +11,14 @@
 // Writes the rows of an imported file into the directory, for a worker
 // thread: all of them or none, in one transaction. The file is read again
 // from its start and every row checked again against the directory as it is
-// now (the preview only showed what would happen), so memory never grows
-// with the file. New rows are added with the spot editor's insert and short
-// code, their managing body as the file gives it and the date added the
-// row's date when it is one, else today's; rows that repeat a spot are
-// rewritten with the editor's update when the user chose that; regions the
-// directory lacks are created when the user chose that (MissingRegions).
+// now, once the write lock is held (the preview only showed what would
+// happen), so no row is kept but a few hashes of each (EarlierRows). New
+// rows are added with the spot editor's insert and short code, their
+// managing body as the file gives it and the date added the row's date, or
+// its text as written when the user chose that, or today's for an empty
+// cell; the stored spot a row repeats gets the fields the row fills with the
+// editor's update when the user chose that; regions the directory lacks are
+// created when the user chose that (MissingRegions).
 //
 // Cancelling (the flag, looked at every block of the file and every few
 // thousand engine steps) or any failure rolls everything back and throws:

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -142,12 +143,39 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     choicesRow->addWidget(missingRegionsBox);
     choicesRow->addStretch(1);
     layout->addLayout(choicesRow);
+
+    auto *moreChoicesRow = new QHBoxLayout;
+    auto *bareLabel = new QLabel(QStringLiteral("只写了名称的新区域建在："));
+    bareRegionParentBox = new QComboBox;
+    bareRegionParentBox->setObjectName(QStringLiteral("bareRegionParentBox"));
+    bareRegionParentBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bareRegionParentBox->setMinimumContentsLength(16);
+    bareRegionParentBox->addItem(QStringLiteral("顶层"), QString());
+    bareLabel->setBuddy(bareRegionParentBox);
+    auto *datesLabel = new QLabel(QStringLiteral("加入时间无法识别时："));
+    unreadableDatesBox = new QComboBox;
+    unreadableDatesBox->setObjectName(QStringLiteral("unreadableDatesBox"));
+    unreadableDatesBox->addItem(QStringLiteral("按单元格原文保存"), true);
+    unreadableDatesBox->addItem(QStringLiteral("跳过这些行"), false);
+    datesLabel->setBuddy(unreadableDatesBox);
+    moreChoicesRow->addWidget(bareLabel);
+    moreChoicesRow->addWidget(bareRegionParentBox);
+    moreChoicesRow->addSpacing(24);
+    moreChoicesRow->addWidget(datesLabel);
+    moreChoicesRow->addWidget(unreadableDatesBox);
+    moreChoicesRow->addStretch(1);
+    layout->addLayout(moreChoicesRow);
+    m_bareRegionLabel = bareLabel;
+    m_unreadableDatesLabel = datesLabel;
+
     const auto choicesChanged = [this] {
         rowsModel->setChoices(choices());
         showCounts();
     };
     connect(updateDuplicatesCheck, &QCheckBox::toggled, this, choicesChanged);
     connect(missingRegionsBox, &QComboBox::currentIndexChanged, this, choicesChanged);
+    connect(bareRegionParentBox, &QComboBox::currentIndexChanged, this, choicesChanged);
+    connect(unreadableDatesBox, &QComboBox::currentIndexChanged, this, choicesChanged);
 
     auto *buttons = new QDialogButtonBox;
     importButton = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
@@ -165,6 +193,9 @@ ImportChoices ImportDialog::choices() const
     ImportChoices c;
     c.updateDuplicates = updateDuplicatesCheck->isChecked();
     c.createMissingRegions = missingRegionsBox->currentData().toBool();
+    c.keepUnreadableDates = unreadableDatesBox->currentData().toBool();
+    c.bareRegionParent = bareRegionParentBox->currentData().toString();
+    c.bareRegionParentPath = c.bareRegionParent.isEmpty() ? QString() : bareRegionParentBox->currentText();
     return c;
 }
 
@@ -177,6 +208,8 @@ void ImportDialog::setState(State state)
     mappingEditor->setEnabled(!writing);
     updateDuplicatesCheck->setEnabled(!writing);
     missingRegionsBox->setEnabled(!writing);
+    bareRegionParentBox->setEnabled(!writing);
+    unreadableDatesBox->setEnabled(!writing);
     progressBar->setVisible(!settled);
     cancelButton->setEnabled(state != State::Cancelling);
     showCounts();
@@ -190,16 +223,25 @@ void ImportDialog::showProgress(double fraction)
 void ImportDialog::showCounts()
 {
     const ImportCounts &c = m_counts;
-    countsLabel->setText(QStringLiteral("新增 %1　　相同（跳过或更新）%2　　无效 %3　　区域不存在 %4　　共 %5 行")
-                             .arg(c.newSpots)
-                             .arg(c.duplicates)
-                             .arg(c.invalid)
-                             .arg(c.missingRegion)
-                             .arg(c.total()));
+    QString text = QStringLiteral("新增 %1　　相同（跳过或更新）%2　　无效 %3　　区域不存在 %4")
+                       .arg(c.newSpots)
+                       .arg(c.duplicates)
+                       .arg(c.invalid)
+                       .arg(c.missingRegion);
+    if (c.notSpots > 0)
+        text += QStringLiteral("　　不是钓场 %1").arg(c.notSpots);
+    if (c.unreadableDates > 0)
+        text += QStringLiteral("　　（其中加入时间无法识别 %1）").arg(c.unreadableDates);
+    countsLabel->setText(text + QStringLiteral("　　共 %1 行").arg(c.total()));
     const ImportChoices chosen = choices();
     const qint64 toWrite = c.newSpots + (chosen.updateDuplicates ? c.duplicates : 0)
                            + (chosen.createMissingRegions ? c.missingRegion : 0);
     importButton->setEnabled(m_state == State::Ready && toWrite > 0);
+    // Asked only when rows need the answer.
+    m_bareRegionLabel->setVisible(c.bareNewRegions > 0);
+    bareRegionParentBox->setVisible(c.bareNewRegions > 0);
+    m_unreadableDatesLabel->setVisible(c.unreadableDates > 0);
+    unreadableDatesBox->setVisible(c.unreadableDates > 0);
 }
 
 void ImportDialog::readFile()
@@ -222,7 +264,7 @@ void ImportDialog::readFile()
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
                     post([=, this] { onRows(rows, counts, fraction); });
                 });
-            post([=, this] { onRead(summary.mapping, summary.titleRow, summary.encoding); });
+            post([=, this] { onRead(summary); });
         } catch (const StatementCancelled &) {
         } catch (...) {
             const QString message = failureOf(std::current_exception());
@@ -249,9 +291,13 @@ void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &co
     showProgress(fraction);
 }
 
-void ImportDialog::onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding)
+void ImportDialog::onRead(const ImportPreview::Summary &summary)
 {
+    const ColumnMapping &mapping = summary.mapping;
+    const qint64 titleRow = summary.titleRow;
+    const TextEncoding encoding = summary.encoding;
     onTitles(mapping, titleRow);
+    fillBareRegionParents(summary.regionPaths);
     QStringList notes;
     if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
@@ -268,6 +314,20 @@ void ImportDialog::onRead(const ColumnMapping &mapping, qint64 titleRow, TextEnc
                                         : QStringLiteral("自动（%1）").arg(textEncodingName(encoding)));
     statusLabel->setText(notes.join(QLatin1Char(' ')));
     setState(State::Ready);
+}
+
+void ImportDialog::fillBareRegionParents(const QList<std::pair<QString, QString>> &regionPaths)
+{
+    if (regionPaths.isEmpty())
+        return;
+    const QString chosen = bareRegionParentBox->currentData().toString();
+    const QSignalBlocker quiet(bareRegionParentBox);
+    while (bareRegionParentBox->count() > 1)
+        bareRegionParentBox->removeItem(1);
+    for (const auto &[id, path] : regionPaths)
+        bareRegionParentBox->addItem(path, id);
+    bareRegionParentBox->setCurrentIndex(std::max(0, bareRegionParentBox->findData(chosen)));
+    rowsModel->setChoices(choices());
 }
 
 void ImportDialog::startImport()

@@ -4,6 +4,7 @@
 #include "core/import/importcounts.h"
 #include "core/import/importdecision.h"
 #include "core/import/importpass.h"
+#include "core/import/importpreview.h"
 #include "core/import/importreport.h"
 
 #include <QDialog>
@@ -56,6 +57,10 @@ public:
     ImportRowsModel *rowsModel = nullptr;
     QCheckBox *updateDuplicatesCheck = nullptr;
     QComboBox *missingRegionsBox = nullptr;
+    // Shown when rows name a region without a path that is to be made.
+    QComboBox *bareRegionParentBox = nullptr;
+    // Shown when rows to add have a date cell that holds no date.
+    QComboBox *unreadableDatesBox = nullptr;
     QProgressBar *progressBar = nullptr;
     QPushButton *importButton = nullptr;
     QPushButton *cancelButton = nullptr;
@@ -71,14 +76,17 @@ private:
     void readFile();
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
-    void onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding);
+    void onRead(const ImportPreview::Summary &summary);
     void onWriteProgress(qint64 rows, double fraction);
     void onWritten(const ImportReport &report);
     void onWriteEnded(const QString &message);
     void showCounts();
+    void fillBareRegionParents(const QList<std::pair<QString, QString>> &regionPaths);
     void setState(State state);
     void showProgress(double fraction);
 
+    QLabel *m_bareRegionLabel = nullptr;
+    QLabel *m_unreadableDatesLabel = nullptr;
     ConnectionSettings m_settings;
     ImportSource m_source;
     std::function<void()> m_beforeWrite;

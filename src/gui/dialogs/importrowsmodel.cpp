@@ -41,6 +41,8 @@ QString ImportRowsModel::statusName(ImportStatus status)
         return QStringLiteral("相同");
     case ImportStatus::MissingRegion:
         return QStringLiteral("区域不存在");
+    case ImportStatus::NotASpot:
+        return QStringLiteral("不是钓场");
     case ImportStatus::Invalid:
         break;
     }
@@ -50,13 +52,23 @@ QString ImportRowsModel::statusName(ImportStatus status)
 QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices &choices)
 {
     const ImportDecision decision = ImportDecision::of(row, choices);
+    const QString note =
+        row.dateUnreadable ? QStringLiteral("（%1）").arg(ImportDecision::unreadableDateKeptMessage()) : QString();
     switch (decision.outcome) {
     case ImportReport::Outcome::Added:
-        return decision.createsRegion
-                   ? QStringLiteral("将新建区域“%1”").arg(RegionPath::join(row.region.missingNames))
-                   : QStringLiteral("将新增");
-    case ImportReport::Outcome::Updated:
-        return QStringLiteral("将更新已有的同名钓场");
+        if (!decision.createsRegion)
+            return QStringLiteral("将新增") + note;
+        if (row.namesBareNewRegion())
+            return QStringLiteral("将在%1新建区域“%2”")
+                       .arg(ImportDecision::bareRegionPlace(choices), row.region.missingNames.value(0))
+                   + note;
+        return QStringLiteral("将新建区域“%1”").arg(RegionPath::join(row.region.missingNames)) + note;
+    case ImportReport::Outcome::Updated: {
+        QStringList changes;
+        for (const FieldChange &change : row.changes)
+            changes.append(QStringLiteral("%1“%2”→“%3”").arg(importFieldTitle(change.field), change.before, change.after));
+        return QStringLiteral("将更新：") + changes.join(QStringLiteral("；"));
+    }
     case ImportReport::Outcome::Skipped:
         break;
     }
@@ -110,6 +122,8 @@ QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
     const ImportedRow &r = m_rows.at(index.row());
     if (role == Qt::ForegroundRole && r.status == ImportStatus::Invalid)
         return QBrush(QColor(0xb0, 0x20, 0x20));
+    if (role == Qt::ForegroundRole && r.status == ImportStatus::NotASpot)
+        return QBrush(QColor(0x70, 0x70, 0x70));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     QString text;

@@ -24,10 +24,11 @@ public:
 
     const ImportedRow &row(int r) const { return m_rows.at(r); }
 
-    // "新增", "相同", "区域不存在", "无效".
+    // "新增", "相同", "区域不存在", "无效", "不是钓场".
     static QString statusName(ImportStatus status);
-    // What the row will do: "将新增", "将更新已有的同名钓场", "将新建区域“…”", or
-    // why it is skipped.
+    // What the row will do: "将新增", "将更新：" with each field's old and new
+    // value, "将新建区域“…”" (and where, for a name without a path), or why
+    // it is skipped.
     static QString resultText(const ImportedRow &row, const ImportChoices &choices);
 
     int rowCount(const QModelIndex &parent = {}) const override;

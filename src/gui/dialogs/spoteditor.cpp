@@ -146,7 +146,8 @@ void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot
 
 SpotFields SpotEditor::values() const
 {
-    return {regionBox->currentText(),  nameEdit->text(),         scaleBox->currentText(),
+    // Blanks around the name are no part of it.
+    return {regionBox->currentText(),  nameEdit->text().trimmed(), scaleBox->currentText(),
             contactEdit->text(),       phoneEdit->text(),        fishSituationBox->currentText(),
             addressEdit->text(),       managingBodyEdit->text(), remarksEdit->text()};
 }
@@ -192,7 +193,7 @@ bool SpotEditor::validate()
         QString message;
     };
     const Check checks[] = {
-        {nameEdit->text(), nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
+        {nameEdit->text().trimmed(), nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
         {scaleBox->currentText(), scaleBox, QStringLiteral("请选择钓场规模。")},
         {fishSituationBox->currentText(), fishSituationBox, QStringLiteral("请选择鱼情资源做为下次出行参考。")},
         {addressEdit->text(), addressEdit, QStringLiteral("未输入具体地址。")},
@@ -228,6 +229,10 @@ void SpotEditor::save()
         if (regionKey.isEmpty()) {
             MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
         } else if (adding()) {
+            if (!namesakeAccepted(regionKey)) {
+                nameEdit->setFocus();
+                return;
+            }
             if (insert(regionKey, parentName)) {
                 // Saved: a failure from here on is not a failed save.
                 runAfterSave();
@@ -256,6 +261,14 @@ void showFailedSave(QWidget *editor, const char *what, const QString &code, cons
     MessageBox::plain(editor, QStringLiteral("错误代码: %1\n%2").arg(code, DatabaseMessages::editorReason(error)));
 }
 } // namespace
+
+bool SpotEditor::namesakeAccepted(const QString &regionKey)
+{
+    const QString name = values().name;
+    return !store().regionHasSpotNamed(regionKey, name)
+           || MessageBox::confirm(this, QStringLiteral("该区域下已有名为“%1”的钓场，仍要添加吗？").arg(name))
+                  == MessageBox::Ok;
+}
 
 bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 {

@@ -68,6 +68,8 @@ private:
     void buildInputs();
     void onShown();
     bool validate();
+    // No namesake in the region, or the user wants a second spot of that name.
+    bool namesakeAccepted(const QString &regionKey);
     bool insert(const QString &regionKey, const QString &parentName);
     bool update(const QString &regionKey);
     // Puts what is stored now into the inputs whose field changed since
