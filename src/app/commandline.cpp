@@ -6,6 +6,7 @@
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
+#include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/settings/settings.h"
@@ -77,6 +78,24 @@ void printReasons(QTextStream &out, const ImportReport &report)
     }
 }
 
+// The encoding a CSV file is read in: the one asked for, else the one its
+// bytes suggest. It is named, with any doubt about it on standard error, and
+// then asked for by name so that the reading is the one named.
+TextEncoding usedEncoding(const CommandLineOptions &options, QTextStream &out, QTextStream &err)
+{
+    const EncodingGuess guess = EncodingGuess::ofFile(options.importFile);
+    const bool asked = options.encoding != TextEncoding::Auto;
+    const TextEncoding used = asked ? options.encoding : guess.encoding;
+    if (used == TextEncoding::Auto)
+        return used; // a workbook, or ASCII alone
+    out << QStringLiteral("按 %1 编码读取（%2）。")
+               .arg(textEncodingName(used), asked ? QStringLiteral("--encoding 指定") : QStringLiteral("按文件内容判断"))
+        << '\n';
+    if (const QString doubt = guess.doubt(used); !doubt.isEmpty())
+        err << doubt << QStringLiteral("可用 --encoding utf-8 或 --encoding gb18030 指定编码。") << '\n';
+    return used;
+}
+
 int importFile(const CommandLineOptions &options)
 {
     QTextStream out(stdout);
@@ -87,7 +106,7 @@ int importFile(const CommandLineOptions &options)
         if (!key)
             return 1;
         DirectoryDatabase database(*key);
-        const ImportSource source{options.importFile, TextEncoding::Auto, std::nullopt, 0};
+        const ImportSource source{options.importFile, usedEncoding(options, out, err), std::nullopt, 0};
         ImportChoices choices;
         choices.createMissingRegions = options.createRegions;
         if (options.dryRun) {

@@ -71,7 +71,8 @@ private:
     void readFile();
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
-    void onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding);
+    void onRead(const ColumnMapping &mapping, qint64 titleRow, TextEncoding encoding,
+                const QString &encodingDoubt);
     void onWriteProgress(qint64 rows, double fraction);
     void onWritten(const ImportReport &report);
     void onWriteEnded(const QString &message);
