@@ -19,8 +19,10 @@ public:
     explicit ExistingSpots(Connection &connection) : m_connection(connection) {}
 
     // The key of the spot called `name` in the region with key `regionId`;
-    // empty when there is none. Throws DatabaseError.
-    QString find(const QString &regionId, const QString &name);
+    // empty when there is none. A name that fills a workbook cell also finds
+    // the spot whose longer name the cell was cut from (WorkbookText::
+    // wasCutFrom), and `name` becomes that whole name. Throws DatabaseError.
+    QString find(const QString &regionId, QString &name);
 
 private:
     Connection &m_connection;

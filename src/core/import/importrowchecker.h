@@ -26,8 +26,10 @@
 // ImportCounts, so memory stays bounded however long the file.
 class ImportRowChecker {
 public:
-    // The key of the spot of that name in that region; empty when none.
-    using SpotFinder = std::function<QString(const QString &regionId, const QString &name)>;
+    // The key of the spot of that name in that region; empty when none. It
+    // may put the stored spot's whole name in place of a name a workbook
+    // cell cut (ExistingSpots::find).
+    using SpotFinder = std::function<QString(const QString &regionId, QString &name)>;
 
     ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
                      const QDate &today);
