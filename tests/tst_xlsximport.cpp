@@ -289,6 +289,7 @@ private slots:
         const qsizetype columns = XlsxReader::kMaxColumns, half = XlsxReader::kMaxRowCharacters / 2;
         QTest::newRow("the last column") << text("A1", "a") + text("XFD1", "z") << columns << qsizetype(2) << false;
         QTest::newRow("one column past it") << text("A1", "a") + text("XFE1", "z") << qsizetype(1) << qsizetype(1) << true;
+        QTest::newRow("only a cell past it") << text("XFE1", "z") << qsizetype(0) << qsizetype(0) << true;
         QTest::newRow("as many cells as allowed, unnumbered")
             << text({}, "a").repeated(columns) << columns << columns << false;
         QTest::newRow("one cell more, unnumbered")
