@@ -3,6 +3,7 @@
 // programs use, and broken or hostile ones.
 
 #include "core/database/databaseerror.h"
+#include "core/import/sharedstrings.h"
 #include "core/import/sheetreader.h"
 #include "core/import/xlsxpart.h"
 #include "core/import/xlsxreader.h"
@@ -319,6 +320,31 @@ private slots:
             read += cell.size();
         QVERIFY2(problem ? read <= characters : read == characters, qPrintable(QString::number(read)));
         QCOMPARE(!rows[0].problem.isEmpty(), problem);
+    }
+
+    // The shared-string table at its cap and one character past it (each
+    // entry costs its characters and two more).
+    void sharedStringsAtTheirBound_data()
+    {
+        QTest::addColumn<qsizetype>("extra");
+        QTest::newRow("at the cap") << qsizetype(0);
+        QTest::newRow("one character past it") << qsizetype(1);
+    }
+    void sharedStringsAtTheirBound()
+    {
+        QFETCH(qsizetype, extra);
+        constexpr qsizetype kEntryUnits = 1 << 20;
+        const QByteArray item = "<si><t>" + QByteArray(kEntryUnits - 2, 'y') + "</t></si>";
+        QByteArray strings = "<sst>" + item.repeated(SharedStrings::kMaxUnits / kEntryUnits - 1);
+        strings += "<si><t>" + QByteArray(kEntryUnits - 2 + extra, 'y') + "</t></si></sst>";
+        Entries entries = handMadeWorkbook(sheetXml("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"), strings);
+        const QString path = m_dir.filePath(QStringLiteral("strings.xlsx"));
+        writeZip(path, entries);
+        const QString message = failureOf(path);
+        if (extra == 0)
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+        else
+            QVERIFY2(message.contains(QStringLiteral("共享字符串表")), qPrintable(message));
     }
 
     void rowsBeforeAFaultAreHandedOn()
