@@ -127,7 +127,7 @@ EncodingGuess EncodingGuess::of(QByteArrayView sample, bool moreFollows)
     return guess;
 }
 
-EncodingGuess EncodingGuess::ofFile(const QString &path)
+EncodingGuess EncodingGuess::ofFile(const QString &path, const std::atomic_bool *cancel)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -140,6 +140,8 @@ EncodingGuess EncodingGuess::ofFile(const QString &path)
     bool bom = false;
     bool found = false;
     while (sample.size() < kSampleBytes) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return {};
         QByteArray block = file.read(kBlockBytes);
         if (block.isEmpty())
             break;

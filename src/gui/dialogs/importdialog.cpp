@@ -211,7 +211,7 @@ void ImportDialog::readFile()
                     post([=, this] { onRows(rows, counts, fraction); });
                 });
             // Said beside the rows when the reading leaves bytes invalid.
-            const QString doubt = EncodingGuess::ofFile(source.path).doubt(summary.encoding);
+            const QString doubt = EncodingGuess::ofFile(source.path, &stop).doubt(summary.encoding);
             post([=, this] { onRead(summary.mapping, summary.titleRow, summary.encoding, doubt); });
         } catch (const StatementCancelled &) {
         } catch (...) {
