@@ -155,9 +155,11 @@ private slots:
         QTest::addColumn<QString>("importFile");
         QTest::addColumn<bool>("createRegions");
         QTest::addColumn<bool>("dryRun");
+        QTest::addColumn<int>("encoding");
         auto row = [&](const char *name, const QStringList &arguments, Action action, Problem problem,
-                       const QString &file = QString(), bool create = false, bool dryRun = false) {
-            QTest::newRow(name) << arguments << action << problem << file << create << dryRun;
+                       const QString &file = QString(), bool create = false, bool dryRun = false,
+                       TextEncoding encoding = TextEncoding::Auto) {
+            QTest::newRow(name) << arguments << action << problem << file << create << dryRun << int(encoding);
         };
         row("import", {"--import", "in.csv"}, Action::Import, Problem::None, kCaller + "/in.csv");
         row("import, create regions, dry run", {"--dry-run", "--import=in.xlsx", "--regions", "create"},
@@ -183,6 +185,15 @@ private slots:
         row("dry run twice", {"--import", "a.csv", "--dry-run", "--dry-run"}, Action::Refuse,
             Problem::RepeatedOption);
         row("dry run with a value", {"--import", "a.csv", "--dry-run=yes"}, Action::Refuse, Problem::ValueNotTaken);
+        row("encoding UTF-8", {"--import", "in.csv", "--encoding", "utf-8"}, Action::Import, Problem::None,
+            kCaller + "/in.csv", false, false, TextEncoding::Utf8);
+        row("encoding GB18030 in capitals", {"--import", "in.csv", "--encoding=GB18030"}, Action::Import,
+            Problem::None, kCaller + "/in.csv", false, false, TextEncoding::Gb18030);
+        row("unknown encoding", {"--import", "in.csv", "--encoding", "latin1"}, Action::Refuse,
+            Problem::UnknownEncodingValue);
+        row("encoding without import", {"--encoding", "utf-8"}, Action::Refuse, Problem::NeedsImport);
+        row("encoding twice", {"--import", "a.csv", "--encoding", "utf-8", "--encoding", "utf-8"}, Action::Refuse,
+            Problem::RepeatedOption);
     }
     void importParsing()
     {
@@ -192,12 +203,41 @@ private slots:
         QFETCH(QString, importFile);
         QFETCH(bool, createRegions);
         QFETCH(bool, dryRun);
+        QFETCH(int, encoding);
         const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
         QCOMPARE(options.action, action);
         QCOMPARE(options.problem, problem);
         QCOMPARE(options.importFile, importFile);
         QCOMPARE(options.createRegions, createRegions);
         QCOMPARE(options.dryRun, dryRun);
+        QCOMPARE(int(options.encoding), encoding);
+    }
+
+    // A CSV file's encoding is named; a doubtful one is said to be so, and
+    // --encoding reads the file as asked.
+    void theImportNamesItsEncoding()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QFile csv(QDir(fixture.folder()).filePath("in.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xE9t\xE9,x\r\n" // one Latin-1 line above a UTF-8 file
+                  "水域名称,钓场规模,鱼情,具体地址,所属区域\r\n"
+                  "新湖,大,优,某路1号,湖北省/武汉市/江夏区\r\n");
+        csv.close();
+        const ProcessRun judged = runProgram({"--import", "in.csv", "--dry-run"}, fixture.folder(),
+                                             QStringLiteral("zh_CN.UTF-8"));
+        QCOMPARE(judged.status, 0);
+        QVERIFY2(judged.out.contains(QStringLiteral("按 UTF-8 编码读取（按文件内容判断）。")), qPrintable(judged.out));
+        QVERIFY2(judged.out.contains(QStringLiteral("新增 1")), qPrintable(judged.out));
+        QVERIFY2(judged.err.contains(QStringLiteral("文字编码不能确定：按 UTF-8 读取时，文件开头部分有 2 个字节无效")),
+                 qPrintable(judged.err));
+
+        const ProcessRun asked = runProgram({"--import", "in.csv", "--dry-run", "--encoding", "gb18030"},
+                                            fixture.folder(), QStringLiteral("zh_CN.UTF-8"));
+        QCOMPARE(asked.status, 0);
+        QVERIFY2(asked.out.contains(QStringLiteral("按 GB18030 编码读取（--encoding 指定）。")), qPrintable(asked.out));
+        // Read as GB18030, no titles match: nothing is new.
+        QVERIFY2(asked.out.contains(QStringLiteral("新增 0，")), qPrintable(asked.out));
     }
 
     // --dry-run prints what an import would do and leaves the directory as

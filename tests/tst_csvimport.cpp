@@ -5,6 +5,7 @@
 #include "core/directory/spotcolumns.h"
 #include "core/import/columnmapping.h"
 #include "core/import/csvreader.h"
+#include "core/import/encodingguess.h"
 #include "core/import/sheetreader.h"
 #include "core/import/textdecoder.h"
 #include "core/transfer/csvtext.h"
@@ -172,6 +173,60 @@ private slots:
         QCOMPARE(rows[1], QStringLiteral("2: next"));
     }
 
+    // The encoding is judged by the share of valid sequences in a large
+    // sample, the same by the reader and by the guess the dialog and the
+    // command line show; a reading that leaves bytes invalid is doubtful.
+    void encodingIsJudgedByTheShareOfValidBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("doubtful");
+        QTest::addColumn<QString>("secondRow");
+        const int utf8 = int(TextEncoding::Utf8), gb = int(TextEncoding::Gb18030);
+        QByteArray names;
+        for (int i = 0; i < 500; ++i)
+            names += QStringLiteral("洪湖%1,荆州\n").arg(i).toUtf8();
+        QTest::newRow("UTF-8 with one Latin-1 byte at the top")
+            << QByteArray("caf\xE9,x\n") + names << utf8 << true << QStringLiteral("2: 洪湖0|荆州");
+        QTest::newRow("UTF-8 cut inside its last character, the whole file in the sample")
+            << QByteArray("名称,地址\n") + names + "\xE6\xB9" << utf8 << true << QStringLiteral("2: 洪湖0|荆州");
+        // The sample (from the first non-ASCII byte) ends one byte into a
+        // three-byte character, and the file goes on.
+        const QByteArray run = QStringLiteral("湖").toUtf8().repeated(360000);
+        QTest::newRow("UTF-8 whose sample ends inside a character")
+            << QByteArray("名称\nx") + run + "\n" << utf8 << false << "2: x" + QString(u'湖').repeated(360000);
+        QTest::newRow("GB18030") << gb18030(QStringLiteral("名称,地址\n洪湖,荆州\n鲫鱼塘,武汉市江夏区\n")) << gb << false
+                                 << QStringLiteral("2: 洪湖|荆州");
+        QTest::newRow("GB18030 with a broken pair")
+            << gb18030(QStringLiteral("名称,地址\n洪湖,荆州")) + "\x81\n" << gb << true << QString();
+        QTest::newRow("Latin-1, clean in neither") << QByteArray("caf\xE9,cr\xE8me\n") << gb << true << QString();
+    }
+    void encodingIsJudgedByTheShareOfValidBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(bool, doubtful);
+        QFETCH(QString, secondRow);
+        TextEncoding detected;
+        const QStringList rows = readAll(bytes, TextEncoding::Auto, &detected);
+        QCOMPARE(int(detected), encoding);
+        if (!secondRow.isEmpty())
+            QCOMPARE(rows.value(1), secondRow);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const EncodingGuess guess = EncodingGuess::ofFile(path);
+        QCOMPARE(int(guess.encoding), encoding);
+        const QString doubt = guess.doubt(TextEncoding(encoding));
+        QCOMPARE(!doubt.isEmpty(), doubtful);
+        if (doubtful)
+            QVERIFY2(doubt.contains(textEncodingName(TextEncoding(encoding))), qPrintable(doubt));
+    }
+
     void theUserCanNameTheEncoding()
     {
         const QByteArray bytes = gb18030(QStringLiteral("名称,地址\n"));
@@ -234,6 +289,44 @@ private slots:
         QCOMPARE(row.number, 2);
         QVERIFY(!row.problem.isEmpty());
         QVERIFY(row.cells.value(0).size() <= CsvReader::kMaxRowCharacters);
+    }
+
+    // The limits a hostile row meets, at the bound and one past it: the
+    // row of titles, so that no other problem comes first.
+    void rowsAtTheirBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("cells");
+        QTest::addColumn<qsizetype>("characters"); // of the first cell
+        QTest::addColumn<QString>("problem");
+        const qsizetype columns = CsvReader::kMaxColumns, characters = CsvReader::kMaxRowCharacters;
+        const QString tooWide = QStringLiteral("本行超过 %1 个单元格，无法完整读取。").arg(columns);
+        const QString tooLong = QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(characters);
+        QTest::newRow("as many cells as allowed") << QByteArray("a,").repeated(columns - 1) + "a\n" << columns
+                                                  << qsizetype(1) << QString();
+        QTest::newRow("one cell more") << QByteArray("a,").repeated(columns) + "a\n" << columns << qsizetype(1) << tooWide;
+        QTest::newRow("as many characters as allowed")
+            << QByteArray(characters, 'x') + "\n" << qsizetype(1) << characters << QString();
+        QTest::newRow("one character more")
+            << QByteArray(characters + 1, 'x') + "\n" << qsizetype(1) << characters << tooLong;
+        QTest::newRow("as many, quoted and in two cells")
+            << "\"" + QByteArray(characters - 1, 'x') + "\",y\n" << qsizetype(2) << characters - 1 << QString();
+    }
+    void rowsAtTheirBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, cells);
+        QFETCH(qsizetype, characters);
+        QFETCH(QString, problem);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        CsvReader reader(&buffer, QStringLiteral("t.csv"));
+        SheetRow row;
+        QVERIFY(reader.next(row));
+        QCOMPARE(row.problem, problem);
+        QCOMPARE(row.cells.size(), cells);
+        QCOMPARE(row.cells.first().size(), characters);
+        QVERIFY(!reader.next(row));
     }
 
     void theExportReadsBackExactly()

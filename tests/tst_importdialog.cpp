@@ -2,6 +2,8 @@
 // the matching and of the encoding, writing and cancelling, the report and
 // its CSV, and the window afterwards.
 
+#include "core/database/databaseerror.h"
+#include "core/import/importfailure.h"
 #include "core/import/importpreview.h"
 #include "gui/dialogs/columnmappingeditor.h"
 #include "gui/dialogs/importdialog.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -183,6 +186,32 @@ private slots:
                  QStringLiteral("北湖|2025-5-9|新区|2"));
     }
 
+    // One Latin-1 byte in a UTF-8 file: read as UTF-8 all the same, and the
+    // dialog says that the reading is not clean.
+    void aStrayByteIsReadAsUtf8AndSaidSo()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        QTemporaryDir files;
+        const QString path = files.filePath("spots.csv");
+        QByteArray bytes = kSpots;
+        bytes.replace(QStringLiteral("某路1号").toUtf8(), QStringLiteral("某路1号").toUtf8() + "\xE9");
+        writeFile(path, bytes);
+        ImportDialog dialog(path, settingsOf(fixture));
+        dialog.show();
+        QVERIFY(settled(dialog));
+        QCOMPARE(dialog.encodingBox->itemText(0), QStringLiteral("自动（UTF-8）"));
+        QCOMPARE(dialog.countsLabel->text(), counts(0, 1, 1, 2));
+        QVERIFY2(dialog.statusLabel->text().startsWith(
+                     QStringLiteral("文字编码不能确定：按 UTF-8 读取时，文件开头部分有 1 个字节无效")),
+                 qPrintable(dialog.statusLabel->text()));
+
+        // A clean file says nothing of it.
+        writeFile(path, kSpots);
+        emit dialog.encodingBox->activated(0);
+        QVERIFY(settled(dialog));
+        QVERIFY2(!dialog.statusLabel->text().contains(QStringLiteral("文字编码")), qPrintable(dialog.statusLabel->text()));
+    }
+
     void aBrokenFileSaysWhy()
     {
         Fixture fixture(Fixture::smallDirectory());
@@ -197,6 +226,54 @@ private slots:
         QVERIFY2(dialog.statusLabel->text().startsWith(QStringLiteral("无法导入“broken.xlsx”：")),
                  qPrintable(dialog.statusLabel->text()));
         QVERIFY(!dialog.importButton->isEnabled());
+    }
+
+    // Whatever the reading or writing throws reaches the dialog in Chinese:
+    // a library's or the system's English words go to the log only.
+    void failuresReachTheDialogInChinese_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the reader's own message") << 0 << QStringLiteral("无法导入“a.csv”：读取文件时出错。");
+        QTest::newRow("out of memory") << 1 << QStringLiteral("内存不足，导入没有完成。");
+        QTest::newRow("a library's English") << 2 << QStringLiteral("程序内部出错，导入没有完成（详情已写入日志）。");
+        QTest::newRow("something not an exception") << 3 << QStringLiteral("程序内部出错，导入没有完成（详情已写入日志）。");
+    }
+    void failuresReachTheDialogInChinese()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        std::exception_ptr failure;
+        try {
+            switch (kind) {
+            case 0:
+                throw DatabaseError(QStringLiteral("无法导入“a.csv”：读取文件时出错。"), 0, QStringLiteral("Unknown error"));
+            case 1:
+                throw std::bad_alloc();
+            case 2:
+                throw std::runtime_error("Unknown error");
+            default:
+                throw 42;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (kind != 1) // the words for the log
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The import failed")));
+        QCOMPARE(ImportFailure::messageOf(failure), shown);
+    }
+
+    void aReportThatCannotBeSavedSaysWhyInChinese()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("gone/report.csv");
+        ImportReportDialog report(ImportReport{}, QStringLiteral("spots.csv"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Saving the import report failed")));
+        QVERIFY(!report.saveTo(path));
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("无法保存报告“%1”：无法在这里新建文件（文件夹不存在，或没有写入权限）。")
+                                    .arg(QDir::toNativeSeparators(path)));
     }
 
     // 取消 while the rows are written: nothing stays, and the dialog is

@@ -314,6 +314,48 @@ private slots:
         QCOMPARE(report.added(), 5);
     }
 
+    // A name longer than a workbook cell is cut by the export; read back,
+    // the cut name is the spot it was cut from (skipped, or updated keeping
+    // its whole name), while a name that does not fill the cell is another.
+    void aNameCutByTheWorkbookIsItsSpot_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("inFile"); // empty: the export's workbook
+        QTest::addColumn<bool>("sameSpot");
+        const QString whole(40000, u'湖');
+        QTest::newRow("cut at the bound") << whole << QString() << true;
+        QTest::newRow("cut short of a pair of surrogates")
+            << QString(32766, u'湖') + QStringLiteral("𠮷𠮷") << QString() << true;
+        QTest::newRow("exactly the bound, nothing cut") << whole.left(32767) << QString() << true;
+        QTest::newRow("one short of the bound") << whole << whole.left(32766) << false;
+        QTest::newRow("one past the bound") << whole << whole.left(32768) << false;
+    }
+    void aNameCutByTheWorkbookIsItsSpot()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, inFile);
+        QFETCH(bool, sameSpot);
+        Fixture fixture(Fixture::smallDirectory()
+                        + QStringLiteral("INSERT INTO fish (id, qyid, reservoir, scale, yq, address) VALUES"
+                                         " (6, 3, '%1', '大', '优', '某路');")
+                              .arg(stored));
+        QTemporaryDir files;
+        QString path;
+        if (inFile.isEmpty()) {
+            path = files.filePath("spots.xlsx");
+            Session session(fixture);
+            SpotExport::write(session.connection, SpotList::everySpot(), path, QStringLiteral("钓场资源"));
+        } else {
+            path = files.filePath("spots.csv");
+            writeFile(path, kTitles + (inFile + QStringLiteral(",大,优,某路,湖北省/武汉市/江夏区,,\r\n")).toUtf8());
+        }
+        const QString before = fixture.column("select count(*) from fish");
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), chosen(true, false), nullptr);
+        QCOMPARE(report.added(), sameSpot ? 0 : 1);
+        QCOMPARE(fixture.column("select count(*) from fish").toInt(), before.toInt() + (sameSpot ? 0 : 1));
+        QVERIFY(fixture.column("select reservoir from fish where id = 6") == stored);
+    }
+
     // Each kind of row, under a caption above the titles: the status and
     // the reason the preview shows, and the counts.
     void previewSaysWhatEachRowWouldDo()

@@ -3,8 +3,10 @@
 // programs use, and broken or hostile ones.
 
 #include "core/database/databaseerror.h"
+#include "core/import/sharedstrings.h"
 #include "core/import/sheetreader.h"
 #include "core/import/xlsxpart.h"
+#include "core/import/xlsxreader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +214,14 @@ private slots:
         QTest::newRow("XML cut short") << "short xml" << "不完整";
         QTest::newRow("a single huge cell") << "huge cell" << "超过 16 MB";
         QTest::newRow("shared strings past the limit") << "many strings" << "共享字符串表";
+        // Entities declared in a document type expand a few bytes into any
+        // amount of text: whichever part declares one is refused.
+        QTest::newRow("a DTD in the package's relationships") << "dtd 0" << "_rels/.rels 声明了文档类型（DTD）";
+        QTest::newRow("a DTD in the workbook") << "dtd 1" << "book/main.xml 声明了文档类型（DTD）";
+        QTest::newRow("a DTD in the workbook's relationships") << "dtd 2" << "main.xml.rels 声明了文档类型（DTD）";
+        QTest::newRow("a DTD in the styles") << "dtd 3" << "book/styles.xml 声明了文档类型（DTD）";
+        QTest::newRow("a DTD in the shared strings") << "dtd 4" << "book/strings.xml 声明了文档类型（DTD）";
+        QTest::newRow("a DTD in the sheet") << "dtd 5" << "book/sheets/data.xml 声明了文档类型（DTD）";
     }
     void brokenWorkbooksSaySo()
     {
@@ -237,6 +247,13 @@ private slots:
                 strings += item;
             entries[4].second = strings + "</sst>";
         }
+        else if (damage.startsWith(u"dtd ")) {
+            // An entity of 100 characters used 100 times in each text.
+            QByteArray &part = entries[damage.mid(4).toInt()].second;
+            part.insert(part.indexOf("?>") + 2, "<!DOCTYPE x [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]>");
+            const QByteArray uses = QByteArray("&e;").repeated(100);
+            part.replace("<t>名称</t>", "<t>" + uses + "</t>").replace("<t>洪</t>", "<t>" + uses + "</t>");
+        }
         writeZip(path, entries);
         if (damage == u"cut" || damage == u"scramble") {
             QFile file(path);
@@ -256,6 +273,78 @@ private slots:
         const QString message = failureOf(path);
         QVERIFY2(message.startsWith(QStringLiteral("无法导入“坏的.xlsx”：")), qPrintable(message));
         QVERIFY2(message.contains(says), qPrintable(message));
+    }
+
+    // The limits a hostile row meets, at the bound and one past it: the
+    // last column by reference and by count, the characters of a row.
+    void rowsAtTheirBounds_data()
+    {
+        QTest::addColumn<QByteArray>("cellsXml");
+        QTest::addColumn<qsizetype>("cells");
+        QTest::addColumn<qsizetype>("characters"); // of the row
+        QTest::addColumn<bool>("problem");
+        const auto text = [](const QByteArray &reference, const QByteArray &value) {
+            return "<c" + (reference.isEmpty() ? QByteArray() : " r=\"" + reference + "\"")
+                   + " t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+        };
+        const qsizetype columns = XlsxReader::kMaxColumns, half = XlsxReader::kMaxRowCharacters / 2;
+        QTest::newRow("the last column") << text("A1", "a") + text("XFD1", "z") << columns << qsizetype(2) << false;
+        QTest::newRow("one column past it") << text("A1", "a") + text("XFE1", "z") << qsizetype(1) << qsizetype(1) << true;
+        QTest::newRow("only a cell past it") << text("XFE1", "z") << qsizetype(0) << qsizetype(0) << true;
+        QTest::newRow("as many cells as allowed, unnumbered")
+            << text({}, "a").repeated(columns) << columns << columns << false;
+        QTest::newRow("one cell more, unnumbered")
+            << text({}, "a").repeated(columns + 1) << columns << columns << true;
+        QTest::newRow("as many characters as allowed")
+            << text({}, QByteArray(half, 'x')) + text({}, QByteArray(half, 'y')) << qsizetype(2) << 2 * half << false;
+        QTest::newRow("one character more")
+            << text({}, QByteArray(half, 'x')) + text({}, QByteArray(half + 1, 'y')) << qsizetype(1) << 2 * half << true;
+    }
+    void rowsAtTheirBounds()
+    {
+        QFETCH(QByteArray, cellsXml);
+        QFETCH(qsizetype, cells);
+        QFETCH(qsizetype, characters);
+        QFETCH(bool, problem);
+        const QString path = m_dir.filePath(QStringLiteral("bounds.xlsx"));
+        writeZip(path, handMadeWorkbook(sheetXml("<row r=\"1\">" + cellsXml + "</row>"), kStrings));
+        QList<SheetRow> rows;
+        readSheet(path, {}, [&](const SheetRow &row) {
+            rows.append(row);
+            return true;
+        });
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].cells.size(), cells);
+        qsizetype read = 0;
+        for (const QString &cell : std::as_const(rows[0].cells))
+            read += cell.size();
+        QVERIFY2(problem ? read <= characters : read == characters, qPrintable(QString::number(read)));
+        QCOMPARE(!rows[0].problem.isEmpty(), problem);
+    }
+
+    // The shared-string table at its cap and one character past it (each
+    // entry costs its characters and two more).
+    void sharedStringsAtTheirBound_data()
+    {
+        QTest::addColumn<qsizetype>("extra");
+        QTest::newRow("at the cap") << qsizetype(0);
+        QTest::newRow("one character past it") << qsizetype(1);
+    }
+    void sharedStringsAtTheirBound()
+    {
+        QFETCH(qsizetype, extra);
+        constexpr qsizetype kEntryUnits = 1 << 20;
+        const QByteArray item = "<si><t>" + QByteArray(kEntryUnits - 2, 'y') + "</t></si>";
+        QByteArray strings = "<sst>" + item.repeated(SharedStrings::kMaxUnits / kEntryUnits - 1);
+        strings += "<si><t>" + QByteArray(kEntryUnits - 2 + extra, 'y') + "</t></si></sst>";
+        Entries entries = handMadeWorkbook(sheetXml("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"), strings);
+        const QString path = m_dir.filePath(QStringLiteral("strings.xlsx"));
+        writeZip(path, entries);
+        const QString message = failureOf(path);
+        if (extra == 0)
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+        else
+            QVERIFY2(message.contains(QStringLiteral("共享字符串表")), qPrintable(message));
     }
 
     void rowsBeforeAFaultAreHandedOn()

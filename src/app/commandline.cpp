@@ -6,6 +6,7 @@
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
+#include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/settings/settings.h"
@@ -78,6 +79,23 @@ void printReasons(QTextStream &out, const ImportReport &report, CommandLineText:
     }
 }
 
+// The encoding a CSV file is read in: the one asked for, else the one its
+// bytes suggest. It is named, with any doubt about it on standard error, and
+// then asked for by name so that the reading is the one named.
+TextEncoding usedEncoding(const CommandLineOptions &options, CommandLineText::Language language, QTextStream &out,
+                          QTextStream &err)
+{
+    const EncodingGuess guess = EncodingGuess::ofFile(options.importFile);
+    const bool asked = options.encoding != TextEncoding::Auto;
+    const TextEncoding used = asked ? options.encoding : guess.encoding;
+    if (used == TextEncoding::Auto)
+        return used; // a workbook, or ASCII alone
+    out << CommandLineText::encodingUsed(language, textEncodingName(used), asked) << '\n';
+    if (const QString doubt = guess.doubt(used); !doubt.isEmpty())
+        err << doubt << CommandLineText::encodingHint(language) << '\n';
+    return used;
+}
+
 int importFile(const CommandLineOptions &options, CommandLineText::Language language)
 {
     QTextStream out(stdout);
@@ -88,7 +106,7 @@ int importFile(const CommandLineOptions &options, CommandLineText::Language lang
         if (!key)
             return 1;
         DirectoryDatabase database(*key);
-        const ImportSource source{options.importFile, TextEncoding::Auto, std::nullopt, 0};
+        const ImportSource source{options.importFile, usedEncoding(options, language, out, err), std::nullopt, 0};
         ImportChoices choices;
         choices.createMissingRegions = options.createRegions;
         if (options.dryRun) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-enum class Option { Unknown, Help, Version, Export, Search, Import, Regions, DryRun };
+enum class Option { Unknown, Help, Version, Export, Search, Import, Regions, Encoding, DryRun };
 
 Option optionNamed(const QString &name)
 {
@@ -20,6 +20,8 @@ Option optionNamed(const QString &name)
         return Option::Import;
     if (name == QLatin1String("--regions"))
         return Option::Regions;
+    if (name == QLatin1String("--encoding"))
+        return Option::Encoding;
     if (name == QLatin1String("--dry-run"))
         return Option::DryRun;
     return Option::Unknown;
@@ -28,7 +30,7 @@ Option optionNamed(const QString &name)
 bool takesValue(Option option)
 {
     return option == Option::Export || option == Option::Search || option == Option::Import
-           || option == Option::Regions;
+           || option == Option::Regions || option == Option::Encoding;
 }
 
 CommandLineOptions refused(CommandLineOptions::Problem problem, const QString &option,
@@ -53,6 +55,7 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
     std::optional<QString> search;
     std::optional<QString> importFile;
     std::optional<QString> regions;
+    std::optional<TextEncoding> encoding;
     bool dryRun = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -115,6 +118,16 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
                 return refused(P::UnknownRegionsValue, name, *value);
             regions = value;
             break;
+        case Option::Encoding:
+            if (encoding)
+                return refused(P::RepeatedOption, name);
+            if (value->compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
+                encoding = TextEncoding::Utf8;
+            else if (value->compare(QLatin1String("gb18030"), Qt::CaseInsensitive) == 0)
+                encoding = TextEncoding::Gb18030;
+            else
+                return refused(P::UnknownEncodingValue, name, *value);
+            break;
         case Option::DryRun:
             if (dryRun)
                 return refused(P::RepeatedOption, name);
@@ -131,6 +144,8 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
         return refused(P::SearchWithoutExport, QStringLiteral("--search"));
     if (regions && !importFile)
         return refused(P::NeedsImport, QStringLiteral("--regions"));
+    if (encoding && !importFile)
+        return refused(P::NeedsImport, QStringLiteral("--encoding"));
     if (dryRun && !importFile)
         return refused(P::NeedsImport, QStringLiteral("--dry-run"));
 
@@ -148,6 +163,7 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
         options.importFile = QDir(callerFolder).absoluteFilePath(*importFile);
         options.createRegions = regions && *regions == QLatin1String("create");
         options.dryRun = dryRun;
+        options.encoding = encoding.value_or(TextEncoding::Auto);
     }
     return options;
 }

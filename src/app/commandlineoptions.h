@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/import/textencoding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 // the window or writes a file the user did not mean:
 //   tenkaro                                   the window
 //   tenkaro --export FILE [--search TEXT]     the list written to FILE
-//   tenkaro --import FILE [--regions create|skip] [--dry-run]
+//   tenkaro --import FILE [--regions create|skip] [--encoding utf-8|gb18030] [--dry-run]
 //                                             FILE's spots read into the directory
 //   tenkaro -h|--help, tenkaro -V|--version
 // Options may come in any order; a value is the next argument, or follows
@@ -17,8 +19,9 @@
 // ("-" alone too) is refused rather than taken as the value, since it is
 // much likelier a forgotten value than a file or a search: written with "="
 // it is taken as it stands. Unknown options, stray arguments, an option given
-// twice, --search without --export, --regions or --dry-run without --import,
-// --import together with --export, a --regions other than create or skip and
+// twice, --search without --export, --regions, --encoding or --dry-run
+// without --import, --import together with --export, a --regions other than
+// create or skip, an --encoding other than utf-8 or gb18030 (in any case) and
 // an empty FILE are refused. --help and --version win over --export and
 // --import when the rest is well formed.
 struct CommandLineOptions {
@@ -36,6 +39,7 @@ struct CommandLineOptions {
         ImportWithExport,
         NeedsImport,        // option (--regions, --dry-run)
         UnknownRegionsValue, // argument: the value
+        UnknownEncodingValue, // argument: the value
     };
 
     Action action = Action::OpenWindow;
@@ -49,6 +53,8 @@ struct CommandLineOptions {
     QString importFile;
     bool createRegions = false;
     bool dryRun = false;
+    // --encoding: how a CSV file is read; Auto judges from its bytes.
+    TextEncoding encoding = TextEncoding::Auto;
 
     // For Refuse: what was wrong.
     Problem problem = Problem::None;

@@ -20,13 +20,13 @@ bool isChinese(const QString &locale)
 const QString kUsageEnglish = QStringLiteral(
     "Usage: tenkaro\n"
     "       tenkaro --export FILE [--search TEXT]\n"
-    "       tenkaro --import FILE [--regions create|skip] [--dry-run]\n"
+    "       tenkaro --import FILE [--regions create|skip] [--encoding utf-8|gb18030] [--dry-run]\n"
     "       tenkaro --help | --version\n");
 
 const QString kUsageChinese = QStringLiteral(
     "用法：tenkaro\n"
     "      tenkaro --export 文件 [--search 文字]\n"
-    "      tenkaro --import 文件 [--regions create|skip] [--dry-run]\n"
+    "      tenkaro --import 文件 [--regions create|skip] [--encoding utf-8|gb18030] [--dry-run]\n"
     "      tenkaro --help | --version\n");
 
 const QString kHelpEnglish = QStringLiteral(R"(
@@ -51,6 +51,9 @@ Options:
                   with --import: create the regions FILE names that the
                   directory lacks, under the path given, or skip their rows
                   (the default).
+  --encoding utf-8|gb18030
+                  with --import: read a CSV FILE in this encoding rather than
+                  the one judged from its bytes (which is printed).
   --dry-run       with --import: check every row and print the counts,
                   writing nothing.
   -h, --help      show this help and exit.
@@ -89,6 +92,9 @@ Tenkaro 钓场名录。不带选项时打开窗口，使用当前文件夹中的
   --regions create|skip
                   与 --import 一起使用：按文件给出的路径新建钓场库中没有的
                   区域（create），或跳过这些行（skip，默认）。
+  --encoding utf-8|gb18030
+                  与 --import 一起使用：按指定的编码读取 CSV 文件，而不按
+                  从内容判断出的编码（判断结果会列出）。
   --dry-run       与 --import 一起使用：只检查各行并列出行数，不写入任何内容。
   -h, --help      显示本说明后退出。
   -V, --version   显示版本后退出。
@@ -135,6 +141,8 @@ QString problemEnglish(const CommandLineOptions &o)
         return QStringLiteral("%1 works only together with --import").arg(o.option);
     case P::UnknownRegionsValue:
         return QStringLiteral("the value of '%1' must be 'create' or 'skip', not '%2'").arg(o.option, o.argument);
+    case P::UnknownEncodingValue:
+        return QStringLiteral("the value of '%1' must be 'utf-8' or 'gb18030', not '%2'").arg(o.option, o.argument);
     case P::None:
         break;
     }
@@ -167,6 +175,8 @@ QString problemChinese(const CommandLineOptions &o)
         return QStringLiteral("%1 只能与 --import 一起使用").arg(o.option);
     case P::UnknownRegionsValue:
         return QStringLiteral("选项“%1”的值只能是“create”或“skip”，而不是“%2”").arg(o.option, o.argument);
+    case P::UnknownEncodingValue:
+        return QStringLiteral("选项“%1”的值只能是“utf-8”或“gb18030”，而不是“%2”").arg(o.option, o.argument);
     case P::None:
         break;
     }
@@ -279,6 +289,21 @@ QString rowGroup(Language language, ImportReport::Outcome outcome, qint64 count,
     else if (outcome == ImportReport::Outcome::Updated)
         done = QStringLiteral("updated");
     return QStringLiteral("  %1 %2 row(s): %3 (rows %4)").arg(done).arg(count).arg(reason, rows);
+}
+
+QString encodingUsed(Language language, const QString &encoding, bool asked)
+{
+    if (language == Language::Chinese)
+        return QStringLiteral("按 %1 编码读取（%2）。")
+            .arg(encoding, asked ? QStringLiteral("--encoding 指定") : QStringLiteral("按文件内容判断"));
+    return QStringLiteral("Read as %1 (%2).")
+        .arg(encoding, asked ? QStringLiteral("as --encoding asks") : QStringLiteral("judged from the file"));
+}
+
+QString encodingHint(Language language)
+{
+    return either(language, QStringLiteral("可用 --encoding utf-8 或 --encoding gb18030 指定编码。"),
+                  QStringLiteral(" Use --encoding utf-8 or --encoding gb18030 to choose."));
 }
 
 QString passphrasePrompt(Language language, const QString &databaseFile)

@@ -33,6 +33,10 @@ QString dryRun(Language language, const QString &file, const ImportCounts &count
 QString wouldDo(Language language, const ImportReport &report);
 QString imported(Language language, const QString &file, const ImportReport &report);
 // The rows of one outcome and reason, indented; `rows` lists their numbers.
+// Which encoding a CSV file is read in, and whether the user asked for it.
+QString encodingUsed(Language language, const QString &encoding, bool asked);
+// What to do when that reading leaves bytes invalid.
+QString encodingHint(Language language);
 QString rowGroup(Language language, ImportReport::Outcome outcome, qint64 count, const QString &reason,
                  const QString &rows);
 

@@ -1,5 +1,6 @@
 #include "core/import/csvreader.h"
 
+#include "core/import/encodingguess.h"
 #include "core/import/importfailure.h"
 #include "core/transfer/csvtext.h"
 
@@ -10,51 +11,6 @@
 namespace {
 
 constexpr qint64 kBlockBytes = 64 * 1024;
-// Bytes looked at, from the first non-ASCII one, to tell UTF-8 from GB18030.
-constexpr qsizetype kSniffBytes = 4096;
-
-// Whether `bytes` are UTF-8; a character cut off at the end passes when
-// `mayBeCut` (more bytes follow that were not read yet).
-bool isUtf8(QByteArrayView bytes, bool mayBeCut)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0; // no overlong forms
-            if (c == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= n)
-                return mayBeCut;
-            const unsigned char b = p[i + k];
-            if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // The separator of the title line: a comma unless the line has none but has
 // a tab or a semicolon. Looked for in the raw bytes, where ASCII means the
 // same in UTF-8 and GB18030 (neither uses these bytes inside a character).
@@ -93,7 +49,7 @@ CsvReader::~CsvReader() = default;
 
 double CsvReader::progress() const
 {
-    return m_size > 0 ? qMin(1.0, double(m_consumed) / double(m_size)) : 0.0;
+    return m_size > 0 ? qMin(1.0, double(m_consumed - m_sampled.size()) / double(m_size)) : 0.0;
 }
 
 bool CsvReader::next(SheetRow &row)
@@ -256,7 +212,16 @@ bool CsvReader::fill()
     m_pos = 0;
     if (m_finished)
         return false;
-    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    QByteArray block;
+    if (!m_sampled.isEmpty()) {
+        // The rest of the sample the encoding was judged by, a block at a
+        // time like the file itself, so that cancelling is looked at as often.
+        block = m_sampled.first(qMin<qsizetype>(kBlockBytes, m_sampled.size()));
+        m_sampled.remove(0, block.size());
+        m_text = m_decoder->decode(block);
+        return true;
+    }
+    block.resize(kBlockBytes);
     const qint64 got = m_device->read(block.data(), block.size());
     if (got < 0)
         ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
@@ -299,9 +264,11 @@ void CsvReader::chooseDecoder(QByteArray &block)
     const qsizetype first = std::find_if(block.cbegin(), block.cend(), [](char c) { return uchar(c) >= 0x80; }) - block.cbegin();
     if (first == block.size())
         return;
-    // Enough bytes to judge by, even when the first one is near the block's end.
-    while (block.size() - first < kSniffBytes) {
-        QByteArray more(kSniffBytes, Qt::Uninitialized);
+    // A sample large enough that a stray byte does not decide, even when
+    // the first non-ASCII byte is near the block's end.
+    constexpr qsizetype kSample = EncodingGuess::kSampleBytes;
+    while (block.size() - first < kSample) {
+        QByteArray more(kSample - (block.size() - first), Qt::Uninitialized);
         const qint64 got = m_device->read(more.data(), more.size());
         if (got < 0)
             ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
@@ -310,9 +277,10 @@ void CsvReader::chooseDecoder(QByteArray &block)
         block.append(more.constData(), got);
         m_consumed += got;
     }
-    const bool moreFollows = !m_device->atEnd();
-    m_encoding = isUtf8(QByteArrayView(block).sliced(first, qMin(kSniffBytes, block.size() - first)), moreFollows || block.size() - first > kSniffBytes)
-                     ? TextEncoding::Utf8
-                     : TextEncoding::Gb18030;
+    const bool moreFollows = !m_device->atEnd() || block.size() - first > kSample;
+    m_encoding = EncodingGuess::of(QByteArrayView(block).sliced(first, qMin(kSample, block.size() - first)), moreFollows)
+                     .encoding;
     m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
+    m_sampled = block.sliced(qMin<qsizetype>(block.size(), kBlockBytes));
+    block.truncate(kBlockBytes);
 }

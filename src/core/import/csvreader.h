@@ -14,9 +14,8 @@ class QIODevice;
 // inside doubled, a quoted field may hold separators and line breaks).
 //
 // - Encoding: a UTF-8 byte-order mark means UTF-8. Otherwise, unless the
-//   options say which, the bytes around the first non-ASCII byte decide:
-//   UTF-8 when they are valid UTF-8, else GB18030. Invalid bytes become
-//   U+FFFD. UTF-16 files are refused with a message saying how to re-save.
+//   options say which, a large sample from the first non-ASCII byte on
+//   decides (EncodingGuess). Invalid bytes become U+FFFD. UTF-16 files are refused with a message saying how to re-save.
 // - Separator: a comma, or a tab or a semicolon when the title line (outside
 //   quotes) has no comma but one of those.
 // - Lines end in CRLF, LF or CR; inside quotes each of them is kept as it is.
@@ -69,6 +68,7 @@ private:
     qint64 m_consumed = 0;
     bool m_started = false;
     bool m_finished = false;
+    QByteArray m_sampled; // read to judge the encoding, not yet decoded
     QString m_text; // the decoded block being parsed
     qsizetype m_pos = 0;
     bool m_skipLineFeed = false;

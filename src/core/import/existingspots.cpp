@@ -1,8 +1,9 @@
 #include "core/import/existingspots.h"
 
 #include "core/database/statement.h"
+#include "core/transfer/workbooktext.h"
 
-QList<StoredSpot> ExistingSpots::named(const QString &regionId, const QString &name)
+QList<StoredSpot> ExistingSpots::named(const QString &regionId, QString &name)
 {
     auto region = m_byRegion.find(regionId);
     if (region == m_byRegion.end()) {
@@ -28,5 +29,16 @@ QList<StoredSpot> ExistingSpots::named(const QString &regionId, const QString &n
         }
         region = m_byRegion.insert(regionId, byName);
     }
-    return region->value(name.trimmed());
+    const QList<StoredSpot> found = region->value(name.trimmed());
+    if (!found.isEmpty() || name.size() < WorkbookText::kMaxCellCharacters - 1)
+        return found;
+    // A name a workbook cell cut is the spot it was cut from, under its
+    // whole name, so that writing the row never cuts the stored one.
+    for (auto spots = region->cbegin(); spots != region->cend(); ++spots) {
+        if (WorkbookText::wasCutFrom(name, spots.key())) {
+            name = spots.key();
+            return spots.value();
+        }
+    }
+    return {};
 }

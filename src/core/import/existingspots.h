@@ -28,9 +28,11 @@ class ExistingSpots {
 public:
     explicit ExistingSpots(Connection &connection) : m_connection(connection) {}
 
-    // The spots called `name` in the region with key `regionId`. Throws
-    // DatabaseError.
-    QList<StoredSpot> named(const QString &regionId, const QString &name);
+    // The spots called `name` in the region with key `regionId`. A name that
+    // fills a workbook cell also finds the spots whose longer name the cell
+    // was cut from (WorkbookText::wasCutFrom), and `name` becomes that whole
+    // name. Throws DatabaseError.
+    QList<StoredSpot> named(const QString &regionId, QString &name);
 
 private:
     Connection &m_connection;

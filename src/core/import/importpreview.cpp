@@ -69,7 +69,7 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
     const RegionResolver regions(regionRows);
     ExistingSpots existing(connection);
     ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, const QString &name) { return existing.named(regionId, name); },
+                    [&existing](const QString &regionId, QString &name) { return existing.named(regionId, name); },
                     Clock::today());
     Summary summary;
     QList<ImportedRow> batch;

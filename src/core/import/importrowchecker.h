@@ -33,8 +33,10 @@
 // ImportCounts, so memory stays bounded however long the file.
 class ImportRowChecker {
 public:
-    // The stored spots of that name in that region.
-    using SpotFinder = std::function<QList<StoredSpot>(const QString &regionId, const QString &name)>;
+    // The stored spots of that name in that region. It may put the stored
+    // spots' whole name in place of a name a workbook cell cut
+    // (ExistingSpots::named).
+    using SpotFinder = std::function<QList<StoredSpot>(const QString &regionId, QString &name)>;
 
     ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
                      const QDate &today);

@@ -97,7 +97,7 @@ ImportReport write(Connection &connection, const ImportSource &source, const Imp
         ExistingSpots existing(connection);
         RowWriter writer(connection, choices);
         ImportPass pass(source, regions,
-                        [&existing](const QString &regionId, const QString &name) {
+                        [&existing](const QString &regionId, QString &name) {
                             return existing.named(regionId, name);
                         },
                         Clock::today());

@@ -25,8 +25,9 @@ struct SheetReadOptions {
 // read. A reader belongs to the thread that uses it; run it off the window's
 // thread, since a large file takes a while.
 //
-// Rows whose cells are all empty (no characters at all) are left out; the
-// numbers of the rows handed on show where they were.
+// Rows whose cells are all empty (no characters at all) are left out,
+// unless the row has a problem; the numbers of the rows handed on show
+// where they were.
 //
 // Faults that end the reading (a file that cannot be opened, a broken
 // workbook, a part too large to read safely) are thrown as DatabaseError with

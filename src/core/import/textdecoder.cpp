@@ -1,11 +1,12 @@
 #include "core/import/textdecoder.h"
 
+#include "core/database/databaseerror.h"
+
 #include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
-#include <stdexcept>
 
 QString textEncodingName(TextEncoding encoding)
 {
@@ -29,7 +30,8 @@ public:
         const char *utf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
         m_cd = iconv_open(utf16, "GB18030");
         if (m_cd == iconv_t(-1))
-            throw std::runtime_error("GB18030 cannot be decoded on this system");
+            throw DatabaseError(QStringLiteral("无法按 GB18030 编码读取：这个系统缺少这种编码的转换程序。"
+                                               "请在表格程序中将文件另存为 CSV（UTF-8）后再导入。"));
     }
     ~Iconv() { iconv_close(m_cd); }
 

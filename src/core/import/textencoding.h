@@ -5,7 +5,7 @@
 // The encodings a CSV file is read in. Chinese spreadsheet programs save CSV
 // in GB18030 (a superset of GBK and GB2312) unless told to use UTF-8.
 enum class TextEncoding {
-    Auto,    // decided from the file: UTF-8 when its bytes are UTF-8, else GB18030
+    Auto,    // decided from the file (EncodingGuess): UTF-8 when its bytes mostly are, else GB18030
     Utf8,
     Gb18030,
 };

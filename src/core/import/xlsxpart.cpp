@@ -46,6 +46,16 @@ QXmlStreamReader::TokenType XlsxPart::readNext()
 {
     for (;;) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            fail(QStringLiteral("声明了文档类型（DTD）。工作簿从不需要它，而它可以让很小的文件展开成极多的文字，"
+                                "因此不读取这个文件。"));
+        if (token == QXmlStreamReader::Characters) {
+            // Without declared entities every character takes at least one
+            // byte of the part, so more text than bytes means expansion.
+            m_characters += m_xml.text().size();
+            if (m_characters > m_read)
+                fail(QStringLiteral("展开后的文字比文件本身还多，不读取这个文件。"));
+        }
         if (token != QXmlStreamReader::Invalid) {
             m_sinceToken = 0;
             return token;

@@ -16,6 +16,10 @@ class ZipArchive;
 // with a message after `maxBytes` of inflated XML (a ZIP bomb), and when a
 // single XML token (one cell's text, one tag) would take more than
 // kMaxTokenBytes, because the XML reader keeps a token whole in memory.
+// A part that declares a document type is refused: its entities could
+// expand a few bytes into gigabytes of text, and no workbook needs one. The
+// text handed on is also held to the bytes read, so no other expansion
+// gets past the byte limits.
 // Every fault is thrown through ImportFailure with a Chinese message.
 //
 // Use readNext() rather than the XML reader's own readNext() (or the helpers
@@ -64,5 +68,6 @@ private:
     qint64 m_size = 0;
     qint64 m_read = 0;
     qint64 m_sinceToken = 0;
+    qint64 m_characters = 0; // text handed on, entities expanded
     bool m_ended = false;
 };

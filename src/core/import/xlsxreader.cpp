@@ -100,7 +100,8 @@ bool XlsxReader::next(SheetRow &row)
         row.problem.clear();
         m_rowCharacters = 0;
         readRow(row);
-        if (!row.cells.isEmpty())
+        // A row whose only cells were left out still says why.
+        if (!row.cells.isEmpty() || !row.problem.isEmpty())
             return true;
     }
 }

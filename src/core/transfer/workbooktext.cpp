@@ -105,6 +105,14 @@ Cell cell(QByteArrayView value)
     return {out.toUtf8(), cut};
 }
 
+bool wasCutFrom(QStringView cell, QStringView whole)
+{
+    const qsizetype size = cell.size();
+    const bool fills = size == kMaxCellCharacters
+                       || (size == kMaxCellCharacters - 1 && whole.size() > size && whole[size].isHighSurrogate());
+    return fills && whole.size() > size && whole.startsWith(cell);
+}
+
 QString sheetName(const QString &title)
 {
     static const QString forbidden = QStringLiteral("[]:*?/\\");

@@ -28,6 +28,11 @@ struct Cell {
 // longer than a cell holds is cut at a character boundary.
 Cell cell(QByteArrayView value);
 
+// Whether `cell`, read from a workbook, may be `whole` as cell() cut it to
+// fit: `whole` is longer and begins with it, and it fills the cell (short of
+// one unit when the next character is a pair of surrogates, never halved).
+bool wasCutFrom(QStringView cell, QStringView whole);
+
 // A sheet name a workbook accepts, made from a list's title: none of
 // []:*?/\ or control characters, no "'" or blanks at either end, at most 31
 // characters (a character outside the Basic Multilingual Plane is never cut

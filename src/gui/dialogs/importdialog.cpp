@@ -1,6 +1,8 @@
 #include "gui/dialogs/importdialog.h"
 
 #include "core/database/databaseerror.h"
+#include "core/import/encodingguess.h"
+#include "core/import/importfailure.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "gui/dialogs/columnmappingeditor.h"
@@ -32,20 +34,6 @@ bool startsAsWorkbook(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
-}
-
-// The message of whatever the worker threw.
-QString failureOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DatabaseError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 } // namespace
@@ -264,10 +252,12 @@ void ImportDialog::readFile()
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
                     post([=, this] { onRows(rows, counts, fraction); });
                 });
-            post([=, this] { onRead(summary); });
+            // Said beside the rows when the reading leaves bytes invalid.
+            const QString doubt = EncodingGuess::ofFile(source.path, &stop).doubt(summary.encoding);
+            post([=, this] { onRead(summary, doubt); });
         } catch (const StatementCancelled &) {
         } catch (...) {
-            const QString message = failureOf(std::current_exception());
+            const QString message = ImportFailure::messageOf(std::current_exception());
             post([=, this] {
                 statusLabel->setText(message);
                 setState(State::Failed);
@@ -291,7 +281,7 @@ void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &co
     showProgress(fraction);
 }
 
-void ImportDialog::onRead(const ImportPreview::Summary &summary)
+void ImportDialog::onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt)
 {
     const ColumnMapping &mapping = summary.mapping;
     const qint64 titleRow = summary.titleRow;
@@ -299,6 +289,8 @@ void ImportDialog::onRead(const ImportPreview::Summary &summary)
     onTitles(mapping, titleRow);
     fillBareRegionParents(summary.regionPaths);
     QStringList notes;
+    if (!encodingDoubt.isEmpty())
+        notes.append(encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
     if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
     else
@@ -355,7 +347,7 @@ void ImportDialog::startImport()
         } catch (const StatementCancelled &) {
             post([this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
         } catch (...) {
-            const QString message = failureOf(std::current_exception());
+            const QString message = ImportFailure::messageOf(std::current_exception());
             post([=, this] {
                 onWriteEnded(QStringLiteral("导入失败，未写入任何内容。"));
                 MessageBox::critical(this, message);

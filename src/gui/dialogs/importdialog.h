@@ -76,7 +76,7 @@ private:
     void readFile();
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
-    void onRead(const ImportPreview::Summary &summary);
+    void onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt);
     void onWriteProgress(qint64 rows, double fraction);
     void onWritten(const ImportReport &report);
     void onWriteEnded(const QString &message);

@@ -3,6 +3,7 @@
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -13,6 +14,29 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Why a file could not be saved, from the kind of the failure: Qt's own
+// words (English) go to the log only.
+QString saveProblem(const QFileDevice &file)
+{
+    qWarning().noquote() << "Saving the import report failed:" << file.errorString();
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+        return QStringLiteral("无法在这里新建文件（文件夹不存在，或没有写入权限）");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("没有写入这个位置的权限");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("磁盘空间或系统资源不足");
+    case QFileDevice::RenameError:
+        return QStringLiteral("无法替换原有的同名文件（没有权限，或文件正被占用）");
+    default:
+        return QStringLiteral("写入时出错（磁盘可能已满）");
+    }
+}
+
+} // namespace
 
 ImportReportDialog::ImportReportDialog(const ImportReport &report, const QString &fileName, QWidget *parent)
     : QDialog(parent), m_report(report), m_fileName(fileName)
@@ -77,7 +101,7 @@ bool ImportReportDialog::saveTo(const QString &path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(m_report.toCsv()) >= 0 && file.commit())
         return true;
-    MessageBox::critical(this, QStringLiteral("无法保存报告“%1”：%2")
-                                   .arg(ShownText::bounded(QDir::toNativeSeparators(path)), file.errorString()));
+    MessageBox::critical(this, QStringLiteral("无法保存报告“%1”：%2。")
+                                   .arg(ShownText::bounded(QDir::toNativeSeparators(path)), saveProblem(file)));
     return false;
 }
