@@ -401,8 +401,9 @@ int main(int argc, char **argv)
     const EngineFloor engine(QCoreApplication::applicationDirPath(), BenchDirectory::filePath(), BenchDirectory::kKey);
     if (!qEnvironmentVariableIsSet("TENKARO_BENCH_IMPORT_ONLY"))
         compareListViews(table, engine);
-    compareImport(table);
-    if (!qEnvironmentVariableIsSet("TENKARO_BENCH_IMPORT_ONLY")) {
+    if (!qEnvironmentVariableIsSet("TENKARO_BENCH_LISTS_ONLY"))
+        compareImport(table);
+    if (!qEnvironmentVariableIsSet("TENKARO_BENCH_IMPORT_ONLY") && !qEnvironmentVariableIsSet("TENKARO_BENCH_LISTS_ONLY")) {
         compareMemory(table, engine);
         compareStartUp(table, QCoreApplication::applicationDirPath(), engine);
     }

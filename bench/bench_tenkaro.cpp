@@ -90,7 +90,7 @@ LoadedList load(ListLoader &loader, const ListRequest &request, bool untilFirstR
     loader.load(request);
     loop.exec();
     if (!list.done)
-        loader.stop();
+        loader.cancel();
     return list;
 }
 

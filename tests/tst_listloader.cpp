@@ -52,7 +52,7 @@ struct Received {
         QObject::connect(&loader, &ListLoader::finished, &context, [this](quint64, int count) { finished = count; });
         QObject::connect(&loader, &ListLoader::failed, &context,
                          [this](quint64, const QString &message, int) { failure = message; });
-        QObject::connect(&loader, &ListLoader::stopped, &context, [this](quint64) { ++stopped; });
+        QObject::connect(&loader, &ListLoader::cancelled, &context, [this](quint64) { ++stopped; });
     }
     bool ended() const { return finished >= 0 || !failure.isEmpty() || stopped > 0; }
     bool waitForEnd() { return QTest::qWaitFor([this] { return ended(); }, 20000); }
@@ -237,7 +237,7 @@ private slots:
         Received received(loader);
         loader.load({kEndless, {}});
         QTest::qWait(50);
-        loader.stop();
+        loader.cancel();
         QCOMPARE(received.stopped, 1);
         QVERIFY(!loader.isLoading());
         QTest::qWait(100);

@@ -291,6 +291,52 @@ private slots:
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
     }
 
+    // A read in a new order stopped once its first rows showed puts back the
+    // list before and the marker of its order.
+    void aStoppedOrderingPutsBackTheMarker()
+    {
+        Fixture fixture(manySpots(600));
+        MainWindowHarness w;
+        ShownSpots *spots = w.spots()->shownSpots();
+        const QStringList before = gridRows(w);
+        QObject context;
+        bool rowsCame = false;
+        connect(&spots->list(), &ShownList::rowsRead, &context, [&] {
+            if (!std::exchange(rowsCame, true))
+                spots->list().stop();
+        });
+        clickTitle(w.grid(), 0);
+        QVERIFY(w.settle());
+        QVERIFY(rowsCame);
+        QCOMPARE(gridRows(w), before);
+        QCOMPARE(w.grid()->horizontalHeader()->sortIndicatorSection(), -1);
+        QVERIFY(!spots->request().sql.contains(QStringLiteral("ORDER BY")));
+    }
+
+    // Rows of a read that a newer read has replaced never reach the grid,
+    // however late they arrive.
+    void aReplacedReadsRowsNeverShow()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        ShownSpots *spots = w.spots()->shownSpots();
+        spots->show({QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                                    " SELECT 'old' || x AS reservoir FROM c"),
+                     {}},
+                    QStringLiteral("很久"));
+        auto oldOnShow = [&] { return w.grid()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("old")); };
+        QTRY_VERIFY(oldOnShow());
+        QObject context;
+        bool stale = false;
+        auto check = [&] { stale = stale || oldOnShow(); };
+        connect(w.grid()->model(), &QAbstractItemModel::modelReset, &context, check);
+        connect(w.grid()->model(), &QAbstractItemModel::rowsInserted, &context, check);
+        spots->show({QStringLiteral("select * from fish"), {}}, QStringLiteral("新"));
+        QVERIFY(w.settle());
+        QVERIFY(!stale);
+        QCOMPARE(gridRows(w).size(), 5);
+    }
+
     void firstAndLastMoveTheCurrentRow()
     {
         Fixture fixture(manySpots(45));

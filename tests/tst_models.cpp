@@ -3,6 +3,8 @@
 #include "core/directory/regionforest.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
+#include "gui/main/shownspots.h"
+#include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 #include "gui/showntext.h"
 #include "support/fixture.h"
@@ -83,42 +85,64 @@ private slots:
             }
             return rows;
         };
-        // The first list comes in blocks; the grid's columns find their fields
+        // The rows come in blocks; the grid's columns find their fields
         // whatever their order in the statement.
-        model.beginList(columns);
+        model.showRows(RowSet(columns));
         QCOMPARE(model.rowCount(), 0);
-        model.addRows(block(1, 30));
-        model.addRows(block(31, 75));
-        model.endList();
+        model.appendRows(block(1, 30));
+        model.appendRows(block(31, 75));
         QCOMPARE(model.rowCount(), 75);
         QCOMPARE(model.index(29, 0).data().toString(), QStringLiteral("w30"));
         QCOMPARE(model.index(29, 1).data().toString(), QStringLiteral("2015-1-30"));
         QCOMPARE(model.text(74, QStringLiteral("ID")), QStringLiteral("75"));
         QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("加入时间"));
 
-        // A new list shows once its rows come; stopped half way, the list
-        // before comes back whole.
-        model.beginList({QStringLiteral("reservoir")});
-        QCOMPARE(model.rowCount(), 75);
-        auto other = std::make_shared<RowBlock>(1);
-        other->append(QList<QByteArrayView>{"new"});
-        model.addRows(other);
-        QVERIFY(model.showsIncompleteList());
+        // Other rows, with other columns, take their place.
+        RowSet other{QStringList{QStringLiteral("reservoir")}};
+        auto otherRows = std::make_shared<RowBlock>(1);
+        otherRows->append(QList<QByteArrayView>{"new"});
+        other.append(otherRows);
+        model.showRows(other);
         QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(model.index(0, 1).data().toString(), QString()); // no date in this list
-        model.abandonList();
-        QCOMPARE(model.rowCount(), 75);
-        QCOMPARE(model.index(74, 0).data().toString(), QStringLiteral("w75"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("new"));
+        QCOMPARE(model.index(0, 1).data().toString(), QString()); // no date in these rows
+    }
 
-        // A new list with no rows replaces the old one when it is complete.
-        model.beginList(columns);
-        QCOMPARE(model.rowCount(), 75);
-        model.endList();
-        QCOMPARE(model.rowCount(), 0);
-        // Stopped before any row came: nothing changes.
-        model.beginList(columns);
-        model.abandonList();
-        QCOMPARE(model.rowCount(), 0);
+    // The list on its way to the grid: it shows once its rows come; stopped
+    // half way, the list before comes back whole; complete with no rows, it
+    // replaces the list before; stopped before any row came, nothing changes.
+    void aListOnItsWayIsShownOrDropped_data() { spotModel_data(); }
+    void aListOnItsWayIsShownOrDropped()
+    {
+        QFETCH(bool, withTester);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QAbstractItemModel *model = w.grid()->model();
+        std::unique_ptr<QAbstractItemModelTester> tester;
+        if (withTester)
+            tester = std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ShownSpots *spots = w.spots()->shownSpots();
+        const QStringList before = gridRows(w);
+        const QString endless = QStringLiteral("select * from (WITH RECURSIVE c(x) AS"
+                                               " (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c)");
+        spots->show({QStringLiteral("select reservoir from fish where id = 1 union all ") + endless, {}},
+                    QStringLiteral("很久"));
+        QCOMPARE(gridRows(w), before);
+        QTRY_COMPARE(model->rowCount(), 1);
+        QVERIFY(spots->isLoading());
+        QCOMPARE(model->index(0, 1).data().toString(), QString()); // no such column in this list
+        spots->list().stop();
+        QCOMPARE(gridRows(w), before);
+
+        spots->show({QStringLiteral("select * from fish where 0"), {}}, QStringLiteral("无"));
+        QCOMPARE(gridRows(w), before);
+        QVERIFY(w.settle());
+        QCOMPARE(model->rowCount(), 0);
+        spots->show({endless, {}}, QStringLiteral("很久"));
+        spots->list().stop();
+        QVERIFY(w.settle());
+        QCOMPARE(model->rowCount(), 0);
     }
 
     void regionModelUnderTester()

@@ -234,7 +234,7 @@ private slots:
         loader.load({QStringLiteral("select id from fish"), {}});
         QTest::qWait(300); // the reader is waiting for the lock now
         QCOMPARE(first.failure, QString());
-        loader.stop();
+        loader.cancel();
         Collected next(loader);
         writer.connection.rollback();
         loader.load({QStringLiteral("select id from fish where id = 7"), {}});
@@ -331,7 +331,7 @@ private slots:
         loader.load(SpotList::search(QString(99998, u'a') + QStringLiteral("_b")));
         QVERIFY(QTest::qWaitFor([&] { return started; }, 10000));
         QTest::qWait(200); // inside the match now
-        loader.stop();
+        loader.cancel();
         Collected next(loader);
         loader.load({QStringLiteral("select qy from qy where id = 3"), {}});
         // The reader is free again at once, not after the match's minutes.

@@ -28,21 +28,20 @@ public:
             sendIfDue();
             return m_wanted->load() != m_list;
         });
+        const auto fail = [&](const QString &message, int code) {
+            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, code); });
+        };
         try {
             readRows(request);
         } catch (const StatementCancelled &) {
-            // Stopped or superseded: the loader has said so already.
+            // Cancelled or superseded: the loader has said so already.
         } catch (const DatabaseError &error) {
-            const QString message = error.message();
-            const int code = error.engineCode();
-            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, code); });
+            fail(error.message(), error.engineCode());
         } catch (const std::bad_alloc &) {
             // The rows read so far go with the block below.
-            const QString message = QStringLiteral("内存不足，列表没有读完。");
-            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, 0); });
+            fail(QStringLiteral("内存不足，列表没有读完。"), 0);
         } catch (const std::exception &error) {
-            const QString message = QStringLiteral("读取列表时出错：%1").arg(QString::fromLocal8Bit(error.what()));
-            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, 0); });
+            fail(QStringLiteral("读取列表时出错：%1").arg(QString::fromLocal8Bit(error.what())), 0);
         }
         m_connection.setStopCheck({});
         m_block.reset();
@@ -156,12 +155,12 @@ quint64 ListLoader::load(const ListRequest &request)
     return list;
 }
 
-void ListLoader::stop()
+void ListLoader::cancel()
 {
     const quint64 list = m_loading;
     if (!list)
         return;
     m_loading = 0;
     m_wanted->store(0);
-    emit stopped(list);
+    emit cancelled(list);
 }

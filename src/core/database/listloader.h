@@ -18,9 +18,10 @@ class ListReader;
 // blocks as the engine yields them; the statement is finished before the
 // list is reported complete, so no lock outlives the read.
 //
-// One list at a time, and the newest wins: loading another list stops the
+// One list at a time, and the newest wins: loading another list cancels the
 // one being read, and whatever that one had still on its way is dropped.
-// Signals are sent on the caller's thread and only for the list being read.
+// Signals are sent on the caller's thread and only for the list being read;
+// a read ends once: finished, failed, or cancelled (which is no failure).
 class ListLoader : public QObject {
     Q_OBJECT
 public:
@@ -39,8 +40,8 @@ public:
     // Starts reading `request`; returns the list's number, which the signals
     // carry.
     quint64 load(const ListRequest &request);
-    // Stops the list being read, if any, and says so at once with `stopped`.
-    void stop();
+    // Cancels the list being read, if any, and says so at once with `cancelled`.
+    void cancel();
     bool isLoading() const { return m_loading != 0; }
 
 signals:
@@ -49,7 +50,7 @@ signals:
     void rowsRead(quint64 list, std::shared_ptr<const RowBlock> block, int rowsSoFar);
     void finished(quint64 list, int rowCount);
     void failed(quint64 list, const QString &message, int engineCode);
-    void stopped(quint64 list);
+    void cancelled(quint64 list);
 
 private:
     friend class ListReader;

@@ -18,15 +18,10 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore
       m_list([](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
 {
     m_list.setWindow(window);
-    connect(&m_list, &ShownList::started, this, [this](const QStringList &columns) { m_coming = RowSet(columns); });
-    connect(&m_list, &ShownList::rowsRead, this,
-            [this](std::shared_ptr<const RowBlock> block, int) { m_coming.append(std::move(block)); });
-    connect(&m_list, &ShownList::finished, this, [this](int) {
-        m_tree->regionModel()->setRegions(RegionList::regions(m_coming));
-        m_coming = RowSet();
-        m_tree->focusRegion(m_focusedId);
+    connect(&m_list, &ShownList::finished, this, [this] {
+        m_tree->regionModel()->setRegions(RegionList::regions(m_list.takeShownRows()));
+        m_tree->focusRegion(m_list.shown().keepId);
     });
-    connect(&m_list, &ShownList::abandoned, this, [this] { m_coming = RowSet(); });
 
     m_menu = new QMenu(tree);
     m_menu->setObjectName(QStringLiteral("regionMenu"));
@@ -56,8 +51,10 @@ void RegionCommands::loadRegions()
 
 void RegionCommands::loadRegionsFocusing(const QString &regionId)
 {
-    m_focusedId = regionId;
-    m_list.load(RegionList::everyRegion(), {});
+    ShownList::List regions;
+    regions.request = RegionList::everyRegion();
+    regions.keepId = regionId;
+    m_list.load(std::move(regions));
 }
 
 void RegionCommands::showMenu()

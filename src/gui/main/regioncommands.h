@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/rowset.h"
 #include "gui/main/shownlist.h"
 
 #include <QObject>
@@ -15,7 +14,8 @@ class RegionTree;
 // The region tree's list and its commands, one action each in the tree's
 // menu: add, modify (rename or move), refresh and delete. Regions are read
 // through a ShownList of their own; the tree is built again from them when
-// the list is complete, with the same region focused where it is still there.
+// the list is complete, with the region the read was asked to keep (the
+// list's keepId) focused where it is still there.
 class RegionCommands : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +49,6 @@ private:
     RegionTree *m_tree;
     DirectoryStore *m_store;
     ShownList m_list;
-    RowSet m_coming;
-    QString m_focusedId;
     QMenu *m_menu;
     QAction *m_add;
     QAction *m_modify;

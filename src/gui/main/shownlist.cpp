@@ -20,43 +20,52 @@ ShownList::~ShownList()
 void ShownList::setConnection(Connection *connection)
 {
     // A read cut off here is done again over the next connection.
-    m_waiting = m_waiting || isLoading();
     endProgress();
     m_loader.reset();
     if (!connection)
         return;
     m_loader = std::make_unique<ListLoader>(connection->settings());
     ListLoader *loader = m_loader.get();
-    connect(loader, &ListLoader::started, this, [this](quint64, const QStringList &columns) { emit started(columns); });
-    connect(loader, &ListLoader::rowsRead, this, [this](quint64, std::shared_ptr<const RowBlock> block, int rows) {
-        if (m_strip && m_progress)
-            m_strip->update(m_progress, m_progressText(rows));
-        emit rowsRead(std::move(block), rows);
+    connect(loader, &ListLoader::started, this, [this](quint64 generation, const QStringList &columns) {
+        if (!isCurrent(generation))
+            return;
+        m_coming->rows = RowSet(columns);
+        emit started(columns);
     });
-    connect(loader, &ListLoader::finished, this, [this](quint64, int rows) {
+    connect(loader, &ListLoader::rowsRead, this,
+            [this](quint64 generation, std::shared_ptr<const RowBlock> block, int rows) {
+                if (!isCurrent(generation))
+                    return;
+                if (m_strip && m_progress)
+                    m_strip->update(m_progress, m_progressText(rows));
+                m_coming->rows.append(block);
+                emit rowsRead(std::move(block), rows);
+            });
+    connect(loader, &ListLoader::finished, this, [this](quint64 generation, int rows) {
+        if (!isCurrent(generation))
+            return;
         endProgress();
-        m_shownRequest = m_request;
-        m_shownTitle = m_title;
+        m_shown.rows.releaseElsewhere();
+        m_shown = std::move(*m_coming);
+        m_coming.reset();
         emit finished(rows);
     });
-    connect(loader, &ListLoader::failed, this, [this](quint64, const QString &message, int) {
-        endProgress();
-        m_request = m_shownRequest;
-        m_title = m_shownTitle;
-        emit abandoned(true);
+    connect(loader, &ListLoader::failed, this, [this](quint64 generation, const QString &message, int) {
+        if (!isCurrent(generation))
+            return;
+        drop(true);
         MessageBox::critical(m_window, message);
         emit failed();
     });
-    connect(loader, &ListLoader::stopped, this, [this](quint64) {
+    connect(loader, &ListLoader::cancelled, this, [this](quint64 generation) {
+        if (!isCurrent(generation))
+            return;
         endProgress();
-        if (m_paused)
-            return; // read again once the write is done
-        m_request = m_shownRequest;
-        m_title = m_shownTitle;
-        emit abandoned(false);
+        if (!m_paused) // else it is read again once the write is done
+            drop(false);
     });
-    if (std::exchange(m_waiting, false))
-        reload();
+    if (m_coming && !m_paused)
+        read();
 }
 
 void ShownList::setProgressStrip(ProgressStrip *strip)
@@ -64,31 +73,50 @@ void ShownList::setProgressStrip(ProgressStrip *strip)
     m_strip = strip;
 }
 
-void ShownList::load(const ListRequest &request, const QString &title)
+void ShownList::load(List list)
 {
     if (m_beforeLoad)
         m_beforeLoad();
     m_paused = false;
-    m_request = request;
-    m_title = title;
-    m_waiting = !m_loader;
+    // Whatever the list on its way had shown stays until this one's rows come.
+    list.rowsShown = m_coming && m_coming->rowsShown;
+    list.rowBefore = list.rowsShown ? m_coming->rowBefore : -1;
+    m_coming = std::move(list);
+    read();
+}
+
+void ShownList::load(const ListRequest &request, const QString &title)
+{
+    List list;
+    list.request = request;
+    list.title = title;
+    load(std::move(list));
+}
+
+void ShownList::read()
+{
+    m_coming->rows.releaseElsewhere();
+    m_coming->generation = 0;
     if (!m_loader)
-        return;
-    m_loader->load(request);
+        return; // read once there is a connection
+    m_coming->generation = m_loader->load(m_coming->request);
     if (m_strip && !m_progress)
         m_progress = m_strip->begin(m_progressText(0), [this] { stop(); });
 }
 
 void ShownList::reload()
 {
-    load(m_request, m_title);
+    List again = current();
+    // The list on show is read again where it is.
+    again.placed = again.placed || !m_coming;
+    load(std::move(again));
 }
 
 void ShownList::stop()
 {
     m_paused = false;
     if (m_loader)
-        m_loader->stop();
+        m_loader->cancel();
 }
 
 void ShownList::pauseForWrite()
@@ -96,7 +124,7 @@ void ShownList::pauseForWrite()
     if (!isLoading())
         return;
     m_paused = true;
-    m_loader->stop();
+    m_loader->cancel();
     QTimer::singleShot(0, this, [this] {
         if (m_paused)
             reload();
@@ -106,6 +134,15 @@ void ShownList::pauseForWrite()
 bool ShownList::isLoading() const
 {
     return m_loader && m_loader->isLoading();
+}
+
+void ShownList::drop(bool failing)
+{
+    endProgress();
+    List dropped = std::move(*m_coming);
+    m_coming.reset();
+    emit abandoned(failing, dropped);
+    dropped.rows.releaseElsewhere();
 }
 
 void ShownList::endProgress()

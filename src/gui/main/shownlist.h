@@ -1,26 +1,57 @@
 #pragma once
 
 #include "core/database/listrequest.h"
-#include "core/database/rowblock.h"
+#include "core/database/rowset.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class ListLoader;
 class ProgressStrip;
 class QWidget;
 
-// What one view shows and the reading of what it shows next, over a
-// ListLoader of its own. The view keeps what it showed until the new list's
-// rows arrive; a read that is stopped (取消, Esc) or fails sends `abandoned`,
-// and the view puts back the list it showed before, which is again the list
-// that a later reload reads. A failure is shown in the default error display.
+// What one view shows and the list on its way to it, read over a ListLoader
+// of its own. Everything a list carries (what it reads, its title, order,
+// the step run once it is complete, where the current row goes, its rows)
+// is one record: the one on show, and the one on its way until it is
+// complete (then it is on show) or stopped or failed (then it is dropped,
+// and the one on show is again the one a later reload reads). A failure is
+// shown in the default error display; stopping is not a failure.
 class ShownList : public QObject {
     Q_OBJECT
 public:
+    // Where the current row goes while a list's rows arrive: the first row,
+    // the row holding a key (`keepId`), a row by number (`keepRow`, the last
+    // when the list is shorter) or the last row.
+    enum class Keep { FirstRow, Id, Row, LastRow };
+    struct Order {
+        QString column; // empty: as stored
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+    struct List {
+        ListRequest request;
+        QString title;
+        Order order;
+        // Runs with the number of rows each time this list is complete.
+        std::function<void(int rows)> done;
+        Keep keep = Keep::FirstRow;
+        QString keepId;
+        int keepRow = 0;
+        bool placed = false;
+        RowSet rows;
+        // The loader's number of the read that brings these rows: blocks
+        // of any other read are stale and never show.
+        quint64 generation = 0;
+        // Its rows have taken the place of the list on show, whose current
+        // row was then `rowBefore`.
+        bool rowsShown = false;
+        int rowBefore = -1;
+    };
+
     // `progressText` says what the progress strip shows for a number of rows read.
     explicit ShownList(std::function<QString(int rows)> progressText, QObject *parent = nullptr);
     ~ShownList() override;
@@ -36,7 +67,9 @@ public:
     // Runs as each list is asked for, before it is read. It must not throw.
     void setBeforeLoad(std::function<void()> step) { m_beforeLoad = std::move(step); }
 
-    // Reads `request`; a read still going is dropped (the newest wins).
+    // Reads `list` (its rows and generation are its own business); a read
+    // still going is dropped (the newest wins).
+    void load(List list);
     void load(const ListRequest &request, const QString &title);
     // Reads again the list last asked for.
     void reload();
@@ -48,20 +81,31 @@ public:
     void pauseForWrite();
 
     bool isLoading() const;
-    // The list last asked for (the one being read, or the one shown), and
-    // what produced it.
-    const ListRequest &request() const { return m_request; }
-    const QString &title() const { return m_title; }
+    // The list last asked for (the one on its way, or the one on show).
+    const List &current() const { return m_coming ? *m_coming : m_shown; }
+    List *coming() { return m_coming ? &*m_coming : nullptr; }
+    const List &shown() const { return m_shown; }
+    // The rows on show, for a view that keeps what it made of them instead.
+    RowSet takeShownRows() { return std::exchange(m_shown.rows, RowSet()); }
+    const ListRequest &request() const { return current().request; }
+    const QString &title() const { return current().title; }
 
 signals:
     void started(const QStringList &columnNames);
+    // The block has been added to the coming list's rows.
     void rowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar);
+    // The coming list is now the one on show.
     void finished(int rowCount);
-    // `failing`: the read failed, and `failed` follows once that is shown.
-    void abandoned(bool failing);
+    // The coming list was dropped; `failing`: the read failed, and `failed`
+    // follows once that is shown.
+    void abandoned(bool failing, const ShownList::List &dropped);
     void failed();
 
 private:
+    void read();
+    bool isCurrent(quint64 generation) const { return m_coming && m_coming->generation == generation; }
+    // Drops the coming list and says so.
+    void drop(bool failing);
     void endProgress();
 
     std::function<QString(int)> m_progressText;
@@ -69,13 +113,8 @@ private:
     std::unique_ptr<ListLoader> m_loader;
     QPointer<ProgressStrip> m_strip;
     QPointer<QWidget> m_window;
-    ListRequest m_request;
-    QString m_title;
-    // The last list read to its end.
-    ListRequest m_shownRequest;
-    QString m_shownTitle;
+    List m_shown;
+    std::optional<List> m_coming;
     bool m_paused = false;
-    // A list was asked for while there was no connection to read it over.
-    bool m_waiting = false;
     int m_progress = 0;
 };

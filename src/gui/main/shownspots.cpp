@@ -4,128 +4,121 @@
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 
+using Keep = ShownList::Keep;
+
 ShownSpots::ShownSpots(SpotGrid *grid, QObject *parent)
     : QObject(parent), m_grid(grid),
       m_list([](int rows) { return QStringLiteral("正在读取钓场…… 已读 %1 处").arg(rows); })
 {
-    connect(&m_list, &ShownList::started, this, &ShownSpots::onStarted);
     connect(&m_list, &ShownList::rowsRead, this, &ShownSpots::onRowsRead);
     connect(&m_list, &ShownList::finished, this, &ShownSpots::onFinished);
-    connect(&m_list, &ShownList::abandoned, this, &ShownSpots::onAbandoned);
+    connect(&m_list, &ShownList::abandoned, this,
+            [this](bool, const ShownList::List &dropped) { onAbandoned(dropped); });
 }
 
-void ShownSpots::read(const ListRequest &request, const QString &title)
+void ShownSpots::read(ShownList::List list, const QString &spotId)
 {
-    m_placed = false;
-    m_list.load(request, title);
-}
-
-ListRequest ShownSpots::ordered(const ListRequest &request) const
-{
-    if (m_order.column.isEmpty())
-        return request;
-    return SpotList::sortedBy(request, m_order.column, m_order.order == Qt::DescendingOrder);
+    list.keep = spotId.isEmpty() ? Keep::FirstRow : Keep::Id;
+    list.keepId = spotId;
+    list.placed = false;
+    m_list.load(std::move(list));
 }
 
 void ShownSpots::show(const ListRequest &request, const QString &title, std::function<void(int)> done,
                       const QString &currentSpotId)
 {
-    m_done = std::move(done);
-    m_keep = currentSpotId.isEmpty() ? Keep::FirstRow : Keep::Spot;
-    m_keepSpot = currentSpotId;
-    m_readOrder = m_order;
-    read(ordered(request), title);
+    ShownList::List list;
+    list.order = m_list.current().order;
+    list.request = list.order.column.isEmpty()
+                       ? request
+                       : SpotList::sortedBy(request, list.order.column, list.order.order == Qt::DescendingOrder);
+    list.title = title;
+    list.done = std::move(done);
+    read(std::move(list), currentSpotId);
 }
 
 void ShownSpots::setOrder(const QString &column, Qt::SortOrder order)
 {
-    m_order = {column, order};
-    m_readOrder = m_order;
-    const QString current = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
-    m_keep = current.isEmpty() ? Keep::FirstRow : Keep::Spot;
-    m_keepSpot = current;
-    read(ordered(m_list.request()), m_list.title());
+    ShownList::List list = m_list.current();
+    list.order = {column, order};
+    list.request = SpotList::sortedBy(list.request, column, order == Qt::DescendingOrder);
+    read(std::move(list), m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn));
 }
 
-void ShownSpots::showOrder()
+void ShownSpots::showOrder(const ShownList::Order &order)
 {
-    m_shownOrder = m_readOrder;
-    m_grid->setSortMarker(m_grid->columnOf(m_shownOrder.column), m_shownOrder.order);
+    m_grid->setSortMarker(m_grid->columnOf(order.column), order.order);
 }
 
 void ShownSpots::refreshKeepingSpot(const QString &spotId)
 {
-    m_keep = spotId.isEmpty() ? Keep::FirstRow : Keep::Spot;
-    m_keepSpot = spotId;
-    read(m_list.request(), m_list.title());
+    read(m_list.current(), spotId);
 }
 
 void ShownSpots::refreshKeepingRow(int row)
 {
-    m_keep = Keep::Row;
-    m_keepRow = row;
-    read(m_list.request(), m_list.title());
+    ShownList::List list = m_list.current();
+    list.keep = Keep::Row;
+    list.keepRow = row;
+    list.placed = false;
+    m_list.load(std::move(list));
 }
 
 void ShownSpots::showFirst()
 {
     m_grid->makeRowCurrent(0);
-    if (isLoading() && m_keep == Keep::LastRow)
-        m_keep = Keep::FirstRow;
+    ShownList::List *coming = m_list.coming();
+    if (coming && isLoading() && coming->keep == Keep::LastRow)
+        coming->keep = Keep::FirstRow;
 }
 
 void ShownSpots::showLast()
 {
     m_grid->makeRowCurrent(m_grid->spotModel()->rowCount() - 1);
-    if (isLoading()) {
+    if (ShownList::List *coming = m_list.coming(); coming && isLoading()) {
         // The last row is still on its way.
-        m_keep = Keep::LastRow;
-        m_placed = false;
+        coming->keep = Keep::LastRow;
+        coming->placed = false;
     }
 }
 
-void ShownSpots::onStarted(const QStringList &columns)
-{
-    m_idColumn = -1;
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).compare(SpotList::kIdColumn, Qt::CaseInsensitive) == 0)
-            m_idColumn = c;
-    SpotListModel *model = m_grid->spotModel();
-    if (!model->showsIncompleteList())
-        m_rowBefore = m_grid->currentRow();
-    model->beginList(columns);
-}
-
-void ShownSpots::onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar)
+void ShownSpots::onRowsRead(const std::shared_ptr<const RowBlock> &block, int rowsSoFar)
 {
     SpotListModel *model = m_grid->spotModel();
+    ShownList::List &list = *m_list.coming();
     const int firstNew = rowsSoFar - block->rowCount();
-    model->addRows(block);
-    if (firstNew == 0)
-        showOrder(); // the new list has taken the old one's place
-    if (m_placed)
+    if (firstNew == 0) {
+        // The first rows of the new list: it takes the old one's place.
+        if (!std::exchange(list.rowsShown, true))
+            list.rowBefore = m_grid->currentRow();
+        model->showRows(list.rows);
+        showOrder(list.order);
+    } else {
+        model->appendRows(block);
+    }
+    if (list.placed)
         return;
-    switch (m_keep) {
+    switch (list.keep) {
     case Keep::FirstRow:
         m_grid->makeRowCurrent(0);
-        m_placed = true;
+        list.placed = true;
         break;
-    case Keep::Spot:
-        if (m_idColumn >= 0) {
-            const QByteArray id = m_keepSpot.toUtf8();
+    case Keep::Id:
+        if (const int idColumn = list.rows.columnIndex(SpotList::kIdColumn); idColumn >= 0) {
+            const QByteArray id = list.keepId.toUtf8();
             for (int r = 0; r < block->rowCount(); ++r) {
-                if (block->cell(r, m_idColumn) == id) {
+                if (block->cell(r, idColumn) == id) {
                     m_grid->makeRowCurrent(firstNew + r);
-                    m_placed = true;
+                    list.placed = true;
                     break;
                 }
             }
         }
         break;
     case Keep::Row:
-        if (rowsSoFar > m_keepRow) {
-            m_grid->makeRowCurrent(m_keepRow);
-            m_placed = true;
+        if (rowsSoFar > list.keepRow) {
+            m_grid->makeRowCurrent(list.keepRow);
+            list.placed = true;
         }
         break;
     case Keep::LastRow:
@@ -135,12 +128,14 @@ void ShownSpots::onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar
 
 void ShownSpots::onFinished(int rows)
 {
-    m_grid->spotModel()->endList();
-    showOrder();
-    if (!m_placed) {
-        switch (m_keep) {
+    const ShownList::List &list = m_list.shown();
+    if (rows == 0) // no rows came to take the old list's place
+        m_grid->spotModel()->showRows(list.rows);
+    showOrder(list.order);
+    if (!list.placed) {
+        switch (list.keep) {
         case Keep::FirstRow:
-        case Keep::Spot:
+        case Keep::Id:
             // The spot is gone: the first row becomes current.
             m_grid->makeRowCurrent(rows > 0 ? 0 : -1);
             break;
@@ -150,22 +145,16 @@ void ShownSpots::onFinished(int rows)
             break;
         }
     }
-    m_placed = true;
-    m_keep = Keep::FirstRow;
-    m_shownDone = m_done;
-    if (const auto done = m_done)
+    if (const auto done = list.done)
         done(rows);
 }
 
-void ShownSpots::onAbandoned()
+void ShownSpots::onAbandoned(const ShownList::List &dropped)
 {
-    SpotListModel *model = m_grid->spotModel();
-    const bool replaced = model->showsIncompleteList();
-    model->abandonList();
-    if (replaced)
-        m_grid->makeRowCurrent(m_rowBefore);
-    m_done = m_shownDone;
-    m_keep = Keep::FirstRow;
-    m_placed = true;
-    m_order = m_readOrder = m_shownOrder;
+    if (!dropped.rowsShown)
+        return;
+    // The list before comes back, with its current row and its order.
+    m_grid->spotModel()->showRows(m_list.shown().rows);
+    m_grid->makeRowCurrent(dropped.rowBefore);
+    showOrder(m_list.shown().order);
 }

@@ -45,36 +45,13 @@ public:
     void showLast();
 
 private:
-    void onStarted(const QStringList &columns);
-    void onRowsRead(std::shared_ptr<const RowBlock> block, int rowsSoFar);
+    void onRowsRead(const std::shared_ptr<const RowBlock> &block, int rowsSoFar);
     void onFinished(int rows);
-    void onAbandoned();
-    void read(const ListRequest &request, const QString &title);
-    ListRequest ordered(const ListRequest &request) const;
-    void showOrder();
+    void onAbandoned(const ShownList::List &dropped);
+    // Reads `list` with the row holding `spotId` current (the first row for none).
+    void read(ShownList::List list, const QString &spotId);
+    void showOrder(const ShownList::Order &order);
 
     SpotGrid *m_grid;
     ShownList m_list;
-    // The step of the list asked for last, and of the last complete list
-    // (which comes back when a read is stopped).
-    std::function<void(int)> m_done;
-    std::function<void(int)> m_shownDone;
-    // Where the current row goes in the list being read.
-    enum class Keep { FirstRow, Spot, Row, LastRow };
-    Keep m_keep = Keep::FirstRow;
-    QString m_keepSpot;
-    int m_keepRow = 0;
-    bool m_placed = false;
-    int m_idColumn = -1;
-    // The current row of the list shown before, for when it comes back.
-    int m_rowBefore = -1;
-    struct Order {
-        QString column; // empty: as stored
-        Qt::SortOrder order = Qt::AscendingOrder;
-    };
-    // The order asked for, the one of the list being read, and the one of
-    // the list on show.
-    Order m_order;
-    Order m_readOrder;
-    Order m_shownOrder;
 };

@@ -15,7 +15,7 @@ void SpotListModel::mapFields()
         m_fieldOf.append(m_rows.columnIndex(c.field));
 }
 
-void SpotListModel::showList(RowSet rows)
+void SpotListModel::showRows(RowSet rows)
 {
     beginResetModel();
     RowSet old = std::exchange(m_rows, std::move(rows));
@@ -24,53 +24,14 @@ void SpotListModel::showList(RowSet rows)
     old.releaseElsewhere();
 }
 
-void SpotListModel::beginList(const QStringList &columnNames)
+void SpotListModel::appendRows(std::shared_ptr<const RowBlock> block)
 {
-    if (!m_incomplete)
-        m_complete = m_rows;
-    m_coming = RowSet(columnNames);
-    m_listComing = true;
-}
-
-void SpotListModel::addRows(std::shared_ptr<const RowBlock> block)
-{
-    if (m_listComing) {
-        // The first rows of the new list: it takes the old one's place.
-        m_listComing = false;
-        m_incomplete = true;
-        RowSet first = std::move(m_coming);
-        first.append(std::move(block));
-        showList(std::move(first));
-        return;
-    }
-    if (!m_incomplete || !block || block->isEmpty())
+    if (!block || block->isEmpty())
         return;
     const int before = m_rows.rowCount();
     beginInsertRows({}, before, before + block->rowCount() - 1);
     m_rows.append(std::move(block));
     endInsertRows();
-}
-
-void SpotListModel::endList()
-{
-    if (m_listComing) {
-        m_listComing = false;
-        showList(std::move(m_coming));
-    }
-    m_incomplete = false;
-    m_coming = RowSet();
-    m_complete.releaseElsewhere();
-}
-
-void SpotListModel::abandonList()
-{
-    m_listComing = false;
-    m_coming.releaseElsewhere();
-    if (m_incomplete) {
-        m_incomplete = false;
-        showList(std::move(m_complete));
-    }
-    m_complete.releaseElsewhere();
 }
 
 QString SpotListModel::text(int row, const QString &column) const

@@ -14,10 +14,9 @@ struct GridColumn {
     bool centredTitle;
 };
 
-// The spot grid's model: the rows of the list on show, read-only. A new list
-// arrives in blocks: its first rows replace the list shown, later ones are
-// added at the end, and until it is complete the list shown before is kept,
-// so that a stopped or failed read can put it back.
+// The spot grid's model: the rows on show, read-only. Which rows those are
+// (the list on show, or the first rows of the one on its way) is for
+// ShownSpots to say.
 class SpotListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,27 +38,15 @@ public:
     // when there is no such row or column.
     QString text(int row, const QString &column) const;
 
-    // A new list with these columns is on its way.
-    void beginList(const QStringList &columnNames);
-    void addRows(std::shared_ptr<const RowBlock> block);
-    // The new list is complete (and shown, even when it has no rows).
-    void endList();
-    // The new list was stopped or failed: the list shown before comes back.
-    void abandonList();
-    // Whether the rows on show are those of a list still being read.
-    bool showsIncompleteList() const { return m_incomplete; }
+    // Shows these rows in place of the ones on show.
+    void showRows(RowSet rows);
+    // Adds rows at the end of those on show.
+    void appendRows(std::shared_ptr<const RowBlock> block);
 
 private:
-    void showList(RowSet rows);
     void mapFields();
 
     QList<GridColumn> m_columns;
     QList<int> m_fieldOf; // per grid column: result column, or -1
     RowSet m_rows;
-    // The list being read, until its first rows replace the shown one.
-    RowSet m_coming;
-    bool m_listComing = false;
-    bool m_incomplete = false;
-    // The last complete list, kept while a newer one is being read.
-    RowSet m_complete;
 };
