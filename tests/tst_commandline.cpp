@@ -147,6 +147,43 @@ private slots:
             QCOMPARE(CommandLineText::refusal(CommandLineText::Language::English, options).section(u'\n', 0, 0), refusal);
     }
 
+    // The refusals that put both the option and the argument in, in either
+    // language, each exactly once and as typed.
+    void refusalsNameTheOptionAndTheArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("refusal");
+        const QStringList value{"--export", "-%a.csv"};
+        QTest::newRow("value like an option") << value << false
+                                              << "tenkaro: the value of '--export' may not begin with '-': '-%a.csv' "
+                                                 "(write --export=-%a.csv if that is meant)";
+        QTest::newRow("value like an option, Chinese")
+            << value << true << "tenkaro：选项“--export”的值不能以“-”开头：“-%a.csv”（确实如此时请写成 --export=-%a.csv）";
+        const QStringList encoding{"--import", "a.csv", "--encoding=%o"};
+        QTest::newRow("encoding") << encoding << false
+                                  << "tenkaro: the value of '--encoding' must be 'utf-8' or 'gb18030', not '%o'";
+        QTest::newRow("encoding, Chinese") << encoding << true
+                                           << "tenkaro：选项“--encoding”的值只能是“utf-8”或“gb18030”，而不是“%o”";
+        const QStringList regions{"--import", "a.csv", "--regions", "all"};
+        QTest::newRow("regions, Chinese") << regions << true
+                                          << "tenkaro：选项“--regions”的值只能是“create”或“skip”，而不是“all”";
+        QTest::newRow("needs import, Chinese") << QStringList{"--dry-run"} << true
+                                               << "tenkaro：--dry-run 只能与 --import 一起使用";
+        QTest::newRow("needs import") << QStringList{"--dry-run"} << false
+                                      << "tenkaro: --dry-run works only together with --import";
+        QTest::newRow("stray, Chinese") << QStringList{"x%o"} << true << "tenkaro：多余的参数“x%o”";
+    }
+    void refusalsNameTheOptionAndTheArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, chinese);
+        QFETCH(QString, refusal);
+        const auto language = chinese ? CommandLineText::Language::Chinese : CommandLineText::Language::English;
+        QCOMPARE(CommandLineText::refusal(language, CommandLineOptions::parse(arguments, kCaller)).section(u'\n', 0, 0),
+                 refusal);
+    }
+
     void importParsing_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -257,6 +257,39 @@ private slots:
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from qy")), QStringLiteral("101"));
     }
 
+    // Whatever errno or engine code caused it, every kind of failure reads
+    // in Chinese: neither the system's nor the engine's English words, nor
+    // its bare detail, reach the window.
+    void everyFailureReadsWithoutEnglish_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("engineCode");
+        QTest::addColumn<int>("systemError");
+        using Kind = DatabaseError::Kind;
+        for (const Kind kind : {Kind::Statement, Kind::Write, Kind::BackUp}) {
+            for (int number = 1; number <= 140; ++number)
+                QTest::addRow("kind %d, errno %d", int(kind), number) << int(kind) << 0 << number;
+            // The primary codes, and each with the extended bits the engine sets.
+            for (int primary = 1; primary <= 28; ++primary)
+                for (int extended = 0; extended <= 32; extended += 4)
+                    QTest::addRow("kind %d, engine code %d", int(kind), primary | extended << 8)
+                        << int(kind) << (primary | extended << 8) << 0;
+        }
+    }
+    void everyFailureReadsWithoutEnglish()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, engineCode);
+        QFETCH(int, systemError);
+        const QString path = QStringLiteral("/钓场/副本");
+        for (const QString &detail : {QStringLiteral("disk I/O error"), QStringLiteral("no such table: qy")}) {
+            const DatabaseError error(DatabaseError::Kind(kind), path, engineCode, systemError, {}, detail);
+            QVERIFY2(error.message().contains(QStringLiteral("“%1”").arg(path)), qPrintable(error.message()));
+            static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+            QVERIFY2(!english.match(error.message()).hasMatch(), qPrintable(error.message()));
+        }
+    }
+
     void aStopCheckStopsAStatementAndTheConnectionGoesOn()
     {
         Fixture fixture(numberedRows(3));

@@ -114,73 +114,41 @@ $XDG_DATA_HOME/tenkaro；再否则为 ~/.local/share/tenkaro。首次启动时�
 列出的行数会说明跳过了哪些。
 )");
 
-QString problemEnglish(const CommandLineOptions &o)
-{
-    using P = CommandLineOptions::Problem;
-    switch (o.problem) {
-    case P::UnknownOption:
-        return QStringLiteral("unknown option '%1'").arg(o.argument);
-    case P::MissingValue:
-        return QStringLiteral("option '%1' needs a value").arg(o.option);
-    case P::ValueLooksLikeOption:
-        return QStringLiteral("the value of '%1' may not begin with '-': '%2' (write %1=%2 if that is meant)")
-            .arg(o.option, o.argument);
-    case P::EmptyValue:
-        return QStringLiteral("the value of '%1' may not be empty").arg(o.option);
-    case P::ValueNotTaken:
-        return QStringLiteral("option '%1' takes no value").arg(o.option);
-    case P::RepeatedOption:
-        return QStringLiteral("option '%1' is given more than once").arg(o.option);
-    case P::UnexpectedArgument:
-        return QStringLiteral("unexpected argument '%1'").arg(o.argument);
-    case P::SearchWithoutExport:
-        return QStringLiteral("--search works only together with --export");
-    case P::ImportWithExport:
-        return QStringLiteral("--import and --export cannot be used together");
-    case P::NeedsImport:
-        return QStringLiteral("%1 works only together with --import").arg(o.option);
-    case P::UnknownRegionsValue:
-        return QStringLiteral("the value of '%1' must be 'create' or 'skip', not '%2'").arg(o.option, o.argument);
-    case P::UnknownEncodingValue:
-        return QStringLiteral("the value of '%1' must be 'utf-8' or 'gb18030', not '%2'").arg(o.option, o.argument);
-    case P::None:
-        break;
-    }
-    return QStringLiteral("wrong command line");
-}
+// Why a command line was refused, in each language: %o stands for the
+// option, %a for the argument.
+struct ProblemText {
+    CommandLineOptions::Problem problem;
+    const char *chinese;
+    const char *english;
+};
+using P = CommandLineOptions::Problem;
+constexpr ProblemText kProblems[] = {
+    {P::UnknownOption, "未知的选项“%a”", "unknown option '%a'"},
+    {P::MissingValue, "选项“%o”需要一个值", "option '%o' needs a value"},
+    {P::ValueLooksLikeOption, "选项“%o”的值不能以“-”开头：“%a”（确实如此时请写成 %o=%a）",
+     "the value of '%o' may not begin with '-': '%a' (write %o=%a if that is meant)"},
+    {P::EmptyValue, "选项“%o”的值不能为空", "the value of '%o' may not be empty"},
+    {P::ValueNotTaken, "选项“%o”不带值", "option '%o' takes no value"},
+    {P::RepeatedOption, "选项“%o”重复出现", "option '%o' is given more than once"},
+    {P::UnexpectedArgument, "多余的参数“%a”", "unexpected argument '%a'"},
+    {P::SearchWithoutExport, "--search 只能与 --export 一起使用", "--search works only together with --export"},
+    {P::ImportWithExport, "--import 与 --export 不能同时使用", "--import and --export cannot be used together"},
+    {P::NeedsImport, "%o 只能与 --import 一起使用", "%o works only together with --import"},
+    {P::UnknownRegionsValue, "选项“%o”的值只能是“create”或“skip”，而不是“%a”",
+     "the value of '%o' must be 'create' or 'skip', not '%a'"},
+    {P::UnknownEncodingValue, "选项“%o”的值只能是“utf-8”或“gb18030”，而不是“%a”",
+     "the value of '%o' must be 'utf-8' or 'gb18030', not '%a'"},
+};
 
-QString problemChinese(const CommandLineOptions &o)
+QString problem(Language language, const CommandLineOptions &o)
 {
-    using P = CommandLineOptions::Problem;
-    switch (o.problem) {
-    case P::UnknownOption:
-        return QStringLiteral("未知的选项“%1”").arg(o.argument);
-    case P::MissingValue:
-        return QStringLiteral("选项“%1”需要一个值").arg(o.option);
-    case P::ValueLooksLikeOption:
-        return QStringLiteral("选项“%1”的值不能以“-”开头：“%2”（确实如此时请写成 %1=%2）").arg(o.option, o.argument);
-    case P::EmptyValue:
-        return QStringLiteral("选项“%1”的值不能为空").arg(o.option);
-    case P::ValueNotTaken:
-        return QStringLiteral("选项“%1”不带值").arg(o.option);
-    case P::RepeatedOption:
-        return QStringLiteral("选项“%1”重复出现").arg(o.option);
-    case P::UnexpectedArgument:
-        return QStringLiteral("多余的参数“%1”").arg(o.argument);
-    case P::SearchWithoutExport:
-        return QStringLiteral("--search 只能与 --export 一起使用");
-    case P::ImportWithExport:
-        return QStringLiteral("--import 与 --export 不能同时使用");
-    case P::NeedsImport:
-        return QStringLiteral("%1 只能与 --import 一起使用").arg(o.option);
-    case P::UnknownRegionsValue:
-        return QStringLiteral("选项“%1”的值只能是“create”或“skip”，而不是“%2”").arg(o.option, o.argument);
-    case P::UnknownEncodingValue:
-        return QStringLiteral("选项“%1”的值只能是“utf-8”或“gb18030”，而不是“%2”").arg(o.option, o.argument);
-    case P::None:
-        break;
-    }
-    return QStringLiteral("命令行有误");
+    for (const ProblemText &text : kProblems)
+        if (text.problem == o.problem)
+            // The option first: an argument is put in as it stands.
+            return QString::fromUtf8(language == Language::Chinese ? text.chinese : text.english)
+                .replace(QLatin1String("%o"), o.option)
+                .replace(QLatin1String("%a"), o.argument);
+    return language == Language::Chinese ? QStringLiteral("命令行有误") : QStringLiteral("wrong command line");
 }
 
 QString either(Language language, const QString &chinese, const QString &english)
@@ -232,9 +200,9 @@ QString version()
 QString refusal(Language language, const CommandLineOptions &options)
 {
     if (language == Language::Chinese)
-        return QStringLiteral("tenkaro：") + problemChinese(options) + QLatin1Char('\n') + kUsageChinese
+        return QStringLiteral("tenkaro：") + problem(language, options) + QLatin1Char('\n') + kUsageChinese
             + QStringLiteral("运行“tenkaro --help”查看详细说明。\n");
-    return QStringLiteral("tenkaro: ") + problemEnglish(options) + QLatin1Char('\n') + kUsageEnglish
+    return QStringLiteral("tenkaro: ") + problem(language, options) + QLatin1Char('\n') + kUsageEnglish
         + QStringLiteral("Try 'tenkaro --help' for more information.\n");
 }
 

@@ -276,7 +276,7 @@ void Connection::raise(int rc, const QString &engineText) const
     const bool stoppedWaiting = std::exchange(m_stoppedWaiting, false);
     if ((rc & 0xff) == SQLITE_INTERRUPT || (stoppedWaiting && DatabaseMessages::isBusy(rc)))
         throw StatementCancelled();
-    throw DatabaseError(DatabaseMessages::statementFailed(m_path, rc, engineText), rc, engineText);
+    throw DatabaseError(DatabaseError::Kind::Statement, m_path, rc, 0, {}, engineText);
 }
 
 void Connection::runWithoutRows(const QByteArray &utf8)

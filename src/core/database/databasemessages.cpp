@@ -8,7 +8,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace DatabaseMessages {
 
@@ -53,8 +52,26 @@ QString fileReason(int errorNumber)
         return QStringLiteral("文件名太长");
     case EIO:
         return QStringLiteral("读写磁盘时出错");
+    case EEXIST:
+        return QStringLiteral("已有同名的文件");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("同时打开的文件太多");
+    case ELOOP:
+        return QStringLiteral("路径中的符号链接太多或绕成了圈");
+    case EXDEV:
+        return QStringLiteral("不能在不同的磁盘之间移动文件");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("文件正被其他程序使用");
+    case EFBIG:
+        return QStringLiteral("文件太大，文件系统不支持");
+    case ENOMEM:
+        return QStringLiteral("内存不足");
+    case EINVAL:
+        return QStringLiteral("文件名或位置无效");
     default:
-        return QString::fromLocal8Bit(std::strerror(errorNumber));
+        return QStringLiteral("系统报告了错误（错误代码 %1）").arg(errorNumber);
     }
 }
 
@@ -206,6 +223,33 @@ QString editorReason(const DatabaseError &error)
     return reason(error.engineCode(), error.detail()) + QStringLiteral("，没有保存任何内容。");
 }
 
+QString reasonOf(const DatabaseError &error)
+{
+    if (error.systemError() != 0)
+        return fileReason(error.systemError());
+    if (error.engineCode() != 0)
+        return reason(error.engineCode(), error.detail());
+    QString why = error.reason();
+    if (why.endsWith(QChar(0x3002))) // 。: a sentence of its own told as a cause
+        why.chop(1);
+    return why;
+}
+
+QString sentence(const DatabaseError &error)
+{
+    switch (error.kind()) {
+    case DatabaseError::Kind::Said:
+        break;
+    case DatabaseError::Kind::Statement:
+        return statementFailed(error.path(), error.engineCode(), error.detail());
+    case DatabaseError::Kind::Write:
+        return QStringLiteral("无法写入“%1”：%2").arg(shown(error.path()), reasonOf(error));
+    case DatabaseError::Kind::BackUp:
+        return QStringLiteral("无法备份到“%1”：%2。没有建立备份。").arg(shown(error.path()), reasonOf(error));
+    }
+    return error.reason();
+}
+
 QString excerpt(const QString &text, qsizetype limit)
 {
     QString line = text.left(limit + 1);
@@ -222,3 +266,11 @@ QString excerpt(const QString &text, qsizetype limit)
 }
 
 } // namespace DatabaseMessages
+
+// Made here, from the data, so that every failure is said by the catalogue.
+DatabaseError::DatabaseError(Kind kind, QString path, int engineCode, int systemError, QString reason, QString detail)
+    : m_kind(kind), m_path(std::move(path)), m_engineCode(engineCode), m_systemError(systemError),
+      m_reason(std::move(reason)), m_detail(std::move(detail)), m_message(DatabaseMessages::sentence(*this)),
+      m_utf8(m_message.toUtf8())
+{
+}

@@ -18,7 +18,7 @@ QString reason(int engineCode, const QString &engineText = {});
 
 // Why the system refused to write or read a file, from its error number
 // (errno), as a clause without a full stop: "文件夹不存在", "磁盘已满", ...;
-// the system's own words for the rarer ones.
+// the number for the rarer ones, never the system's own (English) words.
 QString fileReason(int errorNumber);
 
 // Another connection holds the lock the statement needed, beyond the wait.
@@ -50,6 +50,12 @@ QString notSaved(const QString &path, int engineCode, const QString &engineText 
 // The line an editor shows under its error code: why, and that nothing was
 // saved; an error that is no engine failure gives its own message.
 QString editorReason(const DatabaseError &error);
+
+// Why `error` happened, as a clause without a full stop: from its errno, else
+// its engine code, else the reason it was given.
+QString reasonOf(const DatabaseError &error);
+// The sentence the user reads for `error`, by its kind.
+QString sentence(const DatabaseError &error);
 
 // At most `limit` characters of `text` on one line, "…" after it when cut:
 // values from a file are shown in messages, never whole.

@@ -2,15 +2,12 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
-#include "core/database/databasemessages.h"
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
-#include "core/transfer/filewriteerror.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDate>
-#include <QDir>
 #include <QScopeGuard>
 
 namespace DirectoryBackup {
@@ -86,17 +83,7 @@ int copyTo(Connection &directory, const QString &target)
     } catch (const DatabaseError &error) {
         // The copy is written under a temporary name that means nothing to
         // the user: the message names the file they chose, once, and says why.
-        QString why;
-        if (const auto *refused = dynamic_cast<const FileWriteError *>(&error))
-            why = refused->reason();
-        else if (error.engineCode() != 0)
-            why = DatabaseMessages::reason(error.engineCode(), error.detail());
-        else
-            why = error.message();
-        if (why.endsWith(QChar(0x3002))) // 。
-            why.chop(1);
-        throw DatabaseError(QStringLiteral("无法备份到“%1”：%2。没有建立备份。").arg(QDir::toNativeSeparators(target), why),
-                            error.engineCode(), error.detail().isEmpty() ? error.message() : error.detail());
+        throw error.as(DatabaseError::Kind::BackUp, target);
     }
 }
 

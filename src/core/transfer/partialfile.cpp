@@ -1,7 +1,6 @@
 #include "core/transfer/partialfile.h"
 
-#include "core/database/databasemessages.h"
-#include "core/transfer/filewriteerror.h"
+#include "core/database/databaseerror.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,10 +33,10 @@ const QString kJournalSuffix = QStringLiteral("-journal");
 // temporary name (and its journal's) stays within what file systems allow.
 constexpr int kShownNameCharacters = 64;
 
-// Why the system refused, from errno.
-FileWriteError systemRefused(const QString &shownPath)
+// The system refused: errno says why.
+DatabaseError systemRefused(const QString &shownPath)
 {
-    return FileWriteError(shownPath, DatabaseMessages::fileReason(errno));
+    return DatabaseError(DatabaseError::Kind::Write, shownPath, 0, errno);
 }
 
 bool isOwnName(const QString &fileName)
@@ -179,7 +179,7 @@ PartialFile::PartialFile(const QString &target, Access access)
             continue;
         throw systemRefused(m_shownTarget);
     }
-    throw FileWriteError(m_shownTarget, QStringLiteral("无法建立临时文件"));
+    throw DatabaseError(DatabaseError::Kind::Write, m_shownTarget, 0, 0, QStringLiteral("无法建立临时文件"));
 }
 
 PartialFile::~PartialFile()
@@ -191,6 +191,16 @@ PartialFile::~PartialFile()
         ::unlink(QFile::encodeName(m_path).constData());
     ::unlink(QFile::encodeName(m_path + kJournalSuffix).constData());
     ::close(m_fd);
+}
+
+void PartialFile::write(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), std::size_t(bytes.size()));
+        if (written < 0 && errno != EINTR)
+            throw systemRefused(m_shownTarget);
+        bytes = bytes.sliced(std::max<ssize_t>(written, 0));
+    }
 }
 
 void PartialFile::finish()

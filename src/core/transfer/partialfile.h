@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -26,8 +27,9 @@ public:
         // anything is written: for copies of the directory.
         OwnerOnly,
     };
-    // Throws FileWriteError, naming `target` as given, when no temporary file
-    // can be made beside it; so do the moves below when they fail.
+    // Throws DatabaseError (Kind::Write, naming `target` as given, with errno)
+    // when no temporary file can be made beside it; so do write() and the
+    // moves below when they fail.
     explicit PartialFile(const QString &target, Access access = Access::Usual);
     ~PartialFile();
     PartialFile(const PartialFile &) = delete;
@@ -36,6 +38,8 @@ public:
     const QString &path() const { return m_path; }
     // Where the finished file goes: the target, through any link.
     const QString &target() const { return m_target; }
+    // Appends `bytes` to the temporary file, unbuffered.
+    void write(QByteArrayView bytes);
     // Gives the finished file the target's name, replacing any file there in
     // one step, once its content is on the disk; throws DatabaseError when
     // that fails.

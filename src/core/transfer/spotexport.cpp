@@ -8,14 +8,12 @@
 #include "core/import/importfield.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/exportrows.h"
-#include "core/transfer/filewriteerror.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace SpotExport {
 
@@ -38,22 +36,20 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
               Result &result)
 {
     PartialFile temporary(path);
-    QFile file(temporary.path());
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(path, file.errorString());
+    // Written in blocks of about this size.
+    constexpr qsizetype kBlock = 1 << 16;
+    QByteArray block = CsvText::kByteOrderMark;
     const auto put = [&](const QByteArray &bytes) {
-        if (file.write(bytes) != bytes.size())
-            throw FileWriteError(path, file.errorString());
+        block += bytes;
+        if (block.size() >= kBlock)
+            temporary.write(std::exchange(block, {}));
     };
-    put(CsvText::kByteOrderMark);
     const QList<QByteArray> names = titles();
     put(CsvText::line(QList<QByteArrayView>(names.begin(), names.end())));
     result.spots = ExportRows::each(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
         put(CsvText::line(cells));
     });
-    if (!file.flush())
-        throw FileWriteError(path, file.errorString());
-    file.close();
+    temporary.write(block);
     temporary.moveIntoPlace();
 }
 

@@ -1,12 +1,14 @@
 #include "core/transfer/workbookfile.h"
 
-#include "core/transfer/filewriteerror.h"
+#include "core/database/databaseerror.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
 #include <QFile>
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
 
 WorkbookFile::WorkbookFile(const QString &path, const QString &shownPath, const QString &sheetName)
     : m_shownPath(shownPath)
@@ -71,16 +73,24 @@ void WorkbookFile::close()
 {
     lxw_workbook *book = m_book;
     m_book = nullptr; // freed by the library whatever the outcome
+    errno = 0; // what the file system says, if it refuses
     check(workbook_close(book));
 }
 
 void WorkbookFile::check(int error) const
 {
-    if (error != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+    if (error == LXW_NO_ERROR)
+        return;
+    // The library's own texts are English: a failure to write says why
+    // through errno, the rest by the library's number.
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        throw DatabaseError(DatabaseError::Kind::Write, m_shownPath, 0, ENOMEM);
+    if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && errno != 0)
+        throw DatabaseError(DatabaseError::Kind::Write, m_shownPath, 0, errno);
+    fail(QStringLiteral("生成工作簿时出错（代码 %1）").arg(error));
 }
 
 void WorkbookFile::fail(const QString &reason) const
 {
-    throw FileWriteError(m_shownPath, reason);
+    throw DatabaseError(DatabaseError::Kind::Write, m_shownPath, 0, 0, reason);
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class DirectoryStore;
 class QBoxLayout;
@@ -45,11 +47,25 @@ protected:
     // save over it, or neither (the question was closed).
     enum class ChangeAnswer { Reload, KeepMine, Undecided };
     ChangeAnswer askAboutChange(const QString &what, const QList<ChangedMeanwhile::FieldChange> &changes);
+    // The outcome of one try to save, and the row as it is stored now when
+    // it changed meanwhile.
+    template <typename Row>
+    using Attempted = std::optional<std::pair<DirectoryStore::SaveOutcome, Row>>;
+    // A save that writes over nothing the user has not seen. `attempt(over)`
+    // saves if the row still holds `over` (nothing: whatever it holds), or
+    // returns nothing when it failed and has said so. A row changed since
+    // `loaded` (kept up to date here) is asked about (`what`, the changes by
+    // `changesOf`): saved over, taken into the inputs (`takeIn`) for the user
+    // to look over, or left. The inputs stay, so that nothing typed is lost.
+    template <typename Row, typename Attempt, typename ChangesOf, typename TakeIn>
+    bool saveOverLoaded(Row &loaded, const QString &what, const QString &goneNotice, Attempt attempt,
+                        ChangesOf changesOf, TakeIn takeIn);
     // A button of the row under the inputs; Enter presses the default one
     // (or the one that has the focus).
     QPushButton *makeButton(const QString &text, const QString &name, bool isDefault = false);
     // What the inputs hold now counts as unchanged.
     void markUnchanged();
+    void showNotice(const QString &text);
     // Puts the inputs at the top and the row of buttons at the bottom.
     void arrange(QWidget *inputs, QBoxLayout *buttons);
 
@@ -61,3 +77,44 @@ private:
     DirectoryStore &m_store;
     std::function<void()> m_afterSave;
 };
+
+template <typename Row, typename Attempt, typename ChangesOf, typename TakeIn>
+bool DirectoryEditor::saveOverLoaded(Row &loaded, const QString &what, const QString &goneNotice, Attempt attempt,
+                                     ChangesOf changesOf, TakeIn takeIn)
+{
+    std::optional<Row> over = loaded;
+    for (;;) {
+        const Attempted<Row> saved = attempt(over);
+        if (!saved)
+            return false;
+        const auto &[outcome, now] = *saved;
+        switch (outcome) {
+        case DirectoryStore::SaveOutcome::Saved:
+            return true;
+        case DirectoryStore::SaveOutcome::Gone:
+            showNotice(goneNotice);
+            return false;
+        case DirectoryStore::SaveOutcome::ChangedMeanwhile:
+            break;
+        }
+        const Row was = std::exchange(loaded, now);
+        const QList<ChangedMeanwhile::FieldChange> changes = changesOf(was, now);
+        if (changes.isEmpty()) {
+            // Nothing the user could see differs (stored text that does not
+            // read back as stored): saved over whatever it holds.
+            over.reset();
+            continue;
+        }
+        switch (askAboutChange(what, changes)) {
+        case ChangeAnswer::Undecided:
+            loaded = was; // the next save asks again
+            return false;
+        case ChangeAnswer::Reload:
+            takeIn(was, now);
+            return false; // the user looks it over and saves again
+        case ChangeAnswer::KeepMine:
+            over = now; // saved over what the user has now seen
+            break;
+        }
+    }
+}

@@ -64,8 +64,7 @@ void RegionEditor::startWithParent(const QString &parentId, const QString &paren
 void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, const QString &parentName)
 {
     m_regionId = region.id;
-    m_loaded = region;
-    m_loadedParentName = parentName;
+    m_loaded = {region, parentName};
     m_parent.start(parentId, parentName);
     nameEdit->setText(region.name);
 }
@@ -123,43 +122,23 @@ QString RegionEditor::parentNameOf(const QString &parentId)
 
 bool RegionEditor::update(const QString &name, const QString &parentId)
 {
-    std::optional<RegionRow> over = m_loaded;
-    for (;;) {
-        const DirectoryStore::RegionSave saved = store().updateRegion(m_regionId, name, parentId, over);
-        switch (saved.outcome) {
-        case DirectoryStore::SaveOutcome::Saved:
-            m_loaded = {m_regionId, parentId, name};
-            m_loadedParentName = parentNameOf(parentId);
-            return true;
-        case DirectoryStore::SaveOutcome::Gone:
-            MessageBox::information(this, QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"));
-            return false;
-        case DirectoryStore::SaveOutcome::ChangedMeanwhile:
-            break;
-        }
-        const RegionRow was = std::exchange(m_loaded, saved.now);
-        const QString wasParentName = std::exchange(m_loadedParentName, parentNameOf(saved.now.parentId));
-        const QList<ChangedMeanwhile::FieldChange> changes =
-            ChangedMeanwhile::ofRegion(was, wasParentName, saved.now, m_loadedParentName);
-        if (changes.isEmpty()) {
-            // Nothing the user could see differs: saved over whatever it holds.
-            over.reset();
-            continue;
-        }
-        switch (askAboutChange(QStringLiteral("区域"), changes)) {
-        case ChangeAnswer::Undecided:
-            m_loaded = was;
-            m_loadedParentName = wasParentName;
-            return false;
-        case ChangeAnswer::Reload:
-            if (was.name != saved.now.name)
-                nameEdit->setText(saved.now.name);
-            if (was.parentId != saved.now.parentId)
-                m_parent.pick(saved.now.parentId, m_loadedParentName);
-            return false;
-        case ChangeAnswer::KeepMine:
-            over = saved.now;
-            break;
-        }
-    }
+    const bool saved = saveOverLoaded(
+        m_loaded, QStringLiteral("区域"), QStringLiteral("该区域已不存在，可能已被他人删除，修改未能保存。"),
+        [&](const std::optional<Loaded> &over) -> Attempted<Loaded> {
+            const DirectoryStore::RegionSave saved =
+                store().updateRegion(m_regionId, name, parentId, over ? std::optional(over->row) : std::nullopt);
+            return std::pair(saved.outcome, Loaded{saved.now, parentNameOf(saved.now.parentId)});
+        },
+        [](const Loaded &was, const Loaded &now) {
+            return ChangedMeanwhile::ofRegion(was.row, was.parentName, now.row, now.parentName);
+        },
+        [this](const Loaded &was, const Loaded &now) {
+            if (was.row.name != now.row.name)
+                nameEdit->setText(now.row.name);
+            if (was.row.parentId != now.row.parentId)
+                m_parent.pick(now.row.parentId, now.parentName);
+        });
+    if (saved)
+        m_loaded = {{m_regionId, parentId, name}, parentNameOf(parentId)};
+    return saved;
 }

@@ -47,8 +47,11 @@ private:
 
     RegionPicker m_parent{nullptr};
     QString m_regionId;
-    // The region as loaded (modify mode): a save writes only over a row that
-    // still holds it; after each save, as saved.
-    RegionRow m_loaded;
-    QString m_loadedParentName;
+    // The region as loaded (modify mode), with its parent's name then: a save
+    // writes only over a row that still holds it; after each save, as saved.
+    struct Loaded {
+        RegionRow row;
+        QString parentName;
+    };
+    Loaded m_loaded;
 };

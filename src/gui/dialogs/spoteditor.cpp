@@ -286,49 +286,20 @@ bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
 
 bool SpotEditor::update(const QString &regionKey)
 {
-    // What the row must still hold for the save to go ahead; nothing once
-    // the only differences are ones the editor cannot show.
-    std::optional<DirectoryStore::StoredSpot> over = m_loaded;
-    for (;;) {
-        DirectoryStore::SpotSave saved;
-        try {
-            saved = store().updateSpot(m_spotId, regionKey, values(), over);
-        } catch (const StatementCancelled &) {
-            throw;
-        } catch (const DatabaseError &error) {
-            showFailedSave(this, "Changing", QStringLiteral("0x030002"), error);
-            return false;
-        }
-        // The inputs stay, so that nothing typed is lost.
-        switch (saved.outcome) {
-        case DirectoryStore::SaveOutcome::Saved:
-            return true;
-        case DirectoryStore::SaveOutcome::Gone:
-            MessageBox::information(this, QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"));
-            return false;
-        case DirectoryStore::SaveOutcome::ChangedMeanwhile:
-            break;
-        }
-        const DirectoryStore::StoredSpot was = std::exchange(m_loaded, saved.now);
-        const QList<ChangedMeanwhile::FieldChange> changes = ChangedMeanwhile::ofSpot(was, saved.now);
-        if (changes.isEmpty()) {
-            // Stored text that does not read back as it is stored (bytes that
-            // are no UTF-8): nothing the user could see has changed.
-            over.reset();
-            continue;
-        }
-        switch (askAboutChange(QStringLiteral("钓场"), changes)) {
-        case ChangeAnswer::Undecided:
-            m_loaded = was; // the next save asks again
-            return false;
-        case ChangeAnswer::Reload:
-            takeIn(was, saved.now);
-            return false; // the user looks it over and saves again
-        case ChangeAnswer::KeepMine:
-            over = saved.now; // saved over what the user has now seen
-            break;
-        }
-    }
+    return saveOverLoaded(
+        m_loaded, QStringLiteral("钓场"), QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"),
+        [&](const std::optional<DirectoryStore::StoredSpot> &over) -> Attempted<DirectoryStore::StoredSpot> {
+            try {
+                const DirectoryStore::SpotSave saved = store().updateSpot(m_spotId, regionKey, values(), over);
+                return std::pair(saved.outcome, saved.now);
+            } catch (const StatementCancelled &) {
+                throw;
+            } catch (const DatabaseError &error) {
+                showFailedSave(this, "Changing", QStringLiteral("0x030002"), error);
+                return std::nullopt;
+            }
+        },
+        &ChangedMeanwhile::ofSpot, [this](const auto &was, const auto &now) { takeIn(was, now); });
 }
 
 void SpotEditor::takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now)
