@@ -85,14 +85,6 @@ void ShownList::load(List list)
     read();
 }
 
-void ShownList::load(const ListRequest &request, const QString &title)
-{
-    List list;
-    list.request = request;
-    list.title = title;
-    load(std::move(list));
-}
-
 void ShownList::read()
 {
     m_coming->rows.releaseElsewhere();

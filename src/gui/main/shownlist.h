@@ -41,7 +41,7 @@ public:
         Keep keep = Keep::FirstRow;
         QString keepId;
         int keepRow = 0;
-        bool placed = false;
+        bool placed = false; // the current row has gone where `keep` says
         RowSet rows;
         // The loader's number of the read that brings these rows: blocks
         // of any other read are stale and never show.
@@ -70,7 +70,6 @@ public:
     // Reads `list` (its rows and generation are its own business); a read
     // still going is dropped (the newest wins).
     void load(List list);
-    void load(const ListRequest &request, const QString &title);
     // Reads again the list last asked for.
     void reload();
     // Stops the read; the list shown before comes back.
