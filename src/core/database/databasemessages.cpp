@@ -201,15 +201,6 @@ QString cannotOpen(const QString &path, OpenProblem problem, int engineCode, con
     return QStringLiteral("无法打开钓场库“%1”：%2。%3").arg(shown(path), why, todo);
 }
 
-QString statementFailed(const QString &path, int engineCode, const QString &engineText)
-{
-    QString message = QStringLiteral("读写钓场库“%1”时出错：%2。").arg(shown(path), reason(engineCode, engineText));
-    // A keyed file without the directory's tables opens, and fails at its first list.
-    if ((engineCode & 0xff) == SQLITE_ERROR && namesMissingPart(engineText))
-        message += QStringLiteral("请确认打开的是本程序的钓场库文件，或用备份替换它。");
-    return message;
-}
-
 QString notSaved(const QString &path, int engineCode, const QString &engineText)
 {
     return QStringLiteral("修改未能保存到钓场库“%1”：%2。没有保存任何内容。")
@@ -241,7 +232,11 @@ QString sentence(const DatabaseError &error)
     case DatabaseError::Kind::Said:
         break;
     case DatabaseError::Kind::Statement:
-        return statementFailed(error.path(), error.engineCode(), error.detail());
+        // A keyed file without the directory's tables opens, and fails at its first list.
+        return QStringLiteral("读写钓场库“%1”时出错：%2。").arg(shown(error.path()), reasonOf(error))
+               + ((error.engineCode() & 0xff) == SQLITE_ERROR && namesMissingPart(error.detail())
+                      ? QStringLiteral("请确认打开的是本程序的钓场库文件，或用备份替换它。")
+                      : QString());
     case DatabaseError::Kind::Write:
         return QStringLiteral("无法写入“%1”：%2").arg(shown(error.path()), reasonOf(error));
     case DatabaseError::Kind::BackUp:

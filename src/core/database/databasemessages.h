@@ -43,8 +43,6 @@ OpenProblem openProblemOf(int engineCode);
 // library for the two problems about it.
 QString cannotOpen(const QString &path, OpenProblem problem, int engineCode = 0, const QString &library = {},
                    const QString &engineText = {});
-// A statement on an open directory failed.
-QString statementFailed(const QString &path, int engineCode, const QString &engineText = {});
 // A change to the directory failed and was rolled back.
 QString notSaved(const QString &path, int engineCode, const QString &engineText = {});
 // The line an editor shows under its error code: why, and that nothing was
