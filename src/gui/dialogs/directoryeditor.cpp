@@ -32,11 +32,6 @@ DirectoryEditor::ChangeAnswer DirectoryEditor::askAboutChange(const QString &wha
     }
 }
 
-void DirectoryEditor::showNotice(const QString &text)
-{
-    MessageBox::information(this, text);
-}
-
 QPushButton *DirectoryEditor::makeButton(const QString &text, const QString &name, bool isDefault)
 {
     auto *button = new QPushButton(text, this);

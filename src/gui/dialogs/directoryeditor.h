@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/directory/changedmeanwhile.h"
+#include "gui/messagebox.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -65,7 +66,6 @@ protected:
     QPushButton *makeButton(const QString &text, const QString &name, bool isDefault = false);
     // What the inputs hold now counts as unchanged.
     void markUnchanged();
-    void showNotice(const QString &text);
     // Puts the inputs at the top and the row of buttons at the bottom.
     void arrange(QWidget *inputs, QBoxLayout *buttons);
 
@@ -92,7 +92,7 @@ bool DirectoryEditor::saveOverLoaded(Row &loaded, const QString &what, const QSt
         case DirectoryStore::SaveOutcome::Saved:
             return true;
         case DirectoryStore::SaveOutcome::Gone:
-            showNotice(goneNotice);
+            MessageBox::information(this, goneNotice);
             return false;
         case DirectoryStore::SaveOutcome::ChangedMeanwhile:
             break;
