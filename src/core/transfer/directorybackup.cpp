@@ -1,6 +1,6 @@
 #include "core/transfer/directorybackup.h"
 
-#include "core/database/connection.h"
+#include "core/database/transaction.h"
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/directory/directorydatabase.h"
@@ -11,7 +11,7 @@
 
 #include <QDate>
 #include <QDir>
-#include <QScopeGuard>
+#include <optional>
 
 namespace DirectoryBackup {
 
@@ -34,13 +34,9 @@ std::function<void(const QString &)> &afterCopyHook()
 // for it meanwhile, as for any reader.
 int copyInOneRead(Connection &directory, Connection &copy)
 {
-    const bool ownTransaction = !directory.inTransaction();
-    if (ownTransaction)
-        directory.startTransaction();
-    const auto endRead = qScopeGuard([&] {
-        if (ownTransaction)
-            directory.rollbackQuietly();
-    });
+    std::optional<Transaction> read; // rolled back: it only reads
+    if (!directory.inTransaction())
+        read.emplace(directory);
     const int spots = DirectoryCheck::spotCount(directory);
     directory.copyInto(copy);
     return spots;
