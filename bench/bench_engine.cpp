@@ -18,7 +18,7 @@
 #include "core/database/connection.h"
 #include "core/database/pagecache.h"
 #include "core/directory/directorydatabase.h"
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/spotfields.h"
 #include "core/directory/spotlist.h"
 #include "gui/main/mainwindow.h"
@@ -256,10 +256,10 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         SpotGrid *grid = w.spots()->grid();
         grid->makeRowCurrent(w.gridRows() / 2);
         const QString id = grid->spotModel()->text(grid->currentRow(), SpotList::kIdColumn);
-        const DirectoryStore::StoredSpot stored = w.spots()->store().spotForEditing(id);
+        const DirectoryStore::StoredSpot stored = w.spots()->session()->store().spotForEditing(id);
         SpotFields fields = stored.fields;
         fields.remarks += QStringLiteral("。");
-        (void)w.spots()->store().updateSpot(id, stored.regionKey, fields, stored);
+        (void)w.spots()->session()->store().updateSpot(id, stored.regionKey, fields, stored);
         const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
         refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
         stall(refreshed.longestStallMs, "refresh after an edit");

@@ -142,16 +142,17 @@ private slots:
         QCOMPARE(store.regionHasChildren(regionId), hasChildren);
     }
 
-    void regionKeysReadTheRowAsItIsNow()
+    void aRegionIsReadAsItIsNow()
     {
         Fixture fixture(Fixture::smallDirectory());
         Connection connection(directoryConnectionSettings(fixture.databasePath(), kTestKey));
         DirectoryStore store(&connection);
-        const DirectoryStore::RegionKeys hongHu = store.regionKeys(QStringLiteral("6"));
-        QCOMPARE(hongHu.id, QStringLiteral("6"));
-        QCOMPARE(hongHu.parentId, QStringLiteral("5"));
+        const std::optional<RegionRow> hongHu = store.regionAsStored(QStringLiteral("6"));
+        QVERIFY(hongHu);
+        QCOMPARE(hongHu->id, QStringLiteral("6"));
+        QCOMPARE(hongHu->parentId, QStringLiteral("5"));
         fixture.exec(QStringLiteral("DELETE FROM qy WHERE id = 6"));
-        QCOMPARE(store.regionKeys(QStringLiteral("6")).id, QString());
+        QVERIFY(!store.regionAsStored(QStringLiteral("6")));
     }
 };
 

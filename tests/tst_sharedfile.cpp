@@ -8,7 +8,7 @@
 #include "core/database/listloader.h"
 #include "core/database/rowblock.h"
 #include "core/directory/directorydatabase.h"
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/directorycheck.h"
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,16 +365,21 @@ private slots:
         loader.load({QStringLiteral("select reservoir from fish order by id"), {}});
         QVERIFY(second.waitForEnd());
         QCOMPARE(second.firstColumn, QStringList{QStringLiteral("新湖")});
-        // So does the store, once told: the next statement opens the new file.
-        DirectoryStore store(&window);
-        store.watchFile();
-        QVERIFY(!store.takeReplacedFile()); // noted just now
+        // So does the session, once told: the next statement opens the new file.
+        DirectorySession session;
+        session.setConnection(&window);
+        QSignalSpy replaced(&session, &DirectorySession::replaced);
+        QVERIFY(session.checkFile()); // not watched yet
+        session.watchFile();
+        QVERIFY(session.checkFile()); // noted just now
         window.open();
         QVERIFY(std::rename(QFile::encodeName(fixture.databasePath()).constData(), QFile::encodeName(fresh).constData())
                 == 0);
-        QVERIFY(store.takeReplacedFile()); // gone from the name
+        QVERIFY(!session.checkFile()); // gone from the name
+        QCOMPARE(replaced.count(), 1);
         QVERIFY(!window.isConnected());
-        QVERIFY(!store.takeReplacedFile()); // once
+        QVERIFY(session.checkFile()); // once
+        QCOMPARE(replaced.count(), 1);
     }
 
     // ---- messages name the file the user chose

@@ -4,6 +4,7 @@
 
 #include "core/database/connection.h"
 #include "core/directory/directorydatabase.h"
+#include "core/directory/directorysession.h"
 #include "gui/applicationtitle.h"
 #include "gui/dialogs/regioneditor.h"
 #include "gui/dialogs/spoteditor.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <cstdio>
 
@@ -214,6 +216,7 @@ private slots:
         QTest::addColumn<bool>("connectionUsedBefore");
         QTest::newRow("a change, after an edit on the old file") << "modify" << true;
         QTest::newRow("a change, before any edit") << "modify" << false;
+        QTest::newRow("a delete at once") << "delete at once" << true;
         QTest::newRow("a search") << "search" << true;
     }
     void anotherFileUnderTheNameIsOpenedAndTheUserTold()
@@ -238,11 +241,17 @@ private slots:
 
         QString told = QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
                            .arg(QDir::toNativeSeparators(fixture.databasePath()));
-        if (trigger == QLatin1String("modify")) {
-            // The command stops: its row came from the other file. No editor opens.
+        QSignalSpy replaced(w.spots()->session(), &DirectorySession::replaced);
+        if (trigger != QLatin1String("search")) {
+            // The command stops: its row (key 2) came from the other file,
+            // where key 2 is another spot. No editor opens, nothing is deleted.
             QVERIFY(selectSpot(w, QStringLiteral("斧头湖")));
-            QTest::ignoreMessage(QtWarningMsg, "withDialog: the command opened no SpotEditor");
-            QVERIFY(!withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *) {}));
+            if (trigger == QLatin1String("modify")) {
+                QTest::ignoreMessage(QtWarningMsg, "withDialog: the command opened no SpotEditor");
+                QVERIFY(!withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [](SpotEditor *) {}));
+            } else {
+                w.commands()->deleteSpotAtOnce();
+            }
             told += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
         } else {
             w->searchEdit()->setText(QStringLiteral("湖"));
@@ -253,6 +262,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Information);
         QCOMPARE(shown[0].text, told);
+        QCOMPARE(replaced.count(), 1);
         QCOMPARE(gridRows(w), (QStringList{"新湖", "湘湖"}));
         QCOMPARE(childTexts(w.tree()->model(), {}), QStringList{"湖南省"});
 
@@ -267,6 +277,35 @@ private slots:
         QVERIFY(w.settle());
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(fixture.column(QStringLiteral("select bz from fish where id = 2")), QStringLiteral("改在新文件"));
+    }
+
+    // Work that holds the file alone suspends the session: the lists being
+    // read stop, the commands wait, and once resumed the lists are read.
+    void aSuspendedSessionStopsTheListReadersUntilResumed()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        DirectorySession *session = w.spots()->session();
+        const QStringList before = gridRows(w);
+        w.spots()->searchSpots(QStringLiteral("木兰"));
+        w.regionCommands()->loadRegions();
+        QVERIFY(w.spots()->shownSpots()->isLoading());
+        session->suspend();
+        QVERIFY(!w.spots()->shownSpots()->isLoading());
+        QVERIFY(!w.regionCommands()->list().isLoading());
+        QVERIFY(!session->connection()->isConnected());
+        QVERIFY(!w.spots()->isEnabled());
+        QVERIFY(!w.commands()->addSpotAction()->isEnabled());
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), before);
+
+        session->resume();
+        QVERIFY(w.spots()->isEnabled());
+        QVERIFY(w.commands()->addSpotAction()->isEnabled());
+        QVERIFY(w.spots()->shownSpots()->isLoading());
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), QStringList{QStringLiteral("木兰湖")});
+        QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
     void addingASpotToADirectoryWithoutRegionsSaysWhatToDoFirst()

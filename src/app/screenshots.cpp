@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "core/directory/directorydatabase.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
@@ -83,8 +84,8 @@ int main(int argc, char *argv[])
 
     SpotGrid *grid = window.spotsPage()->grid();
     const QString spotId = grid->spotModel()->text(grid->currentRow(), SpotList::kIdColumn);
-    SpotEditor editor(SpotEditor::Mode::Modify, window.spotsPage()->store(), &window);
-    editor.setSpot(spotId, window.spotsPage()->store().spotForEditing(spotId));
+    SpotEditor editor(SpotEditor::Mode::Modify, *window.spotsPage()->session(), &window);
+    editor.setSpot(spotId, window.spotsPage()->session()->store().spotForEditing(spotId));
     editor.show();
     saved = save(&editor, folder, QStringLiteral("spot-editor.png")) && saved;
     editor.close();

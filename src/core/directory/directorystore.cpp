@@ -6,6 +6,7 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
+#include "core/database/transaction.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
@@ -13,40 +14,11 @@
 
 #include <QFileInfo>
 
-namespace {
-QString pathOf(const Connection &connection)
-{
-    return QFileInfo(connection.settings().databasePath).absoluteFilePath();
-}
-} // namespace
-
 Connection &DirectoryStore::connected() const
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("没有打开钓场库。"));
-    if (m_beforeUse && !m_connection->inTransaction())
-        m_beforeUse();
     return *m_connection;
-}
-
-void DirectoryStore::watchFile()
-{
-    if (!m_connection)
-        return;
-    m_watching = true;
-    m_file = FileIdentity::of(pathOf(*m_connection));
-}
-
-bool DirectoryStore::takeReplacedFile()
-{
-    if (!m_watching || !m_connection || m_connection->inTransaction())
-        return false;
-    const std::optional<FileIdentity> now = FileIdentity::of(pathOf(*m_connection));
-    if (now == m_file)
-        return false;
-    m_file = now;
-    m_connection->close();
-    return true;
 }
 
 template <typename Write>
@@ -60,22 +32,16 @@ void DirectoryStore::saving(Write write)
         // A file that did not open says so itself.
         if (error.engineCode() == 0 || !m_connection || !m_connection->isConnected())
             throw;
-        throw DatabaseError(DatabaseMessages::notSaved(pathOf(*m_connection), error.engineCode(), error.detail()),
-                            error.engineCode(), error.detail());
+        const QString path = QFileInfo(m_connection->settings().databasePath).absoluteFilePath();
+        throw DatabaseError(DatabaseMessages::notSaved(path, error.engineCode(), error.detail()), error.engineCode(),
+                            error.detail());
     }
-}
-
-QStringList DirectoryStore::readFirstRow(const QString &sql, const SqlParams &params, const QStringList &columns)
-{
-    Statement statement(connected(), sql, params);
-    return statement.firstRow(columns);
 }
 
 int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 {
     Connection &c = connected();
-    if (m_beforeWrite)
-        m_beforeWrite();
+    emit writing();
     int changed = 0;
     saving([&] {
         Statement statement(c, sql, params);
@@ -88,31 +54,44 @@ template <typename Write>
 void DirectoryStore::inTransaction(Write write)
 {
     Connection &c = connected();
-    if (m_beforeWrite)
-        m_beforeWrite();
+    emit writing();
     saving([&] {
-        try {
-            c.startTransaction();
-            write();
-            c.commit();
-        } catch (...) {
-            c.rollbackQuietly();
-            throw;
-        }
+        Transaction transaction(c);
+        write();
+        transaction.commit();
     });
 }
 
-DirectoryStore::StoredSpot DirectoryStore::spotForEditing(const QString &spotId)
+template <typename Save, typename ReadNow>
+Save DirectoryStore::saveOver(const QString &sql, const SqlParams &values, ReadNow readNow)
 {
-    const QStringList v = readFirstRow(
-        QStringLiteral("select fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, "
-                       "fish.phone, fish.yq, fish.bz, fish.jm, qy.qy, fish.qyid from qy inner join fish on "
-                       "qy.ID = fish.qyid where fish.ID = :ID"),
-        {{QStringLiteral("id"), spotId}},
-        {QStringLiteral("qy"), QStringLiteral("reservoir"), QStringLiteral("scale"),
-         QStringLiteral("connect"), QStringLiteral("phone"), QStringLiteral("yq"),
-         QStringLiteral("address"), QStringLiteral("manage"), QStringLiteral("bz"), QStringLiteral("qyid")});
-    return {{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}, v[9]};
+    Save save;
+    inTransaction([&] {
+        if (execute(sql, values) > 0)
+            return;
+        // Read in the same transaction: what the user is shown is what the
+        // next attempt compares with.
+        const auto now = readNow();
+        save.outcome = now ? SaveOutcome::ChangedMeanwhile : SaveOutcome::Gone;
+        if (now)
+            save.now = *now;
+    });
+    return save;
+}
+
+std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString &spotId, bool inItsRegion)
+{
+    Statement statement(connected(),
+                        QStringLiteral("select fish.qyid, qy.qy, %1 from fish %2 join qy on qy.ID = fish.qyid "
+                                       "where fish.ID = :ID")
+                            .arg(SpotStatements::fieldColumns(),
+                                 inItsRegion ? QStringLiteral("inner") : QStringLiteral("left")),
+                        {{QStringLiteral("id"), spotId}});
+    if (!statement.next())
+        return std::nullopt;
+    StoredSpot spot{SpotStatements::fieldsFrom(statement, 2), statement.text(0)};
+    spot.fields.region = statement.text(1);
+    return spot;
 }
 
 QString DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
@@ -124,7 +103,8 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
-        key = readFirstRow(QStringLiteral("select last_insert_rowid() as id"), {}, {QStringLiteral("id")}).constFirst();
+        Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
+        key = lastKey.next() ? lastKey.text(0) : QString();
     });
     return key;
 }
@@ -138,15 +118,6 @@ struct Loaded {
     const char *parameter;
     QString value;
 };
-
-// What a save that changed no row found: the row as it is now, or none.
-template <typename Save, typename Row>
-void noteWhatIsThere(Save &save, const std::optional<Row> &now)
-{
-    save.outcome = now ? DirectoryStore::SaveOutcome::ChangedMeanwhile : DirectoryStore::SaveOutcome::Gone;
-    if (now)
-        save.now = *now;
-}
 
 QString stillAsLoaded(const QList<Loaded> &loaded, SqlParams &params)
 {
@@ -175,37 +146,10 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
                                              {"yq", "was_yq", was.fishSituation},
                                              {"bz", "was_bz", was.remarks}},
                                             values);
-    SpotSave result;
-    inTransaction([&] {
-        const int changed = execute(SpotStatements::updateSpot() + condition, values);
-        if (changed > 0)
-            return;
-        // Read in the same transaction: what the user is shown is what the
-        // next attempt compares with.
-        noteWhatIsThere(result, spotAsStored(spotId));
-    });
-    return result;
-}
-
-std::optional<DirectoryStore::StoredSpot> DirectoryStore::spotAsStored(const QString &spotId)
-{
-    Statement statement(connected(),
-                        QStringLiteral("select fish.qyid, fish.reservoir, fish.scale, fish.manage, fish.address, "
-                                       "fish.connect, fish.phone, fish.yq, fish.bz, qy.qy from fish left join qy on "
-                                       "qy.ID = fish.qyid where fish.ID = :ID"),
-                        {{QStringLiteral("id"), spotId}});
-    if (!statement.next())
-        return std::nullopt;
-    const auto t = [&](int column) { return statement.text(column); };
-    return StoredSpot{{t(9), t(1), t(2), t(5), t(6), t(7), t(4), t(3), t(8)}, t(0)};
+    return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
 }
 
 bool DirectoryStore::deleteSpot(const QString &spotId)
-{
-    return 0 < execute(QStringLiteral("delete from fish where ID = :ID "), {{QStringLiteral("ID"), spotId}});
-}
-
-bool DirectoryStore::deleteSpotAtOnce(const QString &spotId)
 {
     return 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
 }
@@ -223,13 +167,6 @@ void DirectoryStore::recomputeShortCodes()
                 {{QStringLiteral("jm"), code}, {QStringLiteral("id"), id}});
 }
 
-DirectoryStore::RegionKeys DirectoryStore::regionKeys(const QString &regionId)
-{
-    const QStringList v = readFirstRow(QStringLiteral("select id,pid from qy where id = :id"),
-                                       {{QStringLiteral("id"), regionId}}, {QStringLiteral("id"), QStringLiteral("pid")});
-    return {v[0], v[1]};
-}
-
 std::optional<RegionRow> DirectoryStore::regionAsStored(const QString &regionId)
 {
     Statement statement(connected(), QStringLiteral("select id, pid, qy from qy where id = :id"),
@@ -239,22 +176,9 @@ std::optional<RegionRow> DirectoryStore::regionAsStored(const QString &regionId)
     return RegionRow{statement.text(0), statement.text(1), statement.text(2)};
 }
 
-QString DirectoryStore::regionName(const QString &regionId)
-{
-    return readFirstRow(QStringLiteral("select qy from qy where id = :pid"), {{QStringLiteral("pid"), regionId}},
-                        {QStringLiteral("qy")})
-        .constFirst();
-}
-
 bool DirectoryStore::regionHasSpotNamed(const QString &regionId, const QString &name)
 {
-    Statement spots(connected(), QStringLiteral("select reservoir from fish where qyid = :qyid"),
-                    {{QStringLiteral("qyid"), regionId}});
-    const QString wanted = name.trimmed();
-    while (spots.next())
-        if (spots.text(0).trimmed() == wanted)
-            return true;
-    return false;
+    return SpotStatements::ofRegionByName(connected(), regionId).contains(name.trimmed());
 }
 
 QList<RegionRow> DirectoryStore::regionRows()
@@ -308,13 +232,8 @@ DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId,
     const QString condition =
         !loaded ? QString()
                 : stillAsLoaded({{"qy", "was_qy", loaded->name}, {"pid", "was_pid", loaded->parentId}}, values);
-    RegionSave result;
-    inTransaction([&] {
-        if (execute(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values) > 0)
-            return;
-        noteWhatIsThere(result, regionAsStored(regionId));
-    });
-    return result;
+    return saveOver<RegionSave>(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values,
+                                [&] { return regionAsStored(regionId); });
 }
 
 bool DirectoryStore::deleteRegion(const QString &regionId)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/database/fileidentity.h"
 #include "core/database/statement.h"
 #include "core/directory/regionrules.h"
 #include "core/directory/spotfields.h"
 
 #include <QList>
-#include <functional>
+#include <QObject>
 #include <optional>
 
 class Connection;
@@ -14,27 +13,12 @@ class Connection;
 // The directory's one-shot operations on the window's connection: single
 // reads, checks, inserts, updates and deletes, each a named statement.
 // Every failure is thrown as DatabaseError.
-class DirectoryStore {
+class DirectoryStore : public QObject {
+    Q_OBJECT
 public:
     explicit DirectoryStore(Connection *connection = nullptr) : m_connection(connection) {}
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }
-    // Runs before every write: the window stops its list readers there, so
-    // that the write does not wait for their locks.
-    void setBeforeWrite(std::function<void()> step) { m_beforeWrite = std::move(step); }
-    // Runs before every statement that is not part of a transaction already
-    // begun: the window checks there that the file is still the one it shows.
-    void setBeforeUse(std::function<void()> step) { m_beforeUse = std::move(step); }
-
-    // ---- the file under the directory's name
-    // Notes which file the directory's name stands for now; from then on
-    // takeReplacedFile() tells when another program puts a file under it.
-    void watchFile();
-    // True once when the name has come to stand for another file than the
-    // one noted (or for none): the connection is closed then, so that its
-    // next statement opens the file that has the name now, which is noted.
-    // False while a transaction is open, and before watchFile().
-    bool takeReplacedFile();
 
     // ---- spots
     // The editable fields of a spot, its region given by name, and the key of
@@ -43,7 +27,7 @@ public:
         SpotFields fields;
         QString regionKey;
     };
-    StoredSpot spotForEditing(const QString &spotId);
+    StoredSpot spotForEditing(const QString &spotId) { return readSpot(spotId, true).value_or(StoredSpot{}); }
     // Adds a spot under `regionKey` inside a transaction. The managing body is
     // stored behind the name of the region's parent, the short code is worked
     // out from the name, and today's date is the date it was added. Returns
@@ -72,26 +56,17 @@ public:
                                       const std::optional<StoredSpot> &loaded);
     // The spot's row as it is stored now, its region's name included when
     // that region is there; nothing when the spot is gone.
-    std::optional<StoredSpot> spotAsStored(const QString &spotId);
-    // The delete that follows the user's confirmation, and the one that runs
-    // at once from the grid's Ctrl+Delete; both remove the same row, and say
-    // false when it was already gone.
+    std::optional<StoredSpot> spotAsStored(const QString &spotId) { return readSpot(spotId, false); }
+    // False when the spot was already gone.
     [[nodiscard]] bool deleteSpot(const QString &spotId);
-    [[nodiscard]] bool deleteSpotAtOnce(const QString &spotId);
     // Writes the short code of every spot again; used when a directory file
     // is built from SQL text.
     void recomputeShortCodes();
 
     // ---- regions
-    struct RegionKeys {
-        QString id;
-        QString parentId;
-    };
-    // The region with that key as it is stored now; empty keys when it is gone.
-    RegionKeys regionKeys(const QString &regionId);
-    // The same with its name; nothing when it is gone.
+    // The region with that key as it is stored now; nothing when it is gone.
     std::optional<RegionRow> regionAsStored(const QString &regionId);
-    QString regionName(const QString &regionId);
+    QString regionName(const QString &regionId) { return regionAsStored(regionId).value_or(RegionRow{}).name; }
     // Every region, in row order.
     QList<RegionRow> regionRows();
     bool regionHasSpots(const QString &regionId);
@@ -115,22 +90,25 @@ public:
                                           const std::optional<RegionRow> &loaded);
     [[nodiscard]] bool deleteRegion(const QString &regionId);
 
+signals:
+    // Before every write: a reader holding the file would make it wait.
+    void writing();
+
 private:
     Connection &connected() const;
     // Runs `write`; an engine failure comes out saying that nothing was saved.
     template <typename Write>
     void saving(Write write);
-    // Runs `sql` and returns the named columns of its first row (empty texts
-    // when it has none).
-    QStringList readFirstRow(const QString &sql, const SqlParams &params, const QStringList &columns);
     // Returns the number of rows changed.
     int execute(const QString &sql, const SqlParams &params);
     template <typename Write>
     void inTransaction(Write write);
+    // Runs the update in a transaction; when it changed no row, what is there now.
+    template <typename Save, typename ReadNow>
+    Save saveOver(const QString &sql, const SqlParams &values, ReadNow readNow);
+
+    // The spot with its region's name; `inItsRegion`: only while its region is there.
+    std::optional<StoredSpot> readSpot(const QString &spotId, bool inItsRegion);
 
     Connection *m_connection;
-    std::function<void()> m_beforeWrite;
-    std::function<void()> m_beforeUse;
-    bool m_watching = false;
-    std::optional<FileIdentity> m_file;
 };

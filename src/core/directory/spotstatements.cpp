@@ -42,6 +42,31 @@ QString insertRegion()
     return QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)");
 }
 
+QString fieldColumns()
+{
+    return QStringLiteral("fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, fish.phone, fish.yq, "
+                          "fish.bz");
+}
+
+SpotFields fieldsFrom(const Statement &statement, int first)
+{
+    const auto t = [&](int column) { return statement.text(first + column); };
+    return {{}, t(0), t(1), t(4), t(5), t(6), t(3), t(2), t(7)};
+}
+
+QHash<QString, QList<StoredSpot>> ofRegionByName(Connection &connection, const QString &regionId)
+{
+    QHash<QString, QList<StoredSpot>> byName;
+    Statement spots(connection,
+                    QStringLiteral("select ID, add_time, %1 from fish where qyid = :qyid order by ID").arg(fieldColumns()),
+                    {{QStringLiteral("qyid"), regionId}});
+    while (spots.next()) {
+        const StoredSpot spot{spots.text(0), fieldsFrom(spots, 2), spots.text(1)};
+        byName[spot.fields.name.trimmed()].append(spot);
+    }
+    return byName;
+}
+
 SqlParams insertValues(const QString &regionKey, const QString &managingBody, const SpotFields &spot,
                        const QString &addedDate)
 {

@@ -3,6 +3,18 @@
 #include "core/database/statement.h"
 #include "core/directory/spotfields.h"
 
+#include <QHash>
+#include <QList>
+
+class Connection;
+
+// A spot as the directory stores it.
+struct StoredSpot {
+    QString id;
+    SpotFields fields; // fields.region is left empty
+    QString addedDate;
+};
+
 // The statements that write spots and regions, shared by the editors' store
 // and the import, so that a spot or region the import writes is stored the
 // way the editors store it.
@@ -15,6 +27,16 @@ QString insertSpot();
 QString updateSpot();
 // Adds a region: `qy` its name, `pid` its parent's key.
 QString insertRegion();
+
+// The columns of a spot's fields but its region, in the order fieldsFrom
+// reads them.
+QString fieldColumns();
+// The fields in `statement`'s columns from `first` on, in fieldColumns'
+// order; the region is left empty.
+SpotFields fieldsFrom(const Statement &statement, int first);
+// The spots of the region with key `regionId` by their name without blanks
+// around it, those of one name in key order. Throws DatabaseError.
+QHash<QString, QList<StoredSpot>> ofRegionByName(Connection &connection, const QString &regionId);
 
 // The values of insertSpot: the fields, `managingBody` as it is to be
 // stored, the short code worked out from the name, and `addedDate`

@@ -1,19 +1,6 @@
 #pragma once
 
-#include "core/directory/spotfields.h"
-
-#include <QHash>
-#include <QList>
-#include <QString>
-
-class Connection;
-
-// A spot as the directory stores it.
-struct StoredSpot {
-    QString id;
-    SpotFields fields; // fields.region is left empty
-    QString addedDate;
-};
+#include "core/directory/spotstatements.h"
 
 // The spots a region already holds, by name, for telling an imported row
 // that repeats one: the spots of a region are read once, when a row first

@@ -2,6 +2,7 @@
 
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
+#include "core/database/transaction.h"
 #include "core/directory/directorystore.h"
 #include "core/directory/spotstatements.h"
 #include "core/import/existingspots.h"
@@ -90,33 +91,27 @@ ImportReport write(Connection &connection, const ImportSource &source, const Imp
 {
     // The write lock is taken at once: what is read below stays true until
     // the commit.
-    connection.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        DirectoryStore store(&connection);
-        const RegionResolver regions(store.regionRows());
-        ExistingSpots existing(connection);
-        RowWriter writer(connection, choices);
-        ImportPass pass(source, regions,
-                        [&existing](const QString &regionId, QString &name) {
-                            return existing.named(regionId, name);
-                        },
-                        Clock::today());
-        if (progress) {
-            pass.setOnProgress([&](double fraction) {
-                const ImportReport &r = writer.report();
-                progress(r.added() + r.updated() + r.skipped(), fraction);
-            });
-        }
-        pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
-        if (cancel && cancel->load())
-            throw StatementCancelled();
-        ImportReport report = writer.report();
-        connection.commit();
-        return report;
-    } catch (...) {
-        connection.rollbackQuietly();
-        throw;
+    Transaction transaction(connection, true);
+    const RegionResolver regions(DirectoryStore(&connection).regionRows());
+    ExistingSpots existing(connection);
+    RowWriter writer(connection, choices);
+    ImportPass pass(source, regions,
+                    [&existing](const QString &regionId, QString &name) {
+                        return existing.named(regionId, name);
+                    },
+                    Clock::today());
+    if (progress) {
+        pass.setOnProgress([&](double fraction) {
+            const ImportReport &r = writer.report();
+            progress(r.added() + r.updated() + r.skipped(), fraction);
+        });
     }
+    pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
+    if (cancel && cancel->load())
+        throw StatementCancelled();
+    ImportReport report = writer.report();
+    transaction.commit();
+    return report;
 }
 
 } // namespace ImportWriter

@@ -1,6 +1,6 @@
 #include "core/passphrase/rekeyleftovers.h"
 
-#include "core/database/connection.h"
+#include "core/database/transaction.h"
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/database/statement.h"
@@ -78,7 +78,7 @@ Found sweep(const QString &databasePath, const QString &key, const QStringList &
         // holds it from its back-up to its re-key, and its back-up is not a
         // leftover.
         Connection directory(directoryConnectionSettings(databasePath, key));
-        directory.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        const Transaction held(directory, true);
         const QSet<qint64> ids = spotIds(directory);
         for (const QString &copy : copies) {
             bool removed = false;
@@ -89,7 +89,6 @@ Found sweep(const QString &databasePath, const QString &key, const QStringList &
             }
             (removed ? result.removed : result.kept).append(copy);
         }
-        directory.rollbackQuietly();
     } catch (const DatabaseError &error) {
         if (DatabaseMessages::isBusy(error.engineCode()))
             return {};

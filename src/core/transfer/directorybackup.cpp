@@ -1,6 +1,6 @@
 #include "core/transfer/directorybackup.h"
 
-#include "core/database/connection.h"
+#include "core/database/transaction.h"
 #include "core/database/databaseerror.h"
 #include "core/directory/directorydatabase.h"
 #include "core/transfer/directorycheck.h"
@@ -8,7 +8,8 @@
 #include "core/transfer/transfertarget.h"
 
 #include <QDate>
-#include <QScopeGuard>
+#include <QDir>
+#include <optional>
 
 namespace DirectoryBackup {
 
@@ -31,13 +32,9 @@ std::function<void(const QString &)> &afterCopyHook()
 // for it meanwhile, as for any reader.
 int copyInOneRead(Connection &directory, Connection &copy)
 {
-    const bool ownTransaction = !directory.inTransaction();
-    if (ownTransaction)
-        directory.startTransaction();
-    const auto endRead = qScopeGuard([&] {
-        if (ownTransaction)
-            directory.rollbackQuietly();
-    });
+    std::optional<Transaction> read; // rolled back: it only reads
+    if (!directory.inTransaction())
+        read.emplace(directory);
     const int spots = DirectoryCheck::spotCount(directory);
     directory.copyInto(copy);
     return spots;

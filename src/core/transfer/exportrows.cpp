@@ -1,6 +1,6 @@
 #include "core/transfer/exportrows.h"
 
-#include "core/database/connection.h"
+#include "core/database/transaction.h"
 #include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
 #include "core/database/statement.h"
@@ -54,15 +54,10 @@ int each(Connection &connection, const ListRequest &list, const Progress &progre
 {
     if (connection.inTransaction())
         return readRows(connection, list, progress, writeRow);
-    connection.startTransaction();
-    try {
-        const int rows = readRows(connection, list, progress, writeRow);
-        connection.commit();
-        return rows;
-    } catch (...) {
-        connection.rollbackQuietly();
-        throw;
-    }
+    Transaction transaction(connection);
+    const int rows = readRows(connection, list, progress, writeRow);
+    transaction.commit();
+    return rows;
 }
 
 } // namespace ExportRows

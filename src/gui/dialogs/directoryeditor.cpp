@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DirectoryEditor::DirectoryEditor(Mode mode, DirectoryStore &store, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_store(store)
+DirectoryEditor::DirectoryEditor(Mode mode, DirectorySession &session, QWidget *parent)
+    : QDialog(parent), m_mode(mode), m_session(session)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/directory/changedmeanwhile.h"
 #include "gui/messagebox.h"
+#include "core/directory/directorysession.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -9,12 +10,11 @@
 #include <optional>
 #include <utility>
 
-class DirectoryStore;
 class QBoxLayout;
 class QPushButton;
 
 // What the spot and region editors share: the mode they were opened in, the
-// store they save through, the caller's step after each save, and a column
+// session whose store they save through, the caller's step after each save, and a column
 // of their inputs above a row of buttons. Enter presses the save button, Esc
 // cancels; closing an editor whose inputs were changed since it opened (or
 // last saved) asks before the changes are thrown away.
@@ -38,10 +38,11 @@ public slots:
     void reject() override;
 
 protected:
-    DirectoryEditor(Mode mode, DirectoryStore &store, QWidget *parent);
+    DirectoryEditor(Mode mode, DirectorySession &session, QWidget *parent);
 
     bool adding() const { return m_mode == Mode::Add; }
-    DirectoryStore &store() const { return m_store; }
+    DirectorySession &session() const { return m_session; }
+    DirectoryStore &store() const { return m_session.store(); }
     void runAfterSave();
     // What to do about a row another window or program changed since the
     // editor loaded it (`what`: "钓场" or "区域"): take in what is stored now,
@@ -74,7 +75,7 @@ private:
 
     Mode m_mode;
     QStringList m_unchanged;
-    DirectoryStore &m_store;
+    DirectorySession &m_session;
     std::function<void()> m_afterSave;
 };
 

@@ -1,7 +1,7 @@
 #include "gui/dialogs/regioneditor.h"
 
 #include "core/directory/changedmeanwhile.h"
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
 #include "gui/messagebox.h"
@@ -19,8 +19,8 @@
 #include <optional>
 #include <utility>
 
-RegionEditor::RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent)
-    : DirectoryEditor(mode, store, parent)
+RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent)
+    : DirectoryEditor(mode, session, parent)
 {
     using namespace EditorParts;
     setUpEditor(this, QStringLiteral("regionEditor"),
@@ -85,6 +85,8 @@ void RegionEditor::showEvent(QShowEvent *event)
 void RegionEditor::save()
 {
     CommandGuard::run([this] {
+        if (!session().checkFile())
+            return;
         // A parent text that names no region leaves the parent key empty.
         const RegionPicker::Picked parent = m_parent.picked();
         if (parent.status == RegionChoices::Match::Status::Several) {

@@ -16,7 +16,7 @@ class QPushButton;
 class RegionEditor : public DirectoryEditor {
     Q_OBJECT
 public:
-    RegionEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
+    RegionEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
     // Add mode: the parent the box opens with (the focused region).
     void startWithParent(const QString &parentId, const QString &parentName);

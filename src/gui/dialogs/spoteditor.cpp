@@ -3,7 +3,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/directory/changedmeanwhile.h"
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/editorparts.h"
 #include "gui/messagebox.h"
@@ -23,8 +23,8 @@
 #include <optional>
 #include <utility>
 
-SpotEditor::SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent)
-    : DirectoryEditor(mode, store, parent)
+SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
+    : DirectoryEditor(mode, session, parent)
 {
     EditorParts::setUpEditor(this, QStringLiteral("spotEditor"),
                              adding() ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307));
@@ -211,7 +211,7 @@ bool SpotEditor::validate()
 void SpotEditor::save()
 {
     CommandGuard::run([this] {
-        if (!validate())
+        if (!validate() || !session().checkFile())
             return;
         const RegionPicker::Picked picked = m_region.picked();
         if (picked.status == RegionChoices::Match::Status::Several) {
@@ -221,8 +221,8 @@ void SpotEditor::save()
         }
         // The region as it is stored now: it may have gone or moved since the
         // box was filled.
-        const DirectoryStore::RegionKeys region =
-            picked.regionId.isEmpty() ? DirectoryStore::RegionKeys{} : store().regionKeys(picked.regionId);
+        const RegionRow region =
+            picked.regionId.isEmpty() ? RegionRow{} : store().regionAsStored(picked.regionId).value_or(RegionRow{});
         const QString &regionKey = region.id;
         const QString parentName = regionKey.isEmpty() ? QString() : store().regionName(region.parentId);
 
@@ -276,8 +276,6 @@ bool SpotEditor::insert(const QString &regionKey, const QString &parentName)
         m_addedSpotId = store().insertSpot(regionKey, parentName, values());
         m_addedRegionId = regionKey;
         return true;
-    } catch (const StatementCancelled &) {
-        throw;
     } catch (const DatabaseError &error) {
         showFailedSave(this, "Adding", QStringLiteral("0x030001"), error);
         return false;
@@ -292,8 +290,6 @@ bool SpotEditor::update(const QString &regionKey)
             try {
                 const DirectoryStore::SpotSave saved = store().updateSpot(m_spotId, regionKey, values(), over);
                 return std::pair(saved.outcome, saved.now);
-            } catch (const StatementCancelled &) {
-                throw;
             } catch (const DatabaseError &error) {
                 showFailedSave(this, "Changing", QStringLiteral("0x030002"), error);
                 return std::nullopt;

@@ -20,7 +20,7 @@ class QPushButton;
 class SpotEditor : public DirectoryEditor {
     Q_OBJECT
 public:
-    SpotEditor(Mode mode, DirectoryStore &store, QWidget *parent = nullptr);
+    SpotEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
     // Add mode: the region the box opens with (the focused one).
     void startWithRegion(const QString &regionId, const QString &name);

@@ -1,6 +1,7 @@
 #include "gui/main/directorykeychange.h"
 
 #include "core/database/connection.h"
+#include "core/directory/directorysession.h"
 #include "core/keyring/passphrasekeyring.h"
 #include "core/passphrase/directoryrekey.h"
 #include "core/settings/settings.h"
@@ -44,12 +45,12 @@ void DirectoryKeyChange::setProgressStrip(ProgressStrip *strip)
 
 bool DirectoryKeyChange::letGo()
 {
-    m_parts.letGo();
+    m_parts.session->suspend();
     // What is left in the strip now is work of its own with a connection of
     // its own to the file; the engine's re-key would wait for it and fail.
     if (!m_strip || !m_strip->isBusy())
         return true;
-    m_parts.holdAgain();
+    m_parts.session->resume();
     MessageBox::information(m_parts.window,
                             QStringLiteral("导出、备份或查找还在进行。请等它完成或取消后再修改密钥。"));
     return false;
@@ -63,16 +64,16 @@ void DirectoryKeyChange::changeKey()
 void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)
 {
     CommandGuard::run([&] {
-        if (!m_connection || m_running)
+        if (!m_parts.session->connection() || m_running)
             return;
         // Refused before the user types anything when other work is going
         // on; the lists being read come back at once.
         if (m_strip && m_strip->isBusy()) {
             if (!letGo())
                 return;
-            m_parts.holdAgain();
+            m_parts.session->resume();
         }
-        const QString keyInUse = m_connection->settings().key;
+        const QString keyInUse = m_parts.session->connection()->settings().key;
         const bool onBuiltInKey = keyInUse == Settings::defaultDatabaseKey();
         PassphraseChangeDialog dialog(!onBuiltInKey, PassphraseKeyring::available(), m_parts.window);
         dialog.setRemember(m_remembered);
@@ -97,7 +98,7 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
 {
     const QString newKey = typed.fresh;
     m_running = true;
-    const QString path = m_connection->settings().databasePath;
+    const QString path = m_parts.session->connection()->settings().databasePath;
     const auto afterRekey = m_afterRekey;
     QPointer<DirectoryKeyChange> self(this);
     BackgroundTask::run<Outcome>(
@@ -134,8 +135,8 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
 {
     m_running = false;
     if (outcome.spots)
-        m_connection->setKey(typed.fresh);
-    m_parts.holdAgain();
+        m_parts.session->connection()->setKey(typed.fresh);
+    m_parts.session->resume();
     if (outcome.currentKeyWrong) {
         // Nothing was done: the question comes back with what was typed.
         ask(typed);
@@ -156,7 +157,7 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
 
 void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
 {
-    const QString path = m_connection->settings().databasePath;
+    const QString path = m_parts.session->connection()->settings().databasePath;
     using Status = PassphraseKeyring::Status;
     QPointer<DirectoryKeyChange> self(this);
     if (remember) {

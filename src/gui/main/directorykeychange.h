@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class Connection;
+class DirectorySession;
 class PassphraseKeyring;
 class ProgressStrip;
 class QWidget;
@@ -30,21 +30,15 @@ public:
     struct Parts {
         // The window dialogs and messages show over.
         QWidget *window;
-        // Lets go of the file: the list readers stop and close their
-        // connections, the window's connection closes, and the directory's
-        // commands wait.
-        std::function<void()> letGo;
-        // Opens the file again: the window's connection and list readers
-        // with the key the connection now has; the commands run again.
-        std::function<void()> holdAgain;
+        // The directory: suspended while the key changes, resumed with the
+        // key its connection has then.
+        DirectorySession *session;
         // Writes the status line.
         std::function<void(const QString &)> setStatus;
     };
     explicit DirectoryKeyChange(Parts parts, QObject *parent = nullptr);
     ~DirectoryKeyChange() override;
 
-    // The window's connection: its file and the key it opens it with.
-    void setConnection(Connection *connection) { m_connection = connection; }
     void setProgressStrip(ProgressStrip *strip);
     // The desktop's keyring keeps the passphrase the directory is open with;
     // the change dialog then offers to keep the new one, checked.
@@ -74,7 +68,6 @@ private:
     void keepInKeyring(const QString &newKey, bool remember);
 
     Parts m_parts;
-    Connection *m_connection = nullptr;
     QPointer<ProgressStrip> m_strip;
     PassphraseKeyring *m_keyring;
     bool m_remembered = false;

@@ -1,5 +1,6 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
@@ -221,7 +222,8 @@ void MainWindow::buildPages()
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_spotsPage = new SpotsPage;
+    m_session = new DirectorySession(this);
+    m_spotsPage = new SpotsPage(m_session);
     m_pages->addTab(m_spotsPage, QStringLiteral("钓场资源"));
     const QString baitGuide = QStringLiteral("用饵之道");
     m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), baitGuide, WebAddresses::baitItems());
@@ -241,7 +243,7 @@ void MainWindow::buildPages()
 
 void MainWindow::setConnection(Connection *connection)
 {
-    m_spotsPage->setConnection(connection);
+    m_session->setConnection(connection);
 }
 
 QString MainWindow::statusText() const

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class ScanCaption;
+class DirectorySession;
 class SpotsPage;
 
 // The main window: the toolbar with its search box, the five pages and the
@@ -32,7 +33,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Binds the directory's store to the connection; lists are read over
+    // The directory's session goes over the connection; lists are read over
     // connections of their own made like it.
     void setConnection(Connection *connection);
 
@@ -84,6 +85,7 @@ private:
     QLineEdit *m_searchEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
     QTabWidget *m_pages = nullptr;
+    DirectorySession *m_session = nullptr;
     SpotsPage *m_spotsPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/main/regioncommands.h"
 
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/regionlist.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/regioneditor.h"
@@ -13,8 +13,8 @@
 #include <QCursor>
 #include <QMenu>
 
-RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore *store, QObject *parent)
-    : QObject(parent), m_window(window), m_tree(tree), m_store(store),
+RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent)
+    : QObject(parent), m_window(window), m_tree(tree), m_session(session),
       m_list([](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
 {
     m_list.setWindow(window);
@@ -81,8 +81,10 @@ void RegionCommands::showMenuAt(const QPoint &where)
 
 void RegionCommands::openEditor(bool modify)
 {
+    if (!m_session->checkFile())
+        return;
     const auto mode = modify ? RegionEditor::Mode::Modify : RegionEditor::Mode::Add;
-    RegionEditor editor(mode, *m_store, m_window);
+    RegionEditor editor(mode, *m_session, m_window);
     if (modify) {
         const RegionRow parent = m_tree->focusedRegionParent();
         editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
@@ -111,7 +113,7 @@ void RegionCommands::refreshRegions()
 void RegionCommands::deleteRegion()
 {
     CommandGuard::run([this] {
-        if (!m_tree->hasFocusedRegion())
+        if (!m_tree->hasFocusedRegion() || !m_session->checkFile())
             return;
         const QString name = ShownText::bounded(m_tree->focusedRegionText());
         const QString id = m_tree->focusedRegion().id;
@@ -119,9 +121,9 @@ void RegionCommands::deleteRegion()
         // which would lose their place in the tree.
         const auto refused = [&] {
             QString why;
-            if (m_store->regionHasSpots(id))
+            if (m_session->store().regionHasSpots(id))
                 why = QStringLiteral("%1已收录垂钓水域，不能被删除。").arg(name);
-            else if (m_store->regionHasChildren(id))
+            else if (m_session->store().regionHasChildren(id))
                 why = QStringLiteral("%1下还有区域，不能被删除。").arg(name);
             if (!why.isEmpty())
                 MessageBox::information(m_window, why);
@@ -132,9 +134,9 @@ void RegionCommands::deleteRegion()
         if (refused()
             || MessageBox::confirm(m_window, QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
                    != MessageBox::Ok
-            || refused())
+            || !m_session->checkFile() || refused())
             return;
-        if (!m_store->deleteRegion(id))
+        if (!m_session->store().deleteRegion(id))
             MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
         loadRegions();
     });

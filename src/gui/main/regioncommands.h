@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
-class DirectoryStore;
+class DirectorySession;
 class QAction;
 class QMenu;
 class QWidget;
@@ -19,7 +19,7 @@ class RegionTree;
 class RegionCommands : public QObject {
     Q_OBJECT
 public:
-    RegionCommands(QWidget *window, RegionTree *tree, DirectoryStore *store, QObject *parent = nullptr);
+    RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent = nullptr);
 
     ShownList &list() { return m_list; }
     QMenu *menu() const { return m_menu; }
@@ -47,7 +47,7 @@ private:
 
     QWidget *m_window;
     RegionTree *m_tree;
-    DirectoryStore *m_store;
+    DirectorySession *m_session;
     ShownList m_list;
     QMenu *m_menu;
     QAction *m_add;

@@ -1,7 +1,7 @@
 #include "gui/main/spotcommands.h"
 
 #include "core/database/connection.h"
-#include "core/directory/directorystore.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/clock.h"
 #include "core/transfer/directorybackup.h"
@@ -112,6 +112,8 @@ QString SpotCommands::currentSpotName() const
 void SpotCommands::addSpot()
 {
     CommandGuard::run([this] {
+        if (!m_parts.session->checkFile())
+            return;
         // Every spot lies in a region: an empty directory needs one first.
         if (!m_parts.store->hasRegions()) {
             MessageBox::information(m_parts.window,
@@ -119,7 +121,7 @@ void SpotCommands::addSpot()
                                                    "选择“添加区域”，再添加钓场。"));
             return;
         }
-        SpotEditor editor(SpotEditor::Mode::Add, *m_parts.store, m_parts.window);
+        SpotEditor editor(SpotEditor::Mode::Add, *m_parts.session, m_parts.window);
         const auto [regionId, regionName] = m_parts.regionForNewSpot();
         editor.startWithRegion(regionId, regionName);
         editor.setAfterSave([this, &editor] { emit spotAdded(editor.addedRegionId(), editor.addedSpotId()); });
@@ -133,7 +135,9 @@ void SpotCommands::addSpot()
 void SpotCommands::modifySpot()
 {
     CommandGuard::run([this] {
-        SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.store, m_parts.window);
+        if (!m_parts.session->checkFile())
+            return;
+        SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
         const QString id = currentSpotId();
         editor.setSpot(id, m_parts.store->spotForEditing(id));
         editor.setAfterSave([this, id] { m_parts.spots->refreshKeepingSpot(id); });
@@ -149,6 +153,8 @@ void SpotCommands::deleteSpot()
         if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
             return;
         const QString id = currentSpotId();
+        if (!m_parts.session->checkFile())
+            return;
         if (!m_parts.store->deleteSpot(id))
             MessageBox::information(m_parts.window, kSpotGone);
         m_parts.spots->refreshKeepingSpot(id);
@@ -159,9 +165,9 @@ void SpotCommands::deleteSpotAtOnce()
 {
     CommandGuard::run([this] {
         const int row = m_parts.grid->currentRow();
-        if (row < 0)
+        if (row < 0 || !m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpotAtOnce(currentSpotId()))
+        if (!m_parts.store->deleteSpot(currentSpotId()))
             MessageBox::information(m_parts.window, kSpotGone);
         // The list loses the row; the one that followed it becomes current.
         m_parts.spots->refreshKeepingRow(row);

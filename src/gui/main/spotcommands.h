@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class DirectorySession;
 class DirectoryStore;
 class GridFindBar;
 class ProgressStrip;
@@ -32,6 +33,8 @@ public:
         GridFindBar *findBar;
         ShownSpots *spots;
         DirectoryStore *store;
+        // Asked whether the file is still the one shown before a command acts.
+        DirectorySession *session;
         // Writes the status line.
         std::function<void(const QString &)> setStatus;
         // The region a new spot is put in unless the user picks another:

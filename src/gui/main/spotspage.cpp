@@ -2,6 +2,7 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
@@ -17,8 +18,9 @@
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
-#include <QDir>
 #include <QAction>
+#include <QDir>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,7 +44,8 @@ const QString SpotsPage::kBuiltInKeyNote =
     QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
                    "要设置自己的密钥，请在钓场列表上点右键，选择“修改密钥…”。");
 
-SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
+    : QSplitter(Qt::Horizontal, parent), m_session(session)
 {
     setObjectName(QStringLiteral("spotsPage"));
     m_tree = new RegionTree;
@@ -81,32 +84,32 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 
     m_spots = new ShownSpots(m_grid, this);
     m_spots->list().setWindow(this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &m_store,
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &session->store(), session,
                                        [this](const QString &text) { emit statusChanged(text); },
                                        [this] { return regionForNewSpot(); }},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
-    m_regionCommands = new RegionCommands(this, m_tree, &m_store, this);
-    m_keyChange = new DirectoryKeyChange({this, [this] { letGoOfDirectory(); }, [this] { holdDirectoryAgain(); },
-                                          [this](const QString &text) { emit statusChanged(text); }},
+    m_regionCommands = new RegionCommands(this, m_tree, session, this);
+    m_keyChange = new DirectoryKeyChange({this, session, [this](const QString &text) { emit statusChanged(text); }},
                                          this);
     connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
     // A write on the window's connection would wait for a list reader's
     // lock: the readers stop, and read again after it.
-    m_store.setBeforeWrite([this] {
+    connect(&session->store(), &DirectoryStore::writing, this, [this] {
         m_spots->list().pauseForWrite();
         m_regionCommands->list().pauseForWrite();
     });
     // Every command that reads or writes the directory, and every list,
-    // starts by checking that the file under its name is the one shown. A
-    // command that finds it replaced stops: what it would act on (the
-    // current row, the focused region) came from the other file.
-    m_store.setBeforeUse([this] {
-        if (followReplacedFile(nullptr))
-            throw StatementCancelled();
-    });
+    // starts by checking that the file under its name is the one shown.
+    connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     for (ShownList *list : {&m_spots->list(), &m_regionCommands->list()})
-        list->setBeforeLoad([this, list] { CommandGuard::run([&] { followReplacedFile(list); }); });
+        list->setBeforeLoad([this, list] {
+            // The list goes on, from the file that has the name now.
+            const QScopedValueRollback<const ShownList *> loading(m_listAboutToLoad, list);
+            m_session->checkFile();
+        });
+    connect(session, &DirectorySession::suspended, this, [this] { holdFile(nullptr); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdFile(m_session->connection()); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -120,62 +123,35 @@ SpotsPage::SpotsPage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     });
 }
 
-bool SpotsPage::followReplacedFile(const ShownList *loading)
+void SpotsPage::followReplacedFile()
 {
-    if (!m_store.takeReplacedFile())
-        return false;
-    const QString path = QDir::toNativeSeparators(m_store.connection()->settings().databasePath);
-    QString text = QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
-                       .arg(ShownText::bounded(path));
-    if (!loading)
-        text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
-    MessageBox::information(window(), text);
-    if (loading != &m_spots->list())
-        m_spots->refreshKeepingRow(m_grid->currentRow());
-    if (loading != &m_regionCommands->list())
-        m_regionCommands->loadRegions();
-    return true;
+    CommandGuard::run([this] {
+        const ShownList *loading = m_listAboutToLoad;
+        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        QString text =
+            QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
+                .arg(ShownText::bounded(path));
+        if (!loading)
+            text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
+        MessageBox::information(window(), text);
+        if (loading != &m_spots->list())
+            m_spots->refreshKeepingRow(m_grid->currentRow());
+        if (loading != &m_regionCommands->list())
+            m_regionCommands->loadRegions();
+    });
 }
 
 SpotsPage::~SpotsPage() = default;
 
-void SpotsPage::setConnection(Connection *connection)
+void SpotsPage::holdFile(Connection *connection)
 {
-    m_store.setConnection(connection);
-    m_keyChange->setConnection(connection);
+    // Lists cut off while the file is let go are read again once it is held.
     m_spots->list().setConnection(connection);
     m_regionCommands->list().setConnection(connection);
-}
-
-void SpotsPage::letGoOfDirectory()
-{
-    setDirectoryCommandsEnabled(false);
-    // Lists being read are read again once the file is held again.
-    m_spots->list().setConnection(nullptr);
-    m_regionCommands->list().setConnection(nullptr);
-    if (Connection *connection = m_store.connection())
-        connection->close();
-}
-
-void SpotsPage::holdDirectoryAgain()
-{
-    // The list readers' connections are made from the window's, which
-    // carries the key the file has now; the lists on show stay as they are.
-    Connection *connection = m_store.connection();
-    m_spots->list().setConnection(connection);
-    m_regionCommands->list().setConnection(connection);
-    // The change may have put the back-up in the file's place: that file is
-    // the program's own doing, not another program's.
-    m_store.watchFile();
-    setDirectoryCommandsEnabled(true);
-}
-
-void SpotsPage::setDirectoryCommandsEnabled(bool enabled)
-{
-    setEnabled(enabled);
+    setEnabled(connection != nullptr);
     for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
         for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(enabled);
+            action->setEnabled(connection != nullptr);
     }
 }
 
@@ -202,7 +178,7 @@ void SpotsPage::loadLists()
     auto *once = new QObject(this);
     connect(&m_spots->list(), &ShownList::started, once, [this, once] {
         delete once;
-        m_store.watchFile();
+        m_session->watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
     });
@@ -220,7 +196,7 @@ void SpotsPage::loadLists()
 
 QString SpotsPage::readyText(const QString &text, bool again)
 {
-    const Connection *connection = m_store.connection();
+    const Connection *connection = m_session->connection();
     const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
@@ -308,14 +284,14 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
     if (m_tree->hasFocusedRegion())
         listed = {m_tree->focusedRegion().id, m_tree->focusedRegionText()};
     else if (!m_lastListedRegionId.isEmpty())
-        listed = {m_lastListedRegionId, m_store.regionName(m_lastListedRegionId)};
+        listed = {m_lastListedRegionId, m_session->store().regionName(m_lastListedRegionId)};
     // Beside a region's spots, that region; beside a search's (or when no
     // region is at hand), the current row's.
     if (!listed.first.isEmpty() && !m_spots->title().startsWith(kSearchTitle))
         return listed;
     const QString spotId = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
     if (!spotId.isEmpty()) {
-        if (const std::optional<DirectoryStore::StoredSpot> spot = m_store.spotAsStored(spotId);
+        if (const std::optional<DirectoryStore::StoredSpot> spot = m_session->store().spotAsStored(spotId);
             spot && !spot->regionKey.isEmpty() && !spot->fields.region.isEmpty())
             return {spot->regionKey, spot->fields.region};
     }
@@ -325,7 +301,9 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
 void SpotsPage::showImported(const QString &regionId)
 {
     CommandGuard::run([&] {
-        const QString name = regionId.isEmpty() ? QString() : m_store.regionName(regionId);
+        if (!regionId.isEmpty() && !m_session->checkFile())
+            return;
+        const QString name = regionId.isEmpty() ? QString() : m_session->store().regionName(regionId);
         m_regionCommands->loadRegionsFocusing(regionId.isEmpty() ? m_tree->focusedRegion().id : regionId);
         if (regionId.isEmpty()) {
             const QString title = QStringLiteral("钓场资源");

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/directory/directorystore.h"
-
 #include <QSplitter>
 #include <QTimer>
 
 class Connection;
 class DirectoryKeyChange;
+class DirectorySession;
 class GridFindBar;
 class ProgressStrip;
 class RegionCommands;
@@ -16,23 +15,21 @@ class ShownList;
 class SpotCommands;
 class SpotGrid;
 
-// The 钓场资源 page: the region tree beside the spot grid. It owns the
-// directory's store, the list of spots on show, the spot and region commands
-// and the change of the directory's key, and lists the spots of a region when
-// its node is clicked, when Enter or Space is pressed on it, or a moment
+// The 钓场资源 page: the region tree beside the spot grid. It owns the list
+// of spots on show, the spot and region commands and the change of the
+// directory's key, answers what the directory's session says of the file,
+// and lists the spots of a region when its node is clicked, when Enter or Space is pressed on it, or a moment
 // after the arrow keys have stopped on it (holding a key down does not read
 // a list for every node passed).
 class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
-    explicit SpotsPage(QWidget *parent = nullptr);
+    explicit SpotsPage(DirectorySession *session, QWidget *parent = nullptr);
     ~SpotsPage() override;
 
-    // Lists are read over connections of their own made like this one.
-    void setConnection(Connection *connection);
     void setProgressStrip(ProgressStrip *strip);
 
-    DirectoryStore &store() { return m_store; }
+    DirectorySession *session() const { return m_session; }
     RegionTree *regionTree() const { return m_tree; }
     SpotGrid *grid() const { return m_grid; }
     GridFindBar *findBar() const { return m_findBar; }
@@ -94,18 +91,17 @@ private:
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
     void restoreRegionOnceRead();
-    // When another program has put a file under the directory's name since
-    // it was last looked at: the window's connection goes over to it, the
-    // user is told, and the lists are read again from it (but for
-    // `loading`, which is about to be). True then.
-    bool followReplacedFile(const ShownList *loading);
-    // While the directory's key changes: the file let go and the commands
-    // waiting, then held again with the key the connection has by then.
-    void letGoOfDirectory();
-    void holdDirectoryAgain();
-    void setDirectoryCommandsEnabled(bool enabled);
+    // Another program has put a file under the directory's name: the user is
+    // told, and the lists are read again from it (but for the one about to
+    // be read).
+    void followReplacedFile();
+    // The lists read over connections made like `connection` and the
+    // commands run; none: the file is let go and the commands wait.
+    void holdFile(Connection *connection);
 
-    DirectoryStore m_store;
+    DirectorySession *m_session;
+    // The list whose reading found the file replaced; none: a command.
+    const ShownList *m_listAboutToLoad = nullptr;
     RegionTree *m_tree = nullptr;
     SpotGrid *m_grid = nullptr;
     GridFindBar *m_findBar = nullptr;
