@@ -278,7 +278,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         if (i < 2) {
             for (const char *name : {"all.csv", "all.xlsx"})
                 stall(w.stallWhileBusy(
-                          [&] { w.spots()->spotCommands()->exportTo(exports.filePath(QLatin1String(name))); }),
+                          [&] { w.spots()->spotCommands()->writeTo(SpotCommands::Transfer::Export, exports.filePath(QLatin1String(name))); }),
                       "export");
         }
     }

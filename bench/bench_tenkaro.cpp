@@ -253,7 +253,7 @@ void BM_BackUpFromTheWindow(benchmark::State &state)
     };
     const qint64 before = residentBytes();
     for (auto _ : state) {
-        shown.window.spotsPage()->spotCommands()->backUpTo(path);
+        shown.window.spotsPage()->spotCommands()->writeTo(SpotCommands::Transfer::BackUp, path);
         QTest::qWaitFor([&] { return !shown.window.progressStrip()->isBusy(); }, 600000);
     }
     state.counters["kept MiB"] = double(residentBytes() - before) / (1024.0 * 1024.0);

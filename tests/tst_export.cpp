@@ -199,7 +199,7 @@ private slots:
         Fixture fixture(numberedSpots(20));
         MainWindowHarness w;
         const QString first = QDir(fixture.folder()).filePath(QStringLiteral("first.csv"));
-        w.commands()->exportTo(first);
+        w.commands()->writeTo(SpotCommands::Transfer::Export, first);
         QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
         QCOMPARE(w->statusText(), QStringLiteral("已将 20 处钓场导出到 %1").arg(QDir::toNativeSeparators(first)));
 
@@ -208,7 +208,7 @@ private slots:
         Session other(fixture);
         other.connection.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
         const QString second = QDir(fixture.folder()).filePath(QStringLiteral("second.csv"));
-        w.commands()->exportTo(second);
+        w.commands()->writeTo(SpotCommands::Transfer::Export, second);
         w->progressStrip()->cancelShown();
         QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
         other.connection.rollback();
@@ -279,6 +279,7 @@ private slots:
                  qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(said), qPrintable(shown[0].text));
         QVERIFY(shown[0].text.endsWith(QStringLiteral("没有建立备份。")));
+        QVERIFY2(saysNoEnglish(shown[0].text, QDir::toNativeSeparators(path)), qPrintable(shown[0].text));
         QCOMPARE(filesIn(fixture.folder()), before);
         QVERIFY(!w->statusText().startsWith(QStringLiteral("已备份")));
     }
@@ -328,7 +329,7 @@ private slots:
         MainWindowHarness w;
         w->setStatusText(QStringLiteral("unchanged"));
         const QStringList before = filesIn(folder.path());
-        backUp ? w.commands()->backUpTo(path) : w.commands()->exportTo(path);
+        w.commands()->writeTo(backUp ? SpotCommands::Transfer::BackUp : SpotCommands::Transfer::Export, path);
         QVERIFY(w.settle());
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -339,6 +340,7 @@ private slots:
         QVERIFY2(shown[0].text.contains(target == QLatin1String("taken") ? QStringLiteral("这是一个文件夹")
                                                                          : QStringLiteral("所在的文件夹不存在")),
                  qPrintable(shown[0].text));
+        QVERIFY2(saysNoEnglish(shown[0].text, QDir::toNativeSeparators(path)), qPrintable(shown[0].text));
         QCOMPARE(w->statusText(), QStringLiteral("unchanged"));
         QCOMPARE(filesIn(folder.path()), before);
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("taken"))).isDir());

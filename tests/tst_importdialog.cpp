@@ -3,7 +3,7 @@
 // its CSV, and the window afterwards.
 
 #include "core/database/databaseerror.h"
-#include "core/import/importfailure.h"
+#include "core/jobs/job.h"
 #include "core/import/importpreview.h"
 #include "gui/dialogs/columnmappingeditor.h"
 #include "gui/dialogs/importdialog.h"
@@ -225,6 +225,10 @@ private slots:
         QVERIFY(!dialog.encodingBox->isVisible());
         QVERIFY2(dialog.statusLabel->text().startsWith(QStringLiteral("无法导入“broken.xlsx”：")),
                  qPrintable(dialog.statusLabel->text()));
+        // (The names of the file's kind, Excel and ZIP, are no English.)
+        QVERIFY2(saysNoEnglish(dialog.statusLabel->text().remove(QStringLiteral("Excel")).remove(QStringLiteral("ZIP")),
+                               QStringLiteral("broken.xlsx")),
+                 qPrintable(dialog.statusLabel->text()));
         QVERIFY(!dialog.importButton->isEnabled());
     }
 
@@ -259,8 +263,8 @@ private slots:
             failure = std::current_exception();
         }
         if (kind != 1) // the words for the log
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The import failed")));
-        QCOMPARE(ImportFailure::messageOf(failure), shown);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed")));
+        QCOMPARE(Job::failureText(failure, QStringLiteral("导入")), shown);
     }
 
     void aReportThatCannotBeSavedSaysWhyInChinese()

@@ -7,6 +7,7 @@
 #include "core/passphrase/keyprobe.h"
 #include "gui/dialogs/passphrasechangedialog.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/gridfindbar.h"
 #include "gui/progressstrip.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
@@ -19,6 +20,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -68,6 +73,13 @@ int spotsIn(const Fixture &fixture, const QString &key)
     Connection connection(directoryConnectionSettings(fixture.databasePath(), key));
     Statement count(connection, QStringLiteral("select count(*) from fish"));
     return count.next() ? count.text(0).toInt() : -1;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 // The directory's commands are back (or waiting, while the key changes).
@@ -268,7 +280,7 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         MainWindowHarness w;
         const QString target = QDir(fixture.folder()).filePath(QStringLiteral("spots.csv"));
-        w.commands()->exportTo(target);
+        w.commands()->writeTo(SpotCommands::Transfer::Export, target);
         QVERIFY(w->progressStrip()->isBusy());
         // A dialog that opened by mistake must not hang the test.
         QTimer::singleShot(5000, [] {
@@ -278,13 +290,87 @@ private slots:
         w.commands()->changeKeyAction()->trigger();
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("导出、备份或查找还在进行。请等它完成或取消后再修改密钥。"));
+        QCOMPARE(shown[0].text, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
         QVERIFY(commandsEnabled(w));
         QVERIFY(w.settle());
         QVERIFY(QFile::exists(target));
         QCOMPARE(verdict(fixture, kTestKey), Verdict::Opens);
         search(w, QStringLiteral("洪"));
         QCOMPARE(gridRows(w), QStringList{"洪湖"});
+    }
+
+    // 取消 or Esc while the back-up is made: the engine never re-keys, the
+    // file is as it was, byte for byte, and the window goes on with the old
+    // key.
+    void cancellingStopsItBeforeTheEngineRekeys_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancellingStopsItBeforeTheEngineRekeys()
+    {
+        QFETCH(bool, byEscape);
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        const QStringList rows = gridRows(w);
+        const QByteArray before = fileHash(fixture.databasePath());
+        std::atomic_bool paused = false;
+        std::atomic_bool goOn = false;
+        w.spots()->keyChange()->setBeforeRekeyForTesting([&] {
+            paused = true;
+            const QDeadlineTimer giveUp(30000);
+            while (!goOn && !giveUp.hasExpired())
+                QThread::msleep(5);
+        });
+        QVERIFY(changeKey(w, {}, kNewKey));
+        QTRY_VERIFY(paused);
+        ProgressStrip *strip = w->progressStrip();
+        QTRY_VERIFY(strip->isVisible());
+        QCOMPARE(strip->text(), QStringLiteral("正在修改密钥……"));
+        if (byEscape) {
+            // Back in front once the dialog has closed, as on a desktop.
+            QApplication::setActiveWindow(w.window.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+            QTest::keyClick(w.window.get(), Qt::Key_Escape);
+        }
+        else
+            QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
+        goOn = true;
+        QVERIFY(w.settle());
+
+        QVERIFY(MessageBox::takeShown().isEmpty()); // cancelling is no failure
+        QCOMPARE(w->statusText(), QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
+        QCOMPARE(fileHash(fixture.databasePath()), before);
+        QCOMPARE(verdict(fixture, kTestKey), Verdict::Opens);
+        QCOMPARE(verdict(fixture, kNewKey), Verdict::WrongKey);
+        QCOMPARE(spotsIn(fixture, kTestKey), 5);
+        QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"fidb.db"});
+        QVERIFY(commandsEnabled(w));
+        QCOMPARE(gridRows(w), rows);
+    }
+
+    // A find in the grid searches rows in memory: the change goes ahead
+    // while it runs.
+    void aFindInTheGridDoesNotHoldUpAChange()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        GridFindBar *findBar = w.spots()->findBar();
+        findBar->edit()->setText(QStringLiteral("湖"));
+        findBar->find(true);
+        QVERIFY(w->progressStrip()->isBusy()); // still on its way
+        QVERIFY(withDialog<PassphraseChangeDialog>([&] { w.commands()->changeKeyAction()->trigger(); },
+                                                   [&](PassphraseChangeDialog *dialog) {
+                                                       typeText(dialog->newEdit, kNewKey);
+                                                       typeText(dialog->repeatEdit, kNewKey);
+                                                       QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+                                                   }));
+        QVERIFY(w.settle());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("密钥已修改")), qPrintable(shown[0].text));
+        QCOMPARE(verdict(fixture, kNewKey), Verdict::Opens);
     }
 
     // A list being read when the change starts is read to its end afterwards.

@@ -2,7 +2,8 @@
 // progress strip and lets the user stop it, and a list read holds no lock that
 // keeps other writers out.
 
-#include "gui/backgroundtask.h"
+#include "core/database/databaseerror.h"
+#include "core/jobs/jobregistry.h"
 #include "gui/main/shownspots.h"
 #include "gui/progressstrip.h"
 #include "support/fixture.h"
@@ -10,6 +11,9 @@
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QThread>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -119,12 +123,118 @@ private slots:
         const int before = window.destroyedWatchers();
         int results = 0;
         for (int i = 0; i < 3; ++i)
-            BackgroundTask::run<int>(
-                &window, nullptr, QStringLiteral("甲"), [i](const BackgroundTask::Control &) { return i; },
-                [&](const int &) { ++results; });
-        QVERIFY(window.destroyedWatchers() > before);
+            (new Job(QStringLiteral("甲"), Job::FileUse::InMemory, &window))
+                ->run([i](const Job::Control &) { return i; }, [&](const int &) { ++results; });
+        QCOMPARE(JobRegistry::instance().jobs().size(), 3);
         QTRY_COMPARE(results, 3);
+        QVERIFY(JobRegistry::instance().jobs().isEmpty());
+        QTRY_VERIFY(window.findChildren<Job *>().isEmpty());
         QCOMPARE(window.destroyedWatchers(), before);
+    }
+
+    // Whatever the work throws reaches the owner as a failure in Chinese;
+    // a library's English words go to the log only. Work that stops because
+    // it was cancelled is no failure.
+    void aJobEndsWithItsFailureInChinese_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the data layer's own message") << 0 << "无法写入“a.csv”：磁盘已满。";
+        QTest::newRow("out of memory") << 1 << "内存不足，操作没有完成。";
+        QTest::newRow("a library's English") << 2 << "程序内部出错，操作没有完成（详情已写入日志）。";
+        QTest::newRow("something not an exception") << 3 << "程序内部出错，操作没有完成（详情已写入日志）。";
+        QTest::newRow("cancelled") << 4 << "";
+    }
+    void aJobEndsWithItsFailureInChinese()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        QObject owner;
+        auto *job = new Job(QStringLiteral("甲"), Job::FileUse::Reads, &owner);
+        QSignalSpy failed(job, &Job::failed);
+        QSignalSpy cancelled(job, &Job::cancelled);
+        bool done = false;
+        if (kind == 2 || kind == 3)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed")));
+        job->run(
+            [kind, said](const Job::Control &) -> int {
+                switch (kind) {
+                case 0:
+                    throw DatabaseError(said);
+                case 1:
+                    throw std::bad_alloc();
+                case 2:
+                    throw std::runtime_error("Unknown error");
+                case 3:
+                    throw 42;
+                default:
+                    throw StatementCancelled();
+                }
+            },
+            [&](int) { done = true; });
+        QTRY_VERIFY(!failed.isEmpty() || !cancelled.isEmpty());
+        QVERIFY(!done);
+        if (said.isEmpty()) {
+            QVERIFY(failed.isEmpty());
+        } else {
+            QCOMPARE(failed.at(0).at(0).toString(), said);
+            QVERIFY(saysNoEnglish(said, QStringLiteral("a.csv")));
+            QVERIFY(cancelled.isEmpty());
+        }
+    }
+
+    // The owner goes while the work runs: the work is told to stop, and
+    // nothing comes back.
+    void aJobWhoseOwnerGoesIsCancelledAndTellsNothing()
+    {
+        auto owner = std::make_unique<QObject>();
+        std::atomic_bool running = false;
+        std::atomic_bool stopped = false;
+        int heard = 0;
+        auto *job = new Job(QStringLiteral("甲"), Job::FileUse::Reads, owner.get());
+        QObject::connect(job, &Job::cancelled, [&] { ++heard; });
+        job->run(
+            [&](const Job::Control &control) {
+                running = true;
+                control.report(QStringLiteral("乙"));
+                while (!control.isCancelled())
+                    QThread::msleep(1);
+                stopped = true;
+                return 0;
+            },
+            [&](int) { ++heard; });
+        QTRY_VERIFY(running);
+        owner.reset();
+        QVERIFY(JobRegistry::instance().jobs().isEmpty());
+        QTRY_VERIFY(stopped);
+        QTest::qWait(50); // whatever it posted has had its chance
+        QCOMPARE(heard, 0);
+    }
+
+    // What may run beside what: a job that holds the file alone runs with no
+    // other job on the file; a find in memory goes beside anything.
+    void theRegistrySaysWhatMayRunBesideWhat_data()
+    {
+        QTest::addColumn<int>("running");
+        QTest::addColumn<int>("starting");
+        QTest::addColumn<bool>("may");
+        using Use = Job::FileUse;
+        QTest::newRow("holding alone beside a find") << int(Use::InMemory) << int(Use::HoldsAlone) << true;
+        QTest::newRow("holding alone beside a reader") << int(Use::Reads) << int(Use::HoldsAlone) << false;
+        QTest::newRow("holding alone beside a writer") << int(Use::Writes) << int(Use::HoldsAlone) << false;
+        QTest::newRow("reading beside a reader") << int(Use::Reads) << int(Use::Reads) << true;
+        QTest::newRow("reading beside one holding alone") << int(Use::HoldsAlone) << int(Use::Reads) << false;
+        QTest::newRow("a find beside one holding alone") << int(Use::HoldsAlone) << int(Use::InMemory) << true;
+    }
+    void theRegistrySaysWhatMayRunBesideWhat()
+    {
+        QFETCH(int, running);
+        QFETCH(int, starting);
+        QFETCH(bool, may);
+        QVERIFY(JobRegistry::instance().mayStart(Job::FileUse(starting)));
+        QObject owner;
+        new Job(QStringLiteral("甲"), Job::FileUse(running), &owner);
+        QCOMPARE(JobRegistry::instance().mayStart(Job::FileUse(starting)), may);
     }
 
     void theProgressStripShowsTheNewestWork()

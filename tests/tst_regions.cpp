@@ -149,7 +149,7 @@ private slots:
         listed.sort();
         QCOMPARE(listed, spots);
         const QString exported = QDir(fixture.folder()).filePath(QStringLiteral("list.csv"));
-        w.commands()->exportTo(exported);
+        w.commands()->writeTo(SpotCommands::Transfer::Export, exported);
         QVERIFY(QTest::qWaitFor([&] { return !w->progressStrip()->isBusy(); }, 10000));
         QCOMPARE(w->statusText(),
                  QStringLiteral("已将 %1 处钓场导出到 %2").arg(spots.size()).arg(QDir::toNativeSeparators(exported)));

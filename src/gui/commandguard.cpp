@@ -1,18 +1,18 @@
 #include "gui/commandguard.h"
 
 #include "core/database/databaseerror.h"
+#include "core/jobs/job.h"
 #include "gui/messagebox.h"
 
 #include <QApplication>
-#include <QDebug>
 
 namespace CommandGuard {
 
 namespace {
-void showError(const QString &message) noexcept
+void showError(std::exception_ptr failure) noexcept
 {
     try {
-        MessageBox::critical(QApplication::activeWindow(), message);
+        MessageBox::critical(QApplication::activeWindow(), Job::failureText(failure));
     } catch (...) {
         // Nothing more can be shown; the command has already ended.
     }
@@ -26,17 +26,8 @@ bool run(const std::function<void()> &command) noexcept
         return true;
     } catch (const StatementCancelled &) {
         // The user stopped it; what was shown before is still there.
-    } catch (const DatabaseError &error) {
-        if (!error.detail().isEmpty())
-            qWarning().noquote() << "A command failed:" << error.detail();
-        showError(error.message());
-    } catch (const std::bad_alloc &) {
-        showError(QStringLiteral("内存不足，操作没有完成。"));
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "A command failed:" << error.what();
-        showError(QStringLiteral("程序出错，操作没有完成：%1").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        showError(QStringLiteral("程序出错，操作没有完成。"));
+        showError(std::current_exception());
     }
     return false;
 }

@@ -33,69 +33,63 @@ ProgressStrip::ProgressStrip(QWidget *window, QWidget *parent) : QWidget(parent)
     m_delay.setSingleShot(true);
     m_delay.setInterval(kShowAfterMs);
     connect(&m_delay, &QTimer::timeout, this, &ProgressStrip::showNewest);
+    connect(&JobRegistry::instance(), &JobRegistry::changed, this, &ProgressStrip::follow);
     hide();
+}
+
+ProgressStrip::~ProgressStrip()
+{
+    // Its own entries go before it does, unseen.
+    disconnect(&JobRegistry::instance(), nullptr, this, nullptr);
+    qDeleteAll(m_begun);
 }
 
 int ProgressStrip::begin(const QString &text, std::function<void()> cancel)
 {
-    const int token = ++m_nextToken;
-    m_work.append({token, text, 0, 0, std::move(cancel)});
-    m_escape->setEnabled(true);
-    if (isVisible())
-        showNewest();
-    else if (!m_delay.isActive())
-        m_delay.start();
-    return token;
+    auto *job = new Job(text, Job::FileUse::Reads, this);
+    job->setOnCancel(std::move(cancel));
+    m_begun.insert(++m_nextToken, job);
+    return m_nextToken;
 }
 
 void ProgressStrip::update(int token, const QString &text, int value, int maximum)
 {
-    for (Work &work : m_work) {
-        if (work.token == token) {
-            work.text = text;
-            work.value = value;
-            work.maximum = maximum;
-        }
-    }
-    if (isVisible() && !m_work.isEmpty() && m_work.constLast().token == token)
-        showNewest();
+    if (Job *job = m_begun.value(token))
+        job->setProgress(text, value, maximum);
 }
 
 void ProgressStrip::end(int token)
 {
-    m_work.removeIf([token](const Work &work) { return work.token == token; });
-    if (!m_work.isEmpty()) {
-        if (isVisible())
-            showNewest();
-        return;
-    }
-    m_delay.stop();
-    m_escape->setEnabled(false);
-    hide();
-}
-
-QString ProgressStrip::text() const
-{
-    return m_work.isEmpty() ? QString() : m_work.constLast().text;
+    delete m_begun.take(token);
 }
 
 void ProgressStrip::cancelShown()
 {
-    if (m_work.isEmpty())
-        return;
-    // The work ends itself (and calls end()) when it has stopped.
-    const std::function<void()> cancel = m_work.constLast().cancel;
-    if (cancel)
-        cancel();
+    // The job ends itself when its work has stopped.
+    if (Job *job = JobRegistry::instance().newest())
+        job->cancel();
+}
+
+void ProgressStrip::follow()
+{
+    m_escape->setEnabled(isBusy());
+    if (!isBusy()) {
+        m_delay.stop();
+        hide();
+    } else if (isVisible()) {
+        showNewest();
+    } else if (!m_delay.isActive()) {
+        m_delay.start();
+    }
 }
 
 void ProgressStrip::showNewest()
 {
-    if (m_work.isEmpty())
+    const Job *job = JobRegistry::instance().newest();
+    if (!job)
         return;
-    const Work &work = m_work.constLast();
-    m_label->setText(work.text);
-    m_bar->setRange(0, work.maximum);
-    m_bar->setValue(work.maximum > 0 ? work.value : 0);
+    m_label->setText(job->text());
+    m_bar->setRange(0, job->maximum());
+    m_bar->setValue(job->maximum() > 0 ? job->value() : 0);
     show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "core/jobs/jobregistry.h"
+
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -10,12 +12,11 @@ class QProgressBar;
 class QShortcut;
 class QToolButton;
 
-// Work going on in the background (a list being read, an export, a back-up),
-// shown at the right end of the status bar: what it is, how far it has come,
-// and 取消, which Esc presses too. It shows only once work has lasted longer
-// than a moment, and goes when the work ends; the window stays usable
-// throughout. Several pieces of work may run at once: the newest is shown,
-// and 取消 stops it.
+// The jobs running (JobRegistry: a list being read, an export, a back-up),
+// shown at the right end of the status bar: what the newest is, how far it
+// has come, and 取消, which Esc presses too, to cancel it. It shows only once
+// work has lasted longer than a moment, and goes when no job runs; the
+// window stays usable throughout.
 class ProgressStrip : public QWidget {
     Q_OBJECT
 public:
@@ -23,30 +24,26 @@ public:
 
     // `window` is where Esc stops the work.
     explicit ProgressStrip(QWidget *window, QWidget *parent = nullptr);
+    ~ProgressStrip() override;
 
-    // Starts showing a piece of work; `cancel` stops it. Returns its token.
+    // Lists work that runs elsewhere (a list read) as a job; `cancel` stops
+    // it. Returns its token.
     int begin(const QString &text, std::function<void()> cancel);
     // `maximum` 0: how far the work has come is not known.
     void update(int token, const QString &text, int value = 0, int maximum = 0);
     // The work has ended, however it ended.
     void end(int token);
 
-    bool isBusy() const { return !m_work.isEmpty(); }
-    QString text() const;
+    bool isBusy() const { return JobRegistry::instance().newest(); }
+    QString text() const { return isBusy() ? JobRegistry::instance().newest()->text() : QString(); }
     QToolButton *cancelButton() const { return m_cancel; }
 
 public slots:
-    // Stops the work shown.
+    // Cancels the job shown.
     void cancelShown();
 
 private:
-    struct Work {
-        int token;
-        QString text;
-        int value;
-        int maximum;
-        std::function<void()> cancel;
-    };
+    void follow();
     void showNewest();
 
     QLabel *m_label;
@@ -54,6 +51,6 @@ private:
     QToolButton *m_cancel;
     QShortcut *m_escape;
     QTimer m_delay;
-    QList<Work> m_work;
+    QHash<int, Job *> m_begun;
     int m_nextToken = 0;
 };

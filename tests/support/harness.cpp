@@ -1,6 +1,7 @@
 #include "support/harness.h"
 
 #include <QAbstractItemModel>
+#include <algorithm>
 #include <QTest>
 #include <QToolButton>
 
@@ -100,4 +101,12 @@ QStringList gridRows(const MainWindowHarness &w, const QList<int> &columns)
         rows.append(cells.join(u'|'));
     }
     return rows;
+}
+
+bool saysNoEnglish(QString message, const QString &file)
+{
+    if (!file.isEmpty())
+        message.remove(file);
+    return std::none_of(message.begin(), message.end(),
+                        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }

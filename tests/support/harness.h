@@ -52,3 +52,7 @@ struct MainWindowHarness {
 QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &parent);
 // Every row of the grid as "cell|cell|...".
 QStringList gridRows(const MainWindowHarness &w, const QList<int> &columns = {0});
+
+// Whether a message to the user holds no Latin letters besides those of
+// `file`, which it names: no English words reached it.
+[[nodiscard]] bool saysNoEnglish(QString message, const QString &file = {});

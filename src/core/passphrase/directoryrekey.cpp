@@ -85,29 +85,31 @@ int DirectoryRekey::run()
 
     // The file's write lock is held from before the back-up until the
     // re-key commits: no other program's change can fall between the copy
-    // and the re-key, so the spots counted here are those the re-keyed file
-    // must hold. Readers (the back-up's own connection) still get in.
+    // and the re-key, so the spots the back-up counted are those the
+    // re-keyed file must hold. Readers (the back-up's own connection) still
+    // get in.
+    const auto cancelled = [this] { return m_cancel && m_cancel->load(); };
     Connection holder(directoryConnectionSettings(m_path, m_currentKey));
     int spotsBefore = 0;
     bool backupMade = false;
     try {
         holder.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-        spotsBefore = DirectoryCheck::spotCount(holder);
         ConnectionSettings reading = directoryConnectionSettings(m_path, m_currentKey);
         reading.readOnly = true;
         Connection source(reading);
-        const int spotsInBackup = DirectoryBackup::copyTo(source, m_backupPath);
+        source.setStopCheck(cancelled);
+        spotsBefore = DirectoryBackup::copyTo(source, m_backupPath);
         backupMade = true;
-        if (spotsInBackup != spotsBefore)
-            throw DatabaseError(QStringLiteral("备份中有 %1 处钓场，而钓场库中有 %2 处。")
-                                    .arg(spotsInBackup)
-                                    .arg(spotsBefore));
         if (m_beforeRekey)
             m_beforeRekey();
+        if (cancelled())
+            throw StatementCancelled();
     } catch (const DatabaseError &error) {
         holder.close();
         if (backupMade)
             QFile::remove(m_backupPath);
+        if (dynamic_cast<const StatementCancelled *>(&error))
+            throw;
         throw Failed(Outcome::NotStarted, error.message(), {});
     }
     std::optional<QString> reason;

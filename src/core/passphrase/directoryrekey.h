@@ -3,6 +3,7 @@
 #include "core/database/databaseerror.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class Connection;
@@ -12,13 +13,13 @@ class QDateTime;
 // opens it, without ever leaving the file unreadable with the old one:
 //
 //  1. the current key is tried on the file (a wrong one changes nothing);
-//  2. the file's write lock is taken and its spots counted; from here until
-//     the re-key commits no other program can change the file;
+//  2. the file's write lock is taken; from here until the re-key commits no
+//     other program can change the file;
 //  3. a checked back-up, keyed with the current key, is written beside the
-//     file (DirectoryBackup::copyTo);
+//     file (DirectoryBackup::copyTo), which counts the spots;
 //  4. the engine re-encrypts the file in place (sqlite3_rekey);
 //  5. the file is opened afresh with the new key, its integrity checked and
-//     its spots counted against the count of step 2.
+//     its spots counted against the count of step 3.
 //
 // Success is reported only after step 5; the back-up is then removed, for it
 // opens with the old key, which is often being changed because someone else
@@ -37,6 +38,9 @@ class QDateTime;
 // old key): the program's own connection must have no statement open
 // meanwhile.
 //
+// The cancel flag stops it during the back-up's copy or right before step 4:
+// the file is as it was, no back-up is left, and run() throws
+// StatementCancelled. Once step 4 has begun it runs to its end.
 // run() takes as long as copying the file twice: call it off the window's
 // thread. Its connections are its own and closed before it returns.
 class DirectoryRekey {
@@ -49,6 +53,7 @@ public:
     void setBackupPath(const QString &path) { m_backupPath = path; }
     const QString &backupPath() const { return m_backupPath; }
     void setKeepBackup(bool keep) { m_keepBackup = keep; }
+    void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
 
     // Tests: runs after the back-up is made, while the file is held, before
     // the re-key; whatever it throws stops the change before it began.
@@ -114,6 +119,7 @@ private:
     QString m_newKey;
     QString m_backupPath;
     bool m_keepBackup = false;
+    const std::atomic_bool *m_cancel = nullptr;
     std::function<void()> m_beforeRekey;
     std::function<void()> m_afterRekey;
 };

@@ -2,14 +2,13 @@
 
 #include "core/database/databaseerror.h"
 #include "core/import/encodingguess.h"
-#include "core/import/importfailure.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
+#include "core/jobs/job.h"
 #include "gui/dialogs/columnmappingeditor.h"
 #include "gui/dialogs/importrowsmodel.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
-#include "gui/workerthread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,18 +38,11 @@ bool startsAsWorkbook(const QString &path)
 } // namespace
 
 ImportDialog::ImportDialog(const QString &path, const ConnectionSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_worker(new WorkerThread(this))
+    : QDialog(parent), m_settings(settings)
 {
     m_source.path = path;
     buildLayout(path, startsAsWorkbook(path));
     readFile();
-}
-
-ImportDialog::~ImportDialog()
-{
-    if (m_cancelWrite)
-        m_cancelWrite->store(true);
-    m_worker->stop();
 }
 
 void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
@@ -242,28 +234,28 @@ void ImportDialog::readFile()
     setState(State::Reading);
     const ConnectionSettings settings = m_settings;
     const ImportSource source = m_source;
-    m_worker->start([this, settings, source](const std::atomic_bool &stop, const WorkerThread::Post &post) {
-        try {
+    // The reading started before, if any, is dropped.
+    delete m_job;
+    m_job = new Job(QStringLiteral("正在读取导入的文件……"), Job::FileUse::Reads, this);
+    m_job->setUnfinished(QStringLiteral("导入"));
+    connect(m_job, &Job::failed, this, [this](const QString &message) {
+        statusLabel->setText(message);
+        setState(State::Failed);
+    });
+    m_job->run(
+        [this, settings, source](const Job::Control &control) {
             const ImportPreview::Summary summary = ImportPreview::run(
-                settings, source, {}, &stop,
+                settings, source, {}, control.cancelFlag(),
                 [&](const ColumnMapping &mapping, qint64 titleRow) {
-                    post([=, this] { onTitles(mapping, titleRow); });
+                    control.post([=, this] { onTitles(mapping, titleRow); });
                 },
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
-                    post([=, this] { onRows(rows, counts, fraction); });
+                    control.post([=, this] { onRows(rows, counts, fraction); });
                 });
             // Said beside the rows when the reading leaves bytes invalid.
-            const QString doubt = EncodingGuess::ofFile(source.path, &stop).doubt(summary.encoding);
-            post([=, this] { onRead(summary, doubt); });
-        } catch (const StatementCancelled &) {
-        } catch (...) {
-            const QString message = ImportFailure::messageOf(std::current_exception());
-            post([=, this] {
-                statusLabel->setText(message);
-                setState(State::Failed);
-            });
-        }
-    });
+            return std::pair{summary, EncodingGuess::ofFile(source.path, control.cancelFlag()).doubt(summary.encoding)};
+        },
+        [this](const std::pair<ImportPreview::Summary, QString> &read) { onRead(read.first, read.second); });
 }
 
 void ImportDialog::onTitles(const ColumnMapping &mapping, qint64 titleRow)
@@ -328,7 +320,6 @@ void ImportDialog::startImport()
         return;
     if (m_beforeWrite)
         m_beforeWrite();
-    m_cancelWrite = std::make_shared<std::atomic_bool>(false);
     statusLabel->setText(QStringLiteral("正在写入……"));
     showProgress(0);
     setState(State::Writing);
@@ -336,39 +327,27 @@ void ImportDialog::startImport()
     const ConnectionSettings settings = m_settings;
     const ImportSource source = m_source;
     const ImportChoices chosen = choices();
-    const auto cancel = m_cancelWrite;
-    m_worker->start([=, this](const std::atomic_bool &, const WorkerThread::Post &post) {
-        try {
-            const auto progress = [&](qint64 rows, double fraction) {
-                post([=, this] { onWriteProgress(rows, fraction); });
-            };
-            const ImportReport report = ImportWriter::write(settings, source, chosen, cancel.get(), progress);
-            post([=, this] { onWritten(report); });
-        } catch (const StatementCancelled &) {
-            post([this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
-        } catch (...) {
-            const QString message = ImportFailure::messageOf(std::current_exception());
-            post([=, this] {
-                onWriteEnded(QStringLiteral("导入失败，未写入任何内容。"));
-                MessageBox::critical(this, message);
-            });
-        }
+    m_job = new Job(QStringLiteral("正在导入……"), Job::FileUse::Writes, this);
+    m_job->setUnfinished(QStringLiteral("导入"));
+    connect(m_job, &Job::cancelled, this, [this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
+    connect(m_job, &Job::failed, this, [this](const QString &message) {
+        onWriteEnded(QStringLiteral("导入失败，未写入任何内容。"));
+        MessageBox::critical(this, message);
     });
-}
-
-void ImportDialog::onWriteProgress(qint64 rows, double fraction)
-{
-    if (m_state != State::Writing)
-        return; // 取消 was pressed: its message stays
-    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
-    showProgress(fraction);
-}
-
-void ImportDialog::onWritten(const ImportReport &report)
-{
-    m_report = report;
-    m_state = State::Ready;
-    accept();
+    m_job->run(
+        [=, this](const Job::Control &control) {
+            return ImportWriter::write(settings, source, chosen, control.cancelFlag(), [&](qint64 rows, double fraction) {
+                control.post([=, this] {
+                    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
+                    showProgress(fraction);
+                });
+            });
+        },
+        [this](const ImportReport &report) {
+            m_report = report;
+            m_state = State::Ready;
+            accept();
+        });
 }
 
 void ImportDialog::onWriteEnded(const QString &message)
@@ -380,13 +359,13 @@ void ImportDialog::onWriteEnded(const QString &message)
 void ImportDialog::reject()
 {
     if (m_state == State::Writing) {
-        m_cancelWrite->store(true);
+        m_job->cancel();
         statusLabel->setText(QStringLiteral("正在取消，撤销已写入的内容……"));
         setState(State::Cancelling);
         return;
     }
     if (m_state == State::Cancelling)
         return;
-    m_worker->stop();
+    delete m_job;
     QDialog::reject();
 }

@@ -8,12 +8,12 @@
 #include "core/import/importreport.h"
 
 #include <QDialog>
+#include <QPointer>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class ColumnMappingEditor;
+class Job;
 class ImportRowsModel;
 class QCheckBox;
 class QComboBox;
@@ -21,21 +21,19 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class WorkerThread;
 
 // The preview of an import and its writing. The file is read and every row
-// checked on a thread of its own (ImportPreview) while the table fills; the
+// checked in a job (ImportPreview) while the table fills; the
 // counts at the top cover every row, the table the first
 // ImportPreview::kKeptRows. Changing the matching of a column, or the
-// encoding of a CSV file, reads the file again. 导入 writes on another
-// thread (ImportWriter), all rows or none, with progress; 取消 while it
+// encoding of a CSV file, reads the file again. 导入 writes in another job
+// (ImportWriter), all rows or none, with progress; 取消 while it
 // writes rolls everything back and leaves the dialog open. The dialog is
 // accepted once the rows are written; report() then says what was done.
 class ImportDialog : public QDialog {
     Q_OBJECT
 public:
     ImportDialog(const QString &path, const ConnectionSettings &settings, QWidget *parent = nullptr);
-    ~ImportDialog() override;
 
     // Runs on the window's thread just before writing starts: the window's
     // list readers let go of the file there.
@@ -77,8 +75,6 @@ private:
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
     void onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt);
-    void onWriteProgress(qint64 rows, double fraction);
-    void onWritten(const ImportReport &report);
     void onWriteEnded(const QString &message);
     void showCounts();
     void fillBareRegionParents(const QList<std::pair<QString, QString>> &regionPaths);
@@ -93,6 +89,6 @@ private:
     State m_state = State::Reading;
     ImportCounts m_counts;
     ImportReport m_report;
-    std::shared_ptr<std::atomic_bool> m_cancelWrite;
-    WorkerThread *m_worker;
+    // The reading or the writing on its way.
+    QPointer<Job> m_job;
 };

@@ -2,16 +2,16 @@
 
 #include "core/database/connection.h"
 #include "core/directory/directorysession.h"
+#include "core/jobs/jobregistry.h"
 #include "core/keyring/passphrasekeyring.h"
 #include "core/passphrase/directoryrekey.h"
 #include "core/settings/settings.h"
-#include "gui/backgroundtask.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/passphrasechangedialog.h"
 #include "gui/messagebox.h"
-#include "gui/progressstrip.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 
 struct DirectoryKeyChange::Outcome {
@@ -21,6 +21,8 @@ struct DirectoryKeyChange::Outcome {
     bool currentKeyWrong = false;
     // What the user is told after a failure: it names the back-up.
     QString explanation;
+    // Cancelled before the engine's re-key: nothing changed.
+    bool cancelled = false;
 };
 
 // What the user typed, handed back to the dialog when it asks again.
@@ -38,21 +40,15 @@ DirectoryKeyChange::DirectoryKeyChange(Parts parts, QObject *parent)
 
 DirectoryKeyChange::~DirectoryKeyChange() = default;
 
-void DirectoryKeyChange::setProgressStrip(ProgressStrip *strip)
-{
-    m_strip = strip;
-}
-
 bool DirectoryKeyChange::letGo()
 {
     m_parts.session->suspend();
-    // What is left in the strip now is work of its own with a connection of
-    // its own to the file; the engine's re-key would wait for it and fail.
-    if (!m_strip || !m_strip->isBusy())
+    // A job left on the file now has a connection of its own to it; the
+    // engine's re-key would wait for it and fail.
+    if (JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone))
         return true;
     m_parts.session->resume();
-    MessageBox::information(m_parts.window,
-                            QStringLiteral("导出、备份或查找还在进行。请等它完成或取消后再修改密钥。"));
+    MessageBox::information(m_parts.window, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
     return false;
 }
 
@@ -68,7 +64,7 @@ void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)
             return;
         // Refused before the user types anything when other work is going
         // on; the lists being read come back at once.
-        if (m_strip && m_strip->isBusy()) {
+        if (!JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone)) {
             if (!letGo())
                 return;
             m_parts.session->resume();
@@ -99,36 +95,29 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
     const QString newKey = typed.fresh;
     m_running = true;
     const QString path = m_parts.session->connection()->settings().databasePath;
+    const auto beforeRekey = m_beforeRekey;
     const auto afterRekey = m_afterRekey;
-    QPointer<DirectoryKeyChange> self(this);
-    BackgroundTask::run<Outcome>(
-        m_parts.window, m_strip, QStringLiteral("正在修改密钥……"),
-        // It cannot be stopped halfway: once begun it runs to its end, and
-        // whatever it ends with comes back, so that the window opens the
-        // file again.
-        [path, currentKey, newKey, afterRekey](const BackgroundTask::Control &) {
+    auto *job = new Job(QStringLiteral("正在修改密钥……"), Job::FileUse::HoldsAlone, this);
+    // Whatever it ends with comes back, so that the window opens the file again.
+    connect(job, &Job::failed, [this, typed](const QString &message) { finish({{}, false, message}, typed); });
+    connect(job, &Job::cancelled, [this, typed] { finish({{}, false, {}, true}, typed); });
+    job->run(
+        [path, currentKey, newKey, beforeRekey, afterRekey](const Job::Control &control) {
             DirectoryRekey rekey(path, currentKey, newKey);
-            if (afterRekey)
-                rekey.setAfterRekeyForTesting(afterRekey);
+            // 取消 stops it up to the engine's re-key, which then runs to its end.
+            rekey.setCancelFlag(control.cancelFlag());
+            rekey.setBeforeRekeyForTesting(beforeRekey);
+            rekey.setAfterRekeyForTesting(afterRekey);
             Outcome outcome;
             try {
                 outcome.spots = rekey.run();
             } catch (const DirectoryRekey::Failed &failed) {
                 outcome.currentKeyWrong = failed.outcome() == DirectoryRekey::Failed::Outcome::CurrentKeyWrong;
                 outcome.explanation = failed.message();
-            } catch (const DatabaseError &error) {
-                outcome.explanation = error.message();
-            } catch (const std::exception &error) {
-                outcome.explanation = QStringLiteral("修改密钥失败：%1").arg(QString::fromLocal8Bit(error.what()));
-            } catch (...) {
-                outcome.explanation = QStringLiteral("修改密钥失败。");
             }
             return outcome;
         },
-        [self, typed](const Outcome &outcome) {
-            if (self)
-                self->finish(outcome, typed);
-        });
+        [this, typed](const Outcome &outcome) { finish(outcome, typed); });
 }
 
 void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
@@ -140,6 +129,10 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
     if (outcome.currentKeyWrong) {
         // Nothing was done: the question comes back with what was typed.
         ask(typed);
+        return;
+    }
+    if (outcome.cancelled) {
+        m_parts.setStatus(QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
         return;
     }
     if (!outcome.spots) {

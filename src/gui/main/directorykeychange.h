@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class DirectorySession;
 class PassphraseKeyring;
-class ProgressStrip;
 class QWidget;
 
 // 修改密钥…: the directory's own passphrase set or changed from the window.
@@ -22,8 +20,10 @@ class QWidget;
 // names the back-up. The desktop's keyring follows the user's choice once the
 // new key is in place: the new passphrase kept, or the old one dropped.
 //
-// It does not start while other work in the background (an export, a
-// back-up, a search of the grid) may be using the file.
+// It does not start while other jobs (an export, a back-up) use the file;
+// a find in the grid's rows, in memory, is no hindrance. 取消 or Esc in the
+// progress strip stops it up to the engine's re-key, leaving the file as it
+// was; once that has begun it runs to its end.
 class DirectoryKeyChange : public QObject {
     Q_OBJECT
 public:
@@ -39,15 +39,15 @@ public:
     explicit DirectoryKeyChange(Parts parts, QObject *parent = nullptr);
     ~DirectoryKeyChange() override;
 
-    void setProgressStrip(ProgressStrip *strip);
     // The desktop's keyring keeps the passphrase the directory is open with;
     // the change dialog then offers to keep the new one, checked.
     void setRemembered(bool remembered) { m_remembered = remembered; }
     bool isRemembered() const { return m_remembered; }
     bool isRunning() const { return m_running; }
 
-    // Tests: runs inside the re-key, after the engine's re-key and before the
-    // check (see DirectoryRekey).
+    // Tests: run inside the re-key, before and after the engine's re-key
+    // (see DirectoryRekey).
+    void setBeforeRekeyForTesting(std::function<void()> hook) { m_beforeRekey = std::move(hook); }
     void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
 
 public slots:
@@ -68,9 +68,9 @@ private:
     void keepInKeyring(const QString &newKey, bool remember);
 
     Parts m_parts;
-    QPointer<ProgressStrip> m_strip;
     PassphraseKeyring *m_keyring;
     bool m_remembered = false;
     bool m_running = false;
+    std::function<void()> m_beforeRekey;
     std::function<void()> m_afterRekey;
 };

@@ -1,8 +1,10 @@
 #include "gui/main/gridfindbar.h"
 
+#include "core/database/databaseerror.h"
 #include "core/database/rowset.h"
-#include "gui/backgroundtask.h"
+#include "core/jobs/job.h"
 #include "gui/commandguard.h"
+#include "gui/messagebox.h"
 #include "gui/showntext.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
@@ -89,11 +91,12 @@ void GridFindBar::find(bool forward)
         const int start = m_grid->currentRow();
         const quint64 search = ++m_lastSearch;
         const quint64 version = m_listVersion;
-        m_searching = search;
         m_message->clear();
-        BackgroundTask::run<int>(
-            this, m_strip, QStringLiteral("正在查找……"),
-            [rows, fields, text, start, forward](const BackgroundTask::Control &control) {
+        // The rows searched are a copy in memory: it may run beside anything.
+        auto *job = new Job(QStringLiteral("正在查找……"), Job::FileUse::InMemory, this);
+        connect(job, &Job::failed, this, [this](const QString &message) { MessageBox::critical(this, message); });
+        job->run(
+            [rows, fields, text, start, forward](const Job::Control &control) {
                 auto matches = [&](int row) {
                     for (int field : fields)
                         if (rows.text(row, field).contains(text, Qt::CaseInsensitive))
@@ -104,8 +107,8 @@ void GridFindBar::find(bool forward)
                 const int n = rows.rowCount();
                 const int from = start >= 0 ? start : (forward ? -1 : n);
                 for (int step = 1; step <= n; ++step) {
-                    if (step % 4096 == 0)
-                        control.checkCancelled();
+                    if (step % 4096 == 0 && control.isCancelled())
+                        throw StatementCancelled();
                     const int row = forward ? (from + step) % n : ((from - step) % n + n) % n;
                     if (matches(row))
                         return row;
@@ -115,7 +118,6 @@ void GridFindBar::find(bool forward)
             [this, search, version, text](const int &row) {
                 if (search != m_lastSearch)
                     return; // a newer search has started
-                m_searching = 0;
                 const bool stillValid = version == m_listVersion;
                 if (row >= 0 && stillValid)
                     m_grid->makeRowCurrent(row);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class ProgressStrip;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -18,7 +17,6 @@ class GridFindBar : public QWidget {
 public:
     explicit GridFindBar(SpotGrid *grid, QWidget *parent = nullptr);
 
-    void setProgressStrip(ProgressStrip *strip) { m_strip = strip; }
     QLineEdit *edit() const { return m_edit; }
     QString message() const;
 
@@ -37,14 +35,12 @@ protected:
 
 private:
     SpotGrid *m_grid;
-    ProgressStrip *m_strip = nullptr;
     QLineEdit *m_edit;
     QToolButton *m_previous;
     QToolButton *m_next;
     QToolButton *m_close;
     QLabel *m_message;
-    // The search on its way, and which list (counted by resets) it searches.
-    quint64 m_searching = 0;
+    // The newest search, and which list (counted by resets) it searches.
     quint64 m_lastSearch = 0;
     quint64 m_listVersion = 0;
 };

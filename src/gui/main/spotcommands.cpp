@@ -3,13 +3,13 @@
 #include "core/database/connection.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
+#include "core/jobs/job.h"
 #include "core/settings/clock.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
 #include "core/transfer/targetfolder.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbooktext.h"
-#include "gui/backgroundtask.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/importdialog.h"
 #include "gui/dialogs/importreportdialog.h"
@@ -236,37 +236,45 @@ void SpotCommands::exportShownList()
                                             {{QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx")},
                                              {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral(".csv")}});
         if (!target.isEmpty())
-            exportTo(target);
+            writeTo(Transfer::Export, target);
     });
 }
 
-void SpotCommands::exportTo(const QString &target)
+void SpotCommands::writeTo(Transfer what, const QString &target)
 {
     CommandGuard::run([&] {
-        const QString title = m_parts.spots->title();
         Connection *connection = m_parts.store->connection();
         if (!connection)
             return;
-        const ConnectionSettings settings = connection->settings();
+        ConnectionSettings settings = connection->settings();
+        settings.readOnly = true;
+        const bool backUp = what == Transfer::BackUp;
         const ListRequest list = m_parts.spots->request();
-        const auto setStatus = m_parts.setStatus;
-        QWidget *window = m_parts.window;
-        BackgroundTask::run<SpotExport::Result>(
-            m_parts.window, m_strip, QStringLiteral("正在导出……"),
-            [settings, list, target, title](const BackgroundTask::Control &control) {
+        const QString title = m_parts.spots->title();
+        // Either reads the file on a connection of its own.
+        auto *job = new Job(backUp ? QStringLiteral("正在备份数据库……") : QStringLiteral("正在导出……"),
+                            Job::FileUse::Reads, this);
+        connect(job, &Job::failed, [this](const QString &message) { MessageBox::critical(m_parts.window, message); });
+        if (!backUp)
+            connect(job, &Job::cancelled, [this] { m_parts.setStatus(QStringLiteral("导出已取消，没有写入文件。")); });
+        job->run(
+            [=](const Job::Control &control) {
                 Connection reader(settings);
                 reader.setStopCheck([&] { return control.isCancelled(); });
+                if (backUp)
+                    return SpotExport::Result{DirectoryBackup::copyTo(reader, target)};
                 return SpotExport::write(reader, list, target, title, [&](int rows) {
                     control.report(QStringLiteral("正在导出…… 已写 %1 处").arg(rows));
                     return !control.isCancelled();
                 });
             },
-            [setStatus, target, window](const SpotExport::Result &result) {
-                setStatus(QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(QDir::toNativeSeparators(target)));
+            [this, backUp, target](const SpotExport::Result &result) {
+                const QString shown = QDir::toNativeSeparators(target);
+                m_parts.setStatus(backUp ? QStringLiteral("已备份 %1 处钓场到 %2").arg(result.spots).arg(shown)
+                                 : QStringLiteral("已将 %1 处钓场导出到 %2").arg(result.spots).arg(shown));
                 if (const QString notice = result.notice(); !notice.isEmpty())
-                    MessageBox::information(window, notice);
-            },
-            [setStatus] { setStatus(QStringLiteral("导出已取消，没有写入文件。")); });
+                    MessageBox::information(m_parts.window, notice);
+            });
     });
 }
 
@@ -319,28 +327,6 @@ void SpotCommands::backUpDirectory()
         const QString target = askForTarget(QStringLiteral("备份数据库"), QFileInfo(name).completeBaseName(),
                                             {{QStringLiteral("钓场数据库 (*.db)"), QStringLiteral(".db")}});
         if (!target.isEmpty())
-            backUpTo(target);
-    });
-}
-
-void SpotCommands::backUpTo(const QString &target)
-{
-    CommandGuard::run([&] {
-        Connection *connection = m_parts.store->connection();
-        if (!connection)
-            return;
-        ConnectionSettings settings = connection->settings();
-        settings.readOnly = true;
-        const auto setStatus = m_parts.setStatus;
-        BackgroundTask::run<int>(
-            m_parts.window, m_strip, QStringLiteral("正在备份数据库……"),
-            [settings, target](const BackgroundTask::Control &control) {
-                Connection directory(settings);
-                directory.setStopCheck([&] { return control.isCancelled(); });
-                return DirectoryBackup::copyTo(directory, target);
-            },
-            [setStatus, target](const int &spots) {
-                setStatus(QStringLiteral("已备份 %1 处钓场到 %2").arg(spots).arg(QDir::toNativeSeparators(target)));
-            });
+            writeTo(Transfer::BackUp, target);
     });
 }

@@ -10,7 +10,6 @@
 class DirectorySession;
 class DirectoryStore;
 class GridFindBar;
-class ProgressStrip;
 class QAction;
 class QMenu;
 class QWidget;
@@ -43,7 +42,8 @@ public:
     };
     explicit SpotCommands(Parts parts, QObject *parent = nullptr);
 
-    void setProgressStrip(ProgressStrip *strip) { m_strip = strip; }
+    // What writeTo() writes: the list on show, or the whole directory.
+    enum class Transfer { Export, BackUp };
 
     QAction *addSpotAction() const { return m_add; }
     QAction *modifySpotAction() const { return m_modify; }
@@ -67,13 +67,12 @@ public slots:
     // Ask for a file, then write to it in the background.
     void exportShownList();
     void backUpDirectory();
-    // Write the list on show, or a checked copy of the directory, to
+    // Writes the list on show, or a checked copy of the directory, to
     // `target` in the background; the status line says so when done.
-    void exportTo(const QString &target);
+    void writeTo(Transfer what, const QString &target);
     // Ask for a spreadsheet, then preview, write and report its import.
     void importSpots();
     void importFrom(const QString &source);
-    void backUpTo(const QString &target);
     // The grid's menu at the mouse pointer, or at `where` (global coordinates).
     void showMenu();
     void showMenuAt(const QPoint &where);
@@ -109,7 +108,6 @@ private:
     QString askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types);
 
     Parts m_parts;
-    ProgressStrip *m_strip = nullptr;
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;

@@ -159,9 +159,6 @@ void SpotsPage::setProgressStrip(ProgressStrip *strip)
 {
     m_spots->list().setProgressStrip(strip);
     m_regionCommands->list().setProgressStrip(strip);
-    m_spotCommands->setProgressStrip(strip);
-    m_keyChange->setProgressStrip(strip);
-    m_findBar->setProgressStrip(strip);
 }
 
 QString SpotsPage::listTitle() const
