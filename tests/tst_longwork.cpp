@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("a library's English") << 2 << "程序内部出错，操作没有完成（详情已写入日志）。";
         QTest::newRow("something not an exception") << 3 << "程序内部出错，操作没有完成（详情已写入日志）。";
         QTest::newRow("cancelled") << 4 << "";
+        QTest::newRow("the owner's step throws") << 5 << "无法写入“a.csv”：磁盘已满。";
     }
     void aJobEndsWithItsFailureInChinese()
     {
@@ -167,11 +168,17 @@ private slots:
                     throw std::runtime_error("Unknown error");
                 case 3:
                     throw 42;
-                default:
+                case 4:
                     throw StatementCancelled();
+                default:
+                    return 1;
                 }
             },
-            [&](int) { done = true; });
+            [&](int) {
+                if (kind == 5)
+                    throw DatabaseError(said);
+                done = true;
+            });
         QTRY_VERIFY(!failed.isEmpty() || !cancelled.isEmpty());
         QVERIFY(!done);
         if (said.isEmpty()) {

@@ -90,11 +90,21 @@ void Job::finish(const std::function<void()> &done, const QString &failure)
     // Over before its end is told: whoever hears of it may start the next.
     JobRegistry::instance().remove(this);
     const QPointer<Job> self(this);
-    if (done)
-        done();
-    else if (!failure.isEmpty())
-        emit failed(failure);
-    else
+    QString failing = failure;
+    if (done) {
+        // The owner's step runs inside Qt's event dispatch: what it throws
+        // ends the job as a failure, told like any other.
+        try {
+            done();
+        } catch (...) {
+            failing = failureText(std::current_exception(), m_unfinished);
+        }
+    }
+    if (!self)
+        return;
+    if (!failing.isEmpty())
+        emit failed(failing);
+    else if (!done)
         emit cancelled();
     if (self)
         deleteLater();
