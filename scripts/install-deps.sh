@@ -12,6 +12,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0
   libqrencode-dev libxlsxwriter-dev libminizip-dev zlib1g-dev unzip libicu-dev

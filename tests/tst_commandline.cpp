@@ -49,6 +49,13 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the program says to a refused command line, in `language`.
+QString refusalIn(CommandLineText::Language language, const CommandLineOptions &options)
+{
+    CommandLineText::useLanguage(language);
+    return CommandLineText::refusal(options);
+}
+
 } // namespace
 
 class TestCommandLine : public TenkaroTest {
@@ -144,7 +151,7 @@ private slots:
         QCOMPARE(options.exportFile, exportFile);
         QCOMPARE(options.search.value_or(QStringLiteral("<none>")), search);
         if (action == Action::Refuse)
-            QCOMPARE(CommandLineText::refusal(CommandLineText::Language::English, options).section(u'\n', 0, 0), refusal);
+            QCOMPARE(refusalIn(CommandLineText::Language::English, options).section(u'\n', 0, 0), refusal);
     }
 
     // The refusals that put both the option and the argument in, in either
@@ -180,8 +187,7 @@ private slots:
         QFETCH(bool, chinese);
         QFETCH(QString, refusal);
         const auto language = chinese ? CommandLineText::Language::Chinese : CommandLineText::Language::English;
-        QCOMPARE(CommandLineText::refusal(language, CommandLineOptions::parse(arguments, kCaller)).section(u'\n', 0, 0),
-                 refusal);
+        QCOMPARE(refusalIn(language, CommandLineOptions::parse(arguments, kCaller)).section(u'\n', 0, 0), refusal);
     }
 
     void importParsing_data()
@@ -380,6 +386,31 @@ private slots:
         for (const QString &line : out)
             QVERIFY2(lines.contains(line.arg(QDir::toNativeSeparators(QDir(fixture.folder()).canonicalPath()))),
                      qPrintable(run.out));
+    }
+
+    // A file's name is put in as it stands, a "%" in it too.
+    void theImportShowsTheFilesNameAsItIs_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("English") << "C" << "Dry run, nothing written. '%1' has 1 row(s): 1 new, 0 the same, "
+                                           "0 in a region that does not exist, 0 invalid";
+        QTest::newRow("Chinese") << "zh_CN.UTF-8" << "试运行，未写入任何内容。“%1”共 1 行：新增 1，相同 0，区域不存在 0，无效 0";
+    }
+    void theImportShowsTheFilesNameAsItIs()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, said);
+        Fixture fixture(Fixture::smallDirectory());
+        const QString path = QDir(QDir(fixture.folder()).canonicalPath()).filePath(QStringLiteral("50%2%6.csv"));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF水域名称,钓场规模,鱼情,具体地址,所属区域\r\n新湖,大,优,某路1号,湖北省/武汉市/江夏区\r\n");
+        csv.close();
+        const ProcessRun run = runProgram({"--import", "50%2%6.csv", "--dry-run"}, fixture.folder(), lang);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.split(u'\n').contains(said.arg(QDir::toNativeSeparators(path))), qPrintable(run.out));
     }
 
     void languageFollowsTheLocale_data()

@@ -1,70 +1,146 @@
 #include "app/commandline.h"
 
 #include "app/commandlinetext.h"
-#include "app/terminalunlock.h"
 #include "core/database/databaseerror.h"
+#include "core/database/listrequest.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
-#include "core/database/listrequest.h"
 #include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
+#include "core/passphrase/keyprobe.h"
+#include "core/passphrase/terminalpassphrase.h"
+#include "core/passphrase/unlockattempts.h"
 #include "core/settings/settings.h"
 #include "core/transfer/spotexport.h"
 
 #include <QDir>
-#include <QTextStream>
-
-#include <optional>
-
-namespace CommandLine {
 
 namespace {
-
-// The key that opens the directory: the key setting, else asked on the
-// terminal. Without one the reason goes to standard error.
-std::optional<QString> unlockedKey(QTextStream &err, CommandLineText::Language language)
-{
-    const TerminalUnlock::Result unlock =
-        TerminalUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey(), language);
-    if (!unlock.opened) {
-        err << unlock.failure << '\n';
-        return std::nullopt;
-    }
-    return unlock.key;
-}
-
-int exportList(const CommandLineOptions &options, CommandLineText::Language language)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    try {
-        const std::optional<QString> key = unlockedKey(err, language);
-        if (!key)
-            return 1;
-        DirectoryDatabase database(*key);
-        QString title = QStringLiteral("钓场资源");
-        ListRequest list = SpotList::firstList();
-        if (options.search) {
-            list = SpotList::search(*options.search);
-            title = QStringLiteral("查询 ") + *options.search;
-        }
-        const SpotExport::Result result = SpotExport::write(database.connection(), list, options.exportFile, title);
-        out << CommandLineText::exported(language, result.spots, options.exportFile) << '\n';
-        if (const QString notice = result.notice(); !notice.isEmpty())
-            err << notice << '\n';
-        return 0;
-    } catch (const DatabaseError &error) {
-        err << error.message() << '\n';
-        return 1;
-    }
-}
 
 // Row numbers shown for each reason on the terminal.
 constexpr int kShownRowNumbers = 10;
 
-void printReasons(QTextStream &out, const ImportReport &report, CommandLineText::Language language)
+QString shown(const QString &path)
 {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString CommandLine::callerFolder()
+{
+    const QString reported = qEnvironmentVariable("TENKARO_CALLER_DIR");
+    qunsetenv("TENKARO_CALLER_DIR");
+    return !reported.isEmpty() && QDir::isAbsolutePath(reported) ? reported : QDir::currentPath();
+}
+
+int CommandLine::answer(const CommandLineOptions &options)
+{
+    using Action = CommandLineOptions::Action;
+    CommandLineText::useLanguage(CommandLineText::languageOf(QProcessEnvironment::systemEnvironment()));
+    CommandLine commandLine(options);
+    switch (options.action) {
+    case Action::ShowHelp:
+        commandLine.m_out << CommandLineText::help();
+        return 0;
+    case Action::ShowVersion:
+        commandLine.m_out << CommandLineText::version();
+        return 0;
+    case Action::Refuse:
+        commandLine.m_err << CommandLineText::refusal(options);
+        return 2;
+    case Action::Export:
+    case Action::Import:
+        try {
+            const std::optional<QString> key = commandLine.unlockedKey();
+            if (!key)
+                return 1;
+            DirectoryDatabase database(*key);
+            return options.action == Action::Export ? commandLine.exportList(database)
+                                                    : commandLine.importFile(database);
+        } catch (const DatabaseError &error) {
+            commandLine.m_err << error.message() << '\n';
+            return 1;
+        }
+    case Action::OpenWindow:
+        break;
+    }
+    return 2;
+}
+
+std::optional<QString> CommandLine::unlockedKey()
+{
+    const auto failed = [this](const QString &why) -> std::optional<QString> {
+        m_err << why << '\n';
+        return std::nullopt;
+    };
+    const QString databasePath = DirectoryDatabase::currentPath();
+    const QString configuredKey = Settings::databaseKey();
+    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
+    if (configured.verdict == KeyProbe::Verdict::Busy)
+        return failed(configured.message);
+    // For a missing or unusable file the key setting: opening the file says what is wrong.
+    if (configured.verdict != KeyProbe::Verdict::WrongKey)
+        return configuredKey;
+
+    TerminalPassphrase::Status lastStatus = TerminalPassphrase::Status::Read;
+    const UnlockAttempts::Result unlocked = UnlockAttempts::run(
+        [&](const UnlockAttempts::Question &question) -> std::optional<UnlockAttempts::Answer> {
+            QString prompt = tr("钓场库 %1 的密钥：").arg(shown(databasePath));
+            if (question.previousWasWrong)
+                prompt = tr("密钥不正确，还可以再试 %1 次。").arg(question.triesLeft) + QLatin1Char('\n') + prompt;
+            const TerminalPassphrase::Result asked = TerminalPassphrase::ask(prompt);
+            lastStatus = asked.status;
+            if (asked.status != TerminalPassphrase::Status::Read)
+                return std::nullopt;
+            return UnlockAttempts::Answer{asked.passphrase, false};
+        },
+        [&](const QString &passphrase) { return KeyProbe::check(databasePath, passphrase); });
+
+    switch (unlocked.outcome) {
+    case UnlockAttempts::Outcome::Unlocked:
+        return unlocked.passphrase;
+    case UnlockAttempts::Outcome::TooManyTries:
+        return failed(tr("三次输入的密钥都打不开钓场库 %1，没有导出。").arg(shown(databasePath)));
+    case UnlockAttempts::Outcome::Busy:
+        return failed(unlocked.message);
+    case UnlockAttempts::Outcome::Unusable:
+        // The file changed meanwhile; opening it says what is wrong.
+        return configuredKey;
+    case UnlockAttempts::Outcome::Cancelled:
+        break;
+    }
+    switch (lastStatus) {
+    case TerminalPassphrase::Status::NoTerminal:
+        return failed(tr("FIDB_KEY 中的密钥（未设置时为默认密钥）打不开钓场库 %1，又没有终端可以询问密钥。"
+                         "请在环境变量 FIDB_KEY 中给出钓场库的密钥。")
+                          .arg(shown(databasePath)));
+    case TerminalPassphrase::Status::EndOfInput:
+        return failed(tr("没有输入密钥，没有导出。"));
+    default:
+        return failed(tr("无法在终端上读取密钥，没有导出。"));
+    }
+}
+
+int CommandLine::exportList(DirectoryDatabase &database)
+{
+    QString title = QStringLiteral("钓场资源");
+    ListRequest list = SpotList::firstList();
+    if (m_options.search) {
+        list = SpotList::search(*m_options.search);
+        title = QStringLiteral("查询 ") + *m_options.search;
+    }
+    const SpotExport::Result result = SpotExport::write(database.connection(), list, m_options.exportFile, title);
+    m_out << tr("已将 %1 处钓场导出到 %2").arg(result.spots).arg(shown(m_options.exportFile)) << '\n';
+    if (const QString notice = result.notice(); !notice.isEmpty())
+        m_err << notice << '\n';
+    return 0;
+}
+
+void CommandLine::printReasons(const ImportReport &report)
+{
+    using Outcome = ImportReport::Outcome;
     for (const ImportReport::Group &group : report.groups()) {
         if (group.reason.isEmpty())
             continue;
@@ -73,91 +149,66 @@ void printReasons(QTextStream &out, const ImportReport &report, CommandLineText:
             numbers.append(QString::number(n));
         if (group.rows > numbers.size())
             numbers.append(QStringLiteral("…"));
-        out << CommandLineText::rowGroup(language, group.outcome, group.rows, group.reason,
-                                         numbers.join(QStringLiteral(", ")))
-            << '\n';
+        const QString done = group.outcome == Outcome::Added     ? tr("新增")
+                             : group.outcome == Outcome::Updated ? tr("更新")
+                                                                 : tr("跳过");
+        m_out << tr("  %1 %2 行：%3（第 %4 行）")
+                     .arg(done)
+                     .arg(group.rows)
+                     .arg(group.reason, numbers.join(QStringLiteral(", ")))
+              << '\n';
     }
 }
 
 // The encoding a CSV file is read in: the one asked for, else the one its
 // bytes suggest. It is named, with any doubt about it on standard error, and
 // then asked for by name so that the reading is the one named.
-TextEncoding usedEncoding(const CommandLineOptions &options, CommandLineText::Language language, QTextStream &out,
-                          QTextStream &err)
+TextEncoding CommandLine::usedEncoding()
 {
-    const EncodingGuess guess = EncodingGuess::ofFile(options.importFile);
-    const bool asked = options.encoding != TextEncoding::Auto;
-    const TextEncoding used = asked ? options.encoding : guess.encoding;
+    const EncodingGuess guess = EncodingGuess::ofFile(m_options.importFile);
+    const bool asked = m_options.encoding != TextEncoding::Auto;
+    const TextEncoding used = asked ? m_options.encoding : guess.encoding;
     if (used == TextEncoding::Auto)
         return used; // a workbook, or ASCII alone
-    out << CommandLineText::encodingUsed(language, textEncodingName(used), asked) << '\n';
+    m_out << tr("按 %1 编码读取（%2）。").arg(textEncodingName(used), asked ? tr("--encoding 指定") : tr("按文件内容判断"))
+          << '\n';
     if (const QString doubt = guess.doubt(used); !doubt.isEmpty())
-        err << doubt << CommandLineText::encodingHint(language) << '\n';
+        m_err << doubt << tr("可用 --encoding utf-8 或 --encoding gb18030 指定编码。") << '\n';
     return used;
 }
 
-int importFile(const CommandLineOptions &options, CommandLineText::Language language)
+int CommandLine::importFile(DirectoryDatabase &database)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const QString &file = options.importFile;
-    try {
-        const std::optional<QString> key = unlockedKey(err, language);
-        if (!key)
-            return 1;
-        DirectoryDatabase database(*key);
-        const ImportSource source{options.importFile, usedEncoding(options, language, out, err), std::nullopt, 0};
-        ImportChoices choices;
-        choices.createMissingRegions = options.createRegions;
-        if (options.dryRun) {
-            const ImportPreview::Summary summary =
-                ImportPreview::run(database.connection().settings(), source, choices, nullptr);
-            out << CommandLineText::dryRun(language, file, summary.counts) << '\n';
-            out << CommandLineText::wouldDo(language, summary.wouldDo) << '\n';
-            printReasons(out, summary.wouldDo, language);
-            return 0;
-        }
-        const ImportReport report = ImportWriter::write(database.connection().settings(), source, choices, nullptr);
-        out << CommandLineText::imported(language, file, report) << '\n';
-        printReasons(out, report, language);
+    const ImportSource source{m_options.importFile, usedEncoding(), std::nullopt, 0};
+    ImportChoices choices;
+    choices.createMissingRegions = m_options.createRegions;
+    // What rows were or would be added, updated and skipped, in `verbs`.
+    const auto counts = [](const QString &verbs, const ImportReport &report) {
+        QString text = verbs.arg(report.added()).arg(report.updated()).arg(report.skipped());
+        if (report.regionsCreated() > 0)
+            text += tr("；新建区域 %1 个").arg(report.regionsCreated());
+        return text;
+    };
+    if (m_options.dryRun) {
+        const ImportPreview::Summary summary =
+            ImportPreview::run(database.connection().settings(), source, choices, nullptr);
+        const ImportCounts &c = summary.counts;
+        // The file's name goes in last, so that a "%" in it stays as it is.
+        m_out << tr("试运行，未写入任何内容。“%6”共 %1 行：新增 %2，相同 %3，区域不存在 %4，无效 %5")
+                     .arg(c.total())
+                     .arg(c.newSpots)
+                     .arg(c.duplicates)
+                     .arg(c.missingRegion)
+                     .arg(c.invalid)
+                     .arg(shown(m_options.importFile))
+              << (c.notSpots > 0 ? tr("，不是钓场 %1").arg(c.notSpots) : QString()) << '\n';
+        m_out << counts(tr("导入时将新增 %1 处，更新 %2 处，跳过 %3 处"), summary.wouldDo) << '\n';
+        printReasons(summary.wouldDo);
         return 0;
-    } catch (const DatabaseError &error) {
-        err << error.message() << '\n';
-        return 1;
     }
+    const ImportReport report = ImportWriter::write(database.connection().settings(), source, choices, nullptr);
+    m_out << tr("已从 %1 导入：%2").arg(shown(m_options.importFile), counts(tr("新增 %1 处，更新 %2 处，跳过 %3 处"), report))
+          << '\n';
+    printReasons(report);
+    return 0;
 }
-
-} // namespace
-
-QString callerFolder()
-{
-    const QString reported = qEnvironmentVariable("TENKARO_CALLER_DIR");
-    qunsetenv("TENKARO_CALLER_DIR");
-    return !reported.isEmpty() && QDir::isAbsolutePath(reported) ? reported : QDir::currentPath();
-}
-
-int answer(const CommandLineOptions &options)
-{
-    using Action = CommandLineOptions::Action;
-    const auto language = CommandLineText::languageOf(QProcessEnvironment::systemEnvironment());
-    switch (options.action) {
-    case Action::ShowHelp:
-        QTextStream(stdout) << CommandLineText::help(language);
-        return 0;
-    case Action::ShowVersion:
-        QTextStream(stdout) << CommandLineText::version();
-        return 0;
-    case Action::Refuse:
-        QTextStream(stderr) << CommandLineText::refusal(language, options);
-        return 2;
-    case Action::Export:
-        return exportList(options, language);
-    case Action::Import:
-        return importFile(options, language);
-    case Action::OpenWindow:
-        break;
-    }
-    return 2;
-}
-
-} // namespace CommandLine

@@ -1,40 +1,13 @@
 #include "app/commandlineoptions.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 
 namespace {
 
-enum class Option { Unknown, Help, Version, Export, Search, Import, Regions, Encoding, DryRun };
+using Problem = CommandLineOptions::Problem;
 
-Option optionNamed(const QString &name)
-{
-    if (name == QLatin1String("-h") || name == QLatin1String("--help"))
-        return Option::Help;
-    if (name == QLatin1String("-V") || name == QLatin1String("--version"))
-        return Option::Version;
-    if (name == QLatin1String("--export"))
-        return Option::Export;
-    if (name == QLatin1String("--search"))
-        return Option::Search;
-    if (name == QLatin1String("--import"))
-        return Option::Import;
-    if (name == QLatin1String("--regions"))
-        return Option::Regions;
-    if (name == QLatin1String("--encoding"))
-        return Option::Encoding;
-    if (name == QLatin1String("--dry-run"))
-        return Option::DryRun;
-    return Option::Unknown;
-}
-
-bool takesValue(Option option)
-{
-    return option == Option::Export || option == Option::Search || option == Option::Import
-           || option == Option::Regions || option == Option::Encoding;
-}
-
-CommandLineOptions refused(CommandLineOptions::Problem problem, const QString &option,
-                           const QString &argument = QString())
+CommandLineOptions refused(Problem problem, const QString &option, const QString &argument = QString())
 {
     CommandLineOptions refusal;
     refusal.action = CommandLineOptions::Action::Refuse;
@@ -44,126 +17,121 @@ CommandLineOptions refused(CommandLineOptions::Problem problem, const QString &o
     return refusal;
 }
 
+QString longName(const QCommandLineOption &option)
+{
+    return QStringLiteral("--") + option.names().constLast();
+}
+
+// The option `name` spells: "-h" for a one-letter name, "--help" for a word.
+const QCommandLineOption *optionSpelled(const QString &name, const QList<QCommandLineOption> &options)
+{
+    for (const QCommandLineOption &option : options)
+        for (const QString &optionName : option.names())
+            if (name == (optionName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + optionName)
+                return &option;
+    return nullptr;
+}
+
+// The first argument, in their order, that is refused for how it is
+// written. QCommandLineParser would take most of them: it ends the options
+// at "--", reads "-export" as the letters e, x, p..., splits "-h=1" and
+// takes any next argument as a value.
+std::optional<CommandLineOptions> refusedAsWritten(const QStringList &arguments,
+                                                   const QList<QCommandLineOption> &options)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(u'-') || argument == QLatin1String("-"))
+            return refused(Problem::UnexpectedArgument, QString(), argument);
+        // "--name=value" for long options; a short one is never split.
+        const QString name = argument.startsWith(QLatin1String("--")) ? argument.section(u'=', 0, 0) : argument;
+        const QCommandLineOption *option = optionSpelled(name, options);
+        if (!option)
+            return refused(Problem::UnknownOption, QString(), argument);
+        const bool takesValue = !option->valueName().isEmpty();
+        if (name != argument) {
+            if (!takesValue)
+                return refused(Problem::ValueNotTaken, name);
+        } else if (takesValue) {
+            if (i + 1 == arguments.size())
+                return refused(Problem::MissingValue, name);
+            if (arguments.at(i + 1).startsWith(u'-'))
+                return refused(Problem::ValueLooksLikeOption, name, arguments.at(i + 1));
+            ++i; // its value
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const QString &callerFolder)
 {
-    using P = Problem;
-    bool help = false;
-    bool version = false;
-    std::optional<QString> exportFile;
-    std::optional<QString> search;
-    std::optional<QString> importFile;
-    std::optional<QString> regions;
-    std::optional<TextEncoding> encoding;
-    bool dryRun = false;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    const QCommandLineOption exportOption(QStringLiteral("export"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption searchOption(QStringLiteral("search"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption importOption(QStringLiteral("import"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption regionsOption(QStringLiteral("regions"), QString(), QStringLiteral("create|skip"));
+    const QCommandLineOption encodingOption(QStringLiteral("encoding"), QString(), QStringLiteral("utf-8|gb18030"));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
+    const QList<QCommandLineOption> all{help,         version,       exportOption,   searchOption,
+                                        importOption, regionsOption, encodingOption, dryRunOption};
+    if (const std::optional<CommandLineOptions> refusal = refusedAsWritten(arguments, all))
+        return *refusal;
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (!argument.startsWith(u'-') || argument == QLatin1String("-"))
-            return refused(P::UnexpectedArgument, QString(), argument);
+    QCommandLineParser parser;
+    parser.addOptions(all);
+    // The first argument is the program's; what the parser would refuse
+    // has been refused above.
+    parser.parse(QStringList(QString()) + arguments);
 
-        // "--name=value" for long options; a short one is never split.
-        const qsizetype eq = argument.startsWith(QLatin1String("--")) ? argument.indexOf(u'=') : -1;
-        const QString name = eq < 0 ? argument : argument.left(eq);
-        const Option option = optionNamed(name);
-        if (option == Option::Unknown)
-            return refused(P::UnknownOption, QString(), argument);
-
-        std::optional<QString> value;
-        if (eq >= 0) {
-            if (!takesValue(option))
-                return refused(P::ValueNotTaken, name);
-            value = argument.mid(eq + 1);
-        } else if (takesValue(option)) {
-            if (i + 1 >= arguments.size())
-                return refused(P::MissingValue, name);
-            const QString &next = arguments.at(i + 1);
-            if (next.startsWith(u'-'))
-                return refused(P::ValueLooksLikeOption, name, next);
-            value = next;
-            ++i;
-        }
-
-        switch (option) {
-        case Option::Help:
-            help = true;
-            break;
-        case Option::Version:
-            version = true;
-            break;
-        case Option::Export:
-            if (exportFile)
-                return refused(P::RepeatedOption, name);
-            if (value->isEmpty())
-                return refused(P::EmptyValue, name);
-            exportFile = value;
-            break;
-        case Option::Search:
-            if (search)
-                return refused(P::RepeatedOption, name);
-            search = value;
-            break;
-        case Option::Import:
-            if (importFile)
-                return refused(P::RepeatedOption, name);
-            if (value->isEmpty())
-                return refused(P::EmptyValue, name);
-            importFile = value;
-            break;
-        case Option::Regions:
-            if (regions)
-                return refused(P::RepeatedOption, name);
-            if (*value != QLatin1String("create") && *value != QLatin1String("skip"))
-                return refused(P::UnknownRegionsValue, name, *value);
-            regions = value;
-            break;
-        case Option::Encoding:
-            if (encoding)
-                return refused(P::RepeatedOption, name);
-            if (value->compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
-                encoding = TextEncoding::Utf8;
-            else if (value->compare(QLatin1String("gb18030"), Qt::CaseInsensitive) == 0)
-                encoding = TextEncoding::Gb18030;
-            else
-                return refused(P::UnknownEncodingValue, name, *value);
-            break;
-        case Option::DryRun:
-            if (dryRun)
-                return refused(P::RepeatedOption, name);
-            dryRun = true;
-            break;
-        case Option::Unknown:
-            break;
-        }
+    // An option's first value is judged before its repetition, as they come.
+    const auto firstValue = [&](const QCommandLineOption &option) { return parser.values(option).value(0); };
+    for (const QCommandLineOption *file : {&exportOption, &importOption})
+        if (parser.isSet(*file) && firstValue(*file).isEmpty())
+            return refused(Problem::EmptyValue, longName(*file));
+    const QString regions = firstValue(regionsOption);
+    if (parser.isSet(regionsOption) && regions != QLatin1String("create") && regions != QLatin1String("skip"))
+        return refused(Problem::UnknownRegionsValue, longName(regionsOption), regions);
+    TextEncoding encoding = TextEncoding::Auto;
+    if (parser.isSet(encodingOption)) {
+        const QString name = firstValue(encodingOption);
+        for (const TextEncoding known : {TextEncoding::Utf8, TextEncoding::Gb18030})
+            if (name.compare(textEncodingName(known), Qt::CaseInsensitive) == 0)
+                encoding = known;
+        if (encoding == TextEncoding::Auto)
+            return refused(Problem::UnknownEncodingValue, longName(encodingOption), name);
     }
+    for (const QCommandLineOption *once :
+         {&exportOption, &searchOption, &importOption, &regionsOption, &encodingOption, &dryRunOption})
+        if (parser.optionNames().count(once->names().constFirst()) > 1)
+            return refused(Problem::RepeatedOption, longName(*once));
 
-    if (importFile && exportFile)
-        return refused(P::ImportWithExport, QStringLiteral("--import"));
-    if (search && !exportFile)
-        return refused(P::SearchWithoutExport, QStringLiteral("--search"));
-    if (regions && !importFile)
-        return refused(P::NeedsImport, QStringLiteral("--regions"));
-    if (encoding && !importFile)
-        return refused(P::NeedsImport, QStringLiteral("--encoding"));
-    if (dryRun && !importFile)
-        return refused(P::NeedsImport, QStringLiteral("--dry-run"));
+    if (parser.isSet(importOption) && parser.isSet(exportOption))
+        return refused(Problem::ImportWithExport, longName(importOption));
+    if (parser.isSet(searchOption) && !parser.isSet(exportOption))
+        return refused(Problem::SearchWithoutExport, longName(searchOption));
+    for (const QCommandLineOption *forImport : {&regionsOption, &encodingOption, &dryRunOption})
+        if (parser.isSet(*forImport) && !parser.isSet(importOption))
+            return refused(Problem::NeedsImport, longName(*forImport));
 
     CommandLineOptions options;
-    if (help) {
+    if (parser.isSet(help)) {
         options.action = Action::ShowHelp;
-    } else if (version) {
+    } else if (parser.isSet(version)) {
         options.action = Action::ShowVersion;
-    } else if (exportFile) {
+    } else if (parser.isSet(exportOption)) {
         options.action = Action::Export;
-        options.exportFile = QDir(callerFolder).absoluteFilePath(*exportFile);
-        options.search = search;
-    } else if (importFile) {
+        options.exportFile = QDir(callerFolder).absoluteFilePath(parser.value(exportOption));
+        if (parser.isSet(searchOption))
+            options.search = parser.value(searchOption);
+    } else if (parser.isSet(importOption)) {
         options.action = Action::Import;
-        options.importFile = QDir(callerFolder).absoluteFilePath(*importFile);
-        options.createRegions = regions && *regions == QLatin1String("create");
-        options.dryRun = dryRun;
-        options.encoding = encoding.value_or(TextEncoding::Auto);
+        options.importFile = QDir(callerFolder).absoluteFilePath(parser.value(importOption));
+        options.createRegions = regions == QLatin1String("create");
+        options.dryRun = parser.isSet(dryRunOption);
+        options.encoding = encoding;
     }
     return options;
 }

@@ -17,21 +17,6 @@ namespace {
 using Verdict = KeyProbe::Verdict;
 using Status = PassphraseKeyring::Status;
 
-// The passphrase the keyring keeps for the file, when it opens the file.
-struct Kept {
-    bool found = false;
-    bool opens = false;
-    QString passphrase;
-};
-
-Kept keptPassphrase(PassphraseKeyring &keyring, const QString &databasePath)
-{
-    const PassphraseKeyring::Result read = keyring.readAndWait(databasePath);
-    if (read.status != Status::Done)
-        return {};
-    return {true, KeyProbe::check(databasePath, read.passphrase).verdict == Verdict::Opens, read.passphrase};
-}
-
 // Keeps or drops the passphrase in the keyring as the user chose; true when
 // the keyring keeps it now. A keyring that fails costs only the convenience:
 // the user is told, and asked again at the next start.
@@ -61,36 +46,37 @@ QString tooManyTriesText(const QString &databasePath)
 
 Result run(const QString &databasePath, const QString &configuredKey, const std::function<void()> &beforeAsking)
 {
-    const auto busy = [&](const QString &message) {
+    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
+    if (configured.verdict == Verdict::Busy) {
         if (beforeAsking)
             beforeAsking();
-        MessageBox::critical(nullptr, message);
-        return Result{Outcome::Busy, {}, false};
-    };
-    const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
-    if (configured.verdict == Verdict::Busy)
-        return busy(configured.message);
+        MessageBox::critical(nullptr, configured.message);
+        return {Outcome::Busy, {}, false};
+    }
     if (configured.verdict != Verdict::WrongKey)
         return {Outcome::Open, configuredKey, false};
 
     const bool keyringRuns = PassphraseKeyring::available();
     PassphraseKeyring keyring;
-    const Kept kept = keyringRuns ? keptPassphrase(keyring, databasePath) : Kept{};
-    if (kept.opens)
+    // The passphrase the keyring keeps for the file, if any.
+    const PassphraseKeyring::Result kept =
+        keyringRuns ? keyring.readAndWait(databasePath) : PassphraseKeyring::Result{};
+    const bool found = kept.status == Status::Done;
+    if (found && KeyProbe::check(databasePath, kept.passphrase).verdict == Verdict::Opens)
         return {Outcome::Open, kept.passphrase, true};
 
     if (beforeAsking)
         beforeAsking();
     PassphrasePrompt prompt(databasePath, keyringRuns);
     // The user chose to be remembered before; the kept passphrase is out of date.
-    if (prompt.rememberBox && kept.found)
+    if (prompt.rememberBox && found)
         prompt.rememberBox->setChecked(true);
     const UnlockAttempts::Result unlocked = UnlockAttempts::run(
         [&](const UnlockAttempts::Question &question) { return prompt.ask(question); },
         [&](const QString &passphrase) { return KeyProbe::check(databasePath, passphrase); });
     switch (unlocked.outcome) {
     case UnlockAttempts::Outcome::Unlocked:
-        return {Outcome::Open, unlocked.passphrase, keepAsChosen(keyring, databasePath, unlocked, kept.found)};
+        return {Outcome::Open, unlocked.passphrase, keepAsChosen(keyring, databasePath, unlocked, found)};
     case UnlockAttempts::Outcome::Cancelled:
         return {Outcome::Cancelled, {}, false};
     case UnlockAttempts::Outcome::TooManyTries:
