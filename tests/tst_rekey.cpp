@@ -3,7 +3,7 @@
 #include "core/passphrase/directoryrekey.h"
 #include "core/passphrase/keyprobe.h"
 #include "core/passphrase/unlockattempts.h"
-#include "core/transfer/directorycheck.h"
+#include "core/transfer/directorybackup.h"
 #include "support/fixture.h"
 #include "support/coretest.h"
 #include "support/filesizelimit.h"
@@ -119,7 +119,7 @@ private slots:
 
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
         QCOMPARE(verdict(path, kTestKey), Verdict::WrongKey);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
         QCOMPARE(mode(path), 0600);
         // The back-up opens with the old key: gone once the change is done.
         QVERIFY(!QFileInfo::exists(rekey.backupPath()));
@@ -139,7 +139,7 @@ private slots:
         rekey.setBackupPath(fixture.folder() + "/kept.db");
         rekey.setKeepBackup(true);
         QCOMPARE(rekey.run(), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
         QCOMPARE(mode(fixture.folder() + "/kept.db"), 0600);
     }
 
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(int(failed->outcome()), outcome);
         QVERIFY(failed->backupPath().isEmpty());
         QVERIFY(!failed->explanation().contains("备份在"));
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
         QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
     }
 
@@ -213,9 +213,9 @@ private slots:
 
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
         QCOMPARE(verdict(path, kNewKey), Verdict::WrongKey);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), spots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), spots);
         QCOMPARE(failed->backupPath(), rekey.backupPath());
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
         QVERIFY(failed->explanation().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
         QVERIFY(!QFileInfo::exists(path + "-journal"));
     }
@@ -244,7 +244,7 @@ private slots:
         QVERIFY2(!failed, failed ? qPrintable(failed->explanation()) : "");
         QVERIFY(writerFailure);
         QVERIFY(writerFailure->contains("其他程序使用"));
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
     }
 
     // The engine's re-key changes nothing and keeps its reason to itself:
@@ -289,8 +289,8 @@ private slots:
         QVERIFY2(failed->explanation().contains(reason), qPrintable(failed->explanation()));
         QVERIFY(!failed->explanation().contains(notReason));
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 
     // Another program holds the file when the check fails: the file is
@@ -313,8 +313,8 @@ private slots:
         QVERIFY(failed->explanation().contains("其他程序使用"));
         QVERIFY(!failed->explanation().contains("替换数据库文件"));
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 
     void whenNothingCanBeRestoredTheUserIsSentToTheBackup()

@@ -5,7 +5,6 @@
 #include "core/passphrase/journalroom.h"
 #include "core/passphrase/keyprobe.h"
 #include "core/transfer/directorybackup.h"
-#include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 
 #include <QDateTime>
@@ -117,7 +116,7 @@ int DirectoryRekey::run()
         rekeyOn(holder, m_newKey);
         if (m_afterRekey)
             m_afterRekey();
-        const int spotsAfter = DirectoryCheck::checkedSpotCount(m_path, m_newKey);
+        const int spotsAfter = DirectoryBackup::checkedSpotCount(m_path, m_newKey);
         if (spotsAfter != spotsBefore)
             throw DatabaseError(QStringLiteral("换了密钥的文件中有 %1 处钓场，而原来有 %2 处。")
                                     .arg(spotsAfter)
@@ -175,7 +174,7 @@ bool DirectoryRekey::opensIntactWith(const QString &key) const
     try {
         if (KeyProbe::check(m_path, key).verdict != KeyProbe::Verdict::Opens)
             return false;
-        DirectoryCheck::checkedSpotCount(m_path, key);
+        DirectoryBackup::checkedSpotCount(m_path, key);
         return true;
     } catch (const DatabaseError &) {
         return false;

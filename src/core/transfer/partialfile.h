@@ -36,8 +36,6 @@ public:
     PartialFile &operator=(const PartialFile &) = delete;
 
     const QString &path() const { return m_path; }
-    // Where the finished file goes: the target, through any link.
-    const QString &target() const { return m_target; }
     // Appends `bytes` to the temporary file, unbuffered.
     void write(QByteArrayView bytes);
     // Gives the finished file the target's name, replacing any file there in
@@ -54,9 +52,8 @@ public:
     // engine's journals beside them) that a killed program left: named
     // exactly as this names them (a name merely ending in ".partial" is the
     // user's), plain files of this user's, last changed before this process
-    // started and locked by no one. Nothing else is touched. Returns how many
-    // files went.
-    static int removeLeftovers(const QString &folder);
+    // started and locked by no one. Nothing else is touched.
+    static void removeLeftovers(const QString &folder);
     // When this process started.
     static QDateTime processStart();
 
