@@ -169,7 +169,7 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(int(failed->outcome()), outcome);
         QVERIFY(failed->backupPath().isEmpty());
-        QVERIFY(!failed->explanation().contains("备份在"));
+        QVERIFY(!failed->message().contains("备份在"));
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
         QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
     }
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), spots);
         QCOMPARE(failed->backupPath(), rekey.backupPath());
         QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
-        QVERIFY(failed->explanation().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
+        QVERIFY(failed->message().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
         QVERIFY(!QFileInfo::exists(path + "-journal"));
     }
 
@@ -241,7 +241,7 @@ private slots:
         });
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
         QVERIFY(hookRan);
-        QVERIFY2(!failed, failed ? qPrintable(failed->explanation()) : "");
+        QVERIFY2(!failed, failed ? qPrintable(failed->message()) : "");
         QVERIFY(writerFailure);
         QVERIFY(writerFailure->contains("其他程序使用"));
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
@@ -285,9 +285,9 @@ private slots:
         reader.rollback();
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Unchanged);
-        QVERIFY(failed->explanation().contains("数据库仍使用原来的密钥"));
-        QVERIFY2(failed->explanation().contains(reason), qPrintable(failed->explanation()));
-        QVERIFY(!failed->explanation().contains(notReason));
+        QVERIFY(failed->message().contains("数据库仍使用原来的密钥"));
+        QVERIFY2(failed->message().contains(reason), qPrintable(failed->message()));
+        QVERIFY(!failed->message().contains(notReason));
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
         QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
@@ -310,8 +310,8 @@ private slots:
         other.reset();
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Busy);
-        QVERIFY(failed->explanation().contains("其他程序使用"));
-        QVERIFY(!failed->explanation().contains("替换数据库文件"));
+        QVERIFY(failed->message().contains("其他程序使用"));
+        QVERIFY(!failed->message().contains("替换数据库文件"));
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
         QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
@@ -332,7 +332,7 @@ private slots:
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Lost);
-        QVERIFY(failed->explanation().contains(QDir::toNativeSeparators(fixture.folder() + "/backup.db")));
+        QVERIFY(failed->message().contains(QDir::toNativeSeparators(fixture.folder() + "/backup.db")));
     }
 
     void unlockAttempts_data()

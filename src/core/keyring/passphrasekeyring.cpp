@@ -56,14 +56,14 @@ QString PassphraseKeyring::entryName(const QString &databasePath)
     return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
 }
 
-void PassphraseKeyring::answerLater(Callback done, Result result)
-{
-    QMetaObject::invokeMethod(
-        this, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
-}
-
 void PassphraseKeyring::start(QKeychain::Job *job, const QString &databasePath, Callback done)
 {
+    if (!available()) {
+        delete job;
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done({Status::Unavailable, {}, {}}); }, Qt::QueuedConnection);
+        return;
+    }
     job->setAutoDelete(true);
     // Never a plain settings file instead of the keyring.
     job->setInsecureFallback(false);
@@ -75,15 +75,11 @@ void PassphraseKeyring::start(QKeychain::Job *job, const QString &databasePath, 
 
 void PassphraseKeyring::read(const QString &databasePath, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     start(new QKeychain::ReadPasswordJob(QLatin1String(kService)), databasePath, std::move(done));
 }
 
 void PassphraseKeyring::write(const QString &databasePath, const QString &passphrase, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     auto *job = new QKeychain::WritePasswordJob(QLatin1String(kService));
     job->setTextData(passphrase);
     start(job, databasePath, std::move(done));
@@ -91,8 +87,6 @@ void PassphraseKeyring::write(const QString &databasePath, const QString &passph
 
 void PassphraseKeyring::forget(const QString &databasePath, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     start(new QKeychain::DeletePasswordJob(QLatin1String(kService)), databasePath, std::move(done));
 }
 

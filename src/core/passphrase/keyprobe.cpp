@@ -13,11 +13,6 @@ namespace KeyProbe {
 
 namespace {
 
-Result unusable(const QString &message)
-{
-    return {Verdict::Unusable, message};
-}
-
 bool isPlainSqliteFile(const QString &path)
 {
     QFile file(path);
@@ -30,7 +25,7 @@ using DatabaseMessages::OpenProblem;
 Result refused(const QString &path, OpenProblem problem, int engineCode = 0, const QString &library = {},
                const QString &engineText = {})
 {
-    return unusable(DatabaseMessages::cannotOpen(path, problem, engineCode, library, engineText));
+    return {Verdict::Unusable, DatabaseMessages::cannotOpen(path, problem, engineCode, library, engineText)};
 }
 
 // The first statement of any connection: where a wrong key shows.

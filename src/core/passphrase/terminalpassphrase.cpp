@@ -21,7 +21,6 @@ constexpr std::array kRestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 int g_terminal = -1;
 struct termios g_saved;
 std::array<struct sigaction, kRestoringSignals.size()> g_previous;
-std::array<bool, kRestoringSignals.size()> g_installed{};
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void restoreAndResignal(int signal)
@@ -55,8 +54,7 @@ public:
         // can end when the program survives the signal.
         for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
             ::sigaction(kRestoringSignals[i], nullptr, &g_previous[i]);
-            g_installed[i] = g_previous[i].sa_handler != SIG_IGN;
-            if (g_installed[i])
+            if (g_previous[i].sa_handler != SIG_IGN)
                 ::sigaction(kRestoringSignals[i], &action, nullptr);
         }
         struct termios quiet = g_saved;
@@ -67,10 +65,9 @@ public:
     {
         if (g_terminal != m_fd)
             return;
-        for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-            if (g_installed[i])
-                ::sigaction(kRestoringSignals[i], &g_previous[i], nullptr);
-        }
+        // An ignored signal gets back what it had: nothing changes for it.
+        for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
+            ::sigaction(kRestoringSignals[i], &g_previous[i], nullptr);
         if (!g_interrupted)
             ::tcsetattr(m_fd, TCSAFLUSH, &g_saved);
         g_terminal = -1;

@@ -1,13 +1,11 @@
 #include "core/settings/initialenvironment.h"
 
+#include <QFile>
 #include <QList>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -29,15 +27,10 @@ struct Block {
 // /proc/self/stat. Empty when that cannot be read.
 Block startupBlock()
 {
-    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    QFile file(QStringLiteral("/proc/self/stat"));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray stat;
-    char chunk[512];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
-        stat.append(chunk, n);
-    ::close(fd);
+    const QByteArray stat = file.readAll();
     // The program's name (field 2) is in parentheses and may hold blanks;
     // field 3 comes after the last ')'.
     const qsizetype nameEnd = stat.lastIndexOf(')');
