@@ -32,20 +32,6 @@ int spotCount(Connection &connection)
     return firstValue(connection, QStringLiteral("select count(*) from fish")).toInt();
 }
 
-// The count and the copy are taken in one read transaction: no other
-// program's change can fall between them, and the engine's copy, which
-// would start over after each such change, runs to its end. A writer waits
-// for it meanwhile, as for any reader.
-int copyInOneRead(Connection &directory, Connection &copy)
-{
-    std::optional<Transaction> read; // rolled back: it only reads
-    if (!directory.inTransaction())
-        read.emplace(directory);
-    const int spots = spotCount(directory);
-    directory.copyInto(copy);
-    return spots;
-}
-
 } // namespace
 
 int checkedSpotCount(const QString &databasePath, const QString &key)
@@ -75,7 +61,15 @@ int copyTo(Connection &directory, const QString &target)
             ConnectionSettings settings = directoryConnectionSettings(temporary, key);
             settings.createIfMissing = true;
             Connection copy(settings);
-            spotsHere = copyInOneRead(directory, copy);
+            // The count and the copy are taken in one read transaction: no
+            // other program's change can fall between them, and the engine's
+            // copy, which would start over after each such change, runs to
+            // its end. A writer waits for it meanwhile, as for any reader.
+            std::optional<Transaction> read; // rolled back: it only reads
+            if (!directory.inTransaction())
+                read.emplace(directory);
+            spotsHere = spotCount(directory);
+            directory.copyInto(copy);
         }
         if (afterCopyHook)
             afterCopyHook(temporary);

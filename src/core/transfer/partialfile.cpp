@@ -1,7 +1,6 @@
 #include "core/transfer/partialfile.h"
 
 #include "core/database/databaseerror.h"
-#include "core/transfer/transfertarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +31,27 @@ const QString kJournalSuffix = QStringLiteral("-journal");
 // The target's name is there for whoever lists the folder; cut so that the
 // temporary name (and its journal's) stays within what file systems allow.
 constexpr int kShownNameCharacters = 64;
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+// Where writing to `path` lands: the path made absolute and, when it names a
+// symbolic link, the file the link leads to, through any chain of links.
+QString resolved(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), link.data(), PATH_MAX);
+        if (length <= 0) // no symbolic link
+            break;
+        link.truncate(length);
+        const QString next = QFile::decodeName(link);
+        // A relative link is read from the folder the link lies in.
+        current = QDir::isAbsolutePath(next) ? next : current.left(current.lastIndexOf(u'/') + 1) + next;
+    }
+    return current;
+}
 
 // The system refused: errno says why.
 DatabaseError systemRefused(const QString &shownPath)
@@ -133,7 +153,7 @@ void PartialFile::removeLeftovers(const QString &folder)
 }
 
 PartialFile::PartialFile(const QString &target, Access access)
-    : m_shownTarget(target), m_target(TransferTarget::resolved(target))
+    : m_shownTarget(target), m_target(resolved(target))
 {
     const QFileInfo info(m_target);
     removeLeftovers(info.absolutePath());

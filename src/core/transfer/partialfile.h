@@ -10,8 +10,9 @@
 // moved into place, it is removed when this goes, with any journal the engine
 // left beside it, so a cancelled or failed write leaves nothing behind.
 //
-// A target that is a symbolic link is written through: the file the link
-// leads to is replaced and the link stays (TransferTarget::resolved).
+// A target that is a symbolic link is written through, as editors do: the
+// file the link leads to (through any chain of links, relative ones taken
+// from the link's folder) is replaced and the link stays.
 //
 // While this lives it holds a lock on its temporary file, so that a file of
 // the same kind that nobody holds can be told for what it is: left behind by
