@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -93,25 +94,19 @@ void PassphraseKeyring::forget(const QString &databasePath, Callback done)
 PassphraseKeyring::Result PassphraseKeyring::wait(const std::function<void(Callback)> &start, int timeoutMs)
 {
     // Shared with the callback, which may come after this has given up.
-    struct Waiting {
-        std::optional<Result> result;
-        QEventLoop *loop = nullptr;
-    };
-    auto waiting = std::make_shared<Waiting>();
+    const auto answer = std::make_shared<std::optional<Result>>();
     QEventLoop loop;
-    waiting->loop = &loop;
-    start([waiting](const Result &result) {
-        waiting->result = result;
-        if (waiting->loop)
-            waiting->loop->quit();
+    start([answer, waiting = QPointer<QEventLoop>(&loop)](const Result &result) {
+        *answer = result;
+        if (waiting)
+            waiting->quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!waiting->result)
+    if (!*answer)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    waiting->loop = nullptr;
-    if (!waiting->result)
+    if (!*answer)
         return {Status::Failed, {}, QStringLiteral("The keyring did not answer.")};
-    return *waiting->result;
+    return **answer;
 }
 
 PassphraseKeyring::Result PassphraseKeyring::readAndWait(const QString &databasePath, int timeoutMs)

@@ -113,7 +113,6 @@ int DirectoryRekey::run()
             throw;
         throw Failed(Outcome::NotStarted, error.message(), {});
     }
-    std::optional<QString> reason;
     try {
         rekeyOn(holder, m_newKey);
         if (m_afterRekey)
@@ -124,10 +123,9 @@ int DirectoryRekey::run()
                                     .arg(spotsAfter)
                                     .arg(spotsBefore));
     } catch (const std::exception &error) {
-        reason = QString::fromUtf8(error.what());
+        const QString reason = QString::fromUtf8(error.what());
+        throw Failed(restoreOldKey(), reason, m_backupPath);
     }
-    if (reason)
-        throw Failed(restoreOldKey(), *reason, m_backupPath);
 
     // A file with a key of the user's own is theirs alone to open (where
     // that cannot be said, nothing else changes).
@@ -237,32 +235,27 @@ DirectoryRekey::Failed::Failed(Outcome outcome, const QString &reason, QString b
 
 QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, const QString &backupPath)
 {
-    QString text;
+    // Once the file was touched, the user is told where the back-up is.
+    const auto withBackup = [&](const QString &text) {
+        return text.arg(reason) + QStringLiteral("\n修改前的备份在：%1").arg(QDir::toNativeSeparators(backupPath));
+    };
     switch (outcome) {
     case Outcome::CurrentKeyWrong:
         return QStringLiteral("当前密钥不正确，密钥没有修改。");
     case Outcome::NotStarted:
         return QStringLiteral("密钥没有修改，数据库保持原样：%1").arg(reason);
     case Outcome::Unchanged:
-        text = QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1").arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1"));
     case Outcome::KeyRestored:
-        text = QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1").arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1"));
     case Outcome::RestoredFromBackup:
-        text = QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1"));
     case Outcome::Busy:
-        text = QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
-                              "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
+                                         "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。"));
     case Outcome::Lost:
-        text = QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
-                              "请用它替换数据库文件。")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
+                                         "请用它替换数据库文件。"));
     }
-    return text + QStringLiteral("\n修改前的备份在：%1").arg(QDir::toNativeSeparators(backupPath));
+    return {};
 }

@@ -65,7 +65,6 @@ public:
     {
         if (g_terminal != m_fd)
             return;
-        // An ignored signal gets back what it had: nothing changes for it.
         for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
             ::sigaction(kRestoringSignals[i], &g_previous[i], nullptr);
         if (!g_interrupted)

@@ -4,7 +4,6 @@
 #include "core/settings/initialenvironment.h"
 
 #include <QDir>
-#include <QtGlobal>
 
 #include <optional>
 

@@ -230,23 +230,16 @@ bool PartialFile::moveIntoPlaceUnlessTaken()
     finish();
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        m_moved = true;
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    // A file system without it still refuses to link over an existing name.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        throw systemRefused(m_shownTarget);
-#endif
-    if (::link(from.constData(), to.constData()) == 0) {
+    bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    // A file system without RENAME_NOREPLACE still refuses to link over an
+    // existing name.
+    const bool unsupported = !moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+    if (unsupported && ::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
-        m_moved = true;
-        return true;
+        moved = true;
     }
-    if (errno == EEXIST)
-        return false;
-    throw systemRefused(m_shownTarget);
+    if (!moved && errno != EEXIST)
+        throw systemRefused(m_shownTarget);
+    m_moved = moved;
+    return moved;
 }

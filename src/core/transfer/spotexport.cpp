@@ -73,14 +73,6 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
     return rows;
 }
 
-QList<QByteArray> titles()
-{
-    QList<QByteArray> titles;
-    for (int c = 0; c < kColumns; ++c)
-        titles.append(importFieldTitle(ImportField(c)).toUtf8());
-    return titles;
-}
-
 void writeCsv(Connection &connection, const ListRequest &list, const QString &path, const Progress &progress,
               Result &result)
 {
@@ -93,8 +85,10 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
         if (block.size() >= kBlock)
             temporary.write(std::exchange(block, {}));
     };
-    const QList<QByteArray> names = titles();
-    put(CsvText::line(QList<QByteArrayView>(names.begin(), names.end())));
+    QList<QByteArray> titles;
+    for (int c = 0; c < kColumns; ++c)
+        titles.append(importFieldTitle(ImportField(c)).toUtf8());
+    put(CsvText::line(QList<QByteArrayView>(titles.begin(), titles.end())));
     result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
         put(CsvText::line(cells));
     });
@@ -115,10 +109,9 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
 {
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
-    const QList<QByteArray> names = titles();
     for (int c = 0; c < kColumns; ++c) {
         const int pixels = c < kGridColumns ? kSpotColumns[c].width : 200;
-        book.addColumn(c, pixels / 7.0, QString::fromUtf8(names[c]));
+        book.addColumn(c, pixels / 7.0, importFieldTitle(ImportField(c)));
     }
     book.freezeTitleRow();
     int row = 0;
