@@ -27,15 +27,6 @@ constexpr int kBusyWaitMs = 5000;
 
 using Outcome = DirectoryRekey::Failed::Outcome;
 
-// Beside the file: fidb-before-rekey-2026-12-14-174512.db.
-QString backupPathBeside(const QString &databasePath, const QDateTime &when)
-{
-    const QFileInfo file(databasePath);
-    return file.absoluteDir().filePath(QStringLiteral("%1-before-rekey-%2.db")
-                                           .arg(file.completeBaseName(),
-                                                when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
-}
-
 // Empty when the disk beside the file has room for a journal as large as the
 // file, which rewriting every page of it needs; else why not, as a clause
 // ("磁盘已满，……"). The room is tried by reserving it in an unnamed file in
@@ -67,9 +58,11 @@ std::optional<QString> journalRoomShortage(const QString &databasePath)
 DirectoryRekey::DirectoryRekey(QString databasePath, QString currentKey, QString newKey)
     : m_path(QFileInfo(databasePath).absoluteFilePath()),
       m_currentKey(std::move(currentKey)),
-      m_newKey(std::move(newKey)),
-      m_backupPath(backupPathBeside(m_path, QDateTime::currentDateTime()))
+      m_newKey(std::move(newKey))
 {
+    const QFileInfo file(m_path);
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    m_backupPath = file.dir().filePath(QStringLiteral("%1-before-rekey-%2.db").arg(file.completeBaseName(), when));
 }
 
 int DirectoryRekey::run()

@@ -21,10 +21,9 @@ bool isPlainSqliteFile(const QString &path)
 
 using DatabaseMessages::OpenProblem;
 
-Result refused(const QString &path, OpenProblem problem, int engineCode = 0, const QString &library = {},
-               const QString &engineText = {})
+Result refused(const QString &path, OpenProblem problem, const QString &library = {}, const QString &engineText = {})
 {
-    return {Verdict::Unusable, DatabaseMessages::cannotOpen(path, problem, engineCode, library, engineText)};
+    return {Verdict::Unusable, DatabaseMessages::cannotOpen(path, problem, 0, library, engineText)};
 }
 
 // The engine refused with `code`: another program holds the file's lock, or
@@ -65,10 +64,10 @@ Result check(const QString &databasePath, const QString &key)
     try {
         api = SqliteApi::load(library);
     } catch (const DatabaseError &error) {
-        return refused(path, OpenProblem::NoEngine, 0, library, error.message());
+        return refused(path, OpenProblem::NoEngine, library, error.message());
     }
     if (!api->key)
-        return refused(path, OpenProblem::EngineWithoutEncryption, 0, library);
+        return refused(path, OpenProblem::EngineWithoutEncryption, library);
 
     if (!QFileInfo(path).isFile())
         return refused(path, OpenProblem::Missing);

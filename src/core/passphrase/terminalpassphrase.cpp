@@ -1,6 +1,7 @@
 #include "core/passphrase/terminalpassphrase.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <array>
 #include <cerrno>
@@ -95,12 +96,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Overwritten before it is freed: the line held the passphrase.
-struct WipedBuffer {
-    QByteArray bytes;
-    ~WipedBuffer() { bytes.fill('\0'); }
-};
-
 } // namespace
 
 Result askOn(int fd, const QString &prompt)
@@ -110,8 +105,10 @@ Result askOn(int fd, const QString &prompt)
     if (!writeAll(fd, prompt.toLocal8Bit()))
         return {Status::Failed, {}};
 
-    WipedBuffer line;
-    line.bytes.reserve(kMaxBytes);
+    QByteArray line;
+    line.reserve(kMaxBytes);
+    // Overwritten before it is freed: the line held the passphrase.
+    const auto wipe = qScopeGuard([&] { line.fill('\0'); });
     bool ended = false;
     {
         const QuietTerminal quiet(fd);
@@ -127,22 +124,22 @@ Result askOn(int fd, const QString &prompt)
             if (n < 0)
                 return {Status::Failed, {}};
             if (n == 0) {
-                ended = line.bytes.isEmpty();
+                ended = line.isEmpty();
                 break;
             }
             if (c == '\n')
                 break;
-            if (line.bytes.size() < kMaxBytes)
-                line.bytes.append(c);
+            if (line.size() < kMaxBytes)
+                line.append(c);
         }
     }
     // The Enter key the user pressed was not echoed either.
     writeAll(fd, "\n");
     if (ended)
         return {Status::EndOfInput, {}};
-    if (line.bytes.endsWith('\r'))
-        line.bytes.chop(1);
-    return {Status::Read, QString::fromLocal8Bit(line.bytes)};
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return {Status::Read, QString::fromLocal8Bit(line)};
 }
 
 Result ask(const QString &prompt)

@@ -48,10 +48,9 @@ QString playerAddress(const QString &channelTitle, const QString &streamPath)
 {
     const QByteArray once = QUrl::toPercentEncoding(channelTitle);
     const QByteArray twice = QUrl::toPercentEncoding(QString::fromLatin1(once));
-    return QLatin1String(Deployment::kPlayerHost) + QLatin1String("/live/NetTvPlayerP2P_new.html")
-        + QLatin1String("?mt=") + QLatin1String(twice) + QLatin1String("&p2p=2")
-        + QLatin1String("&p2purl=") + QLatin1String(Deployment::kStreamHost) + streamPath
-        + QLatin1String("&h=undefined");
+    return QStringLiteral("%1/live/NetTvPlayerP2P_new.html?mt=%2&p2p=2&p2purl=%3%4&h=undefined")
+        .arg(QLatin1String(Deployment::kPlayerHost), QLatin1String(twice), QLatin1String(Deployment::kStreamHost),
+             streamPath);
 }
 
 QString mapAddress(const QString &place, const QString &addressTemplate)

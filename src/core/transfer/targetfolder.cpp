@@ -26,12 +26,11 @@ bool isUsable(const QString &folder, const QString &dataFolder)
 
 QString start(const QString &dataFolder)
 {
-    const QString last = QSettings().value(kLastFolderKey).toString();
-    if (isUsable(last, dataFolder))
-        return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (isUsable(documents, dataFolder))
-        return documents;
+    for (const QString &folder : {QSettings().value(kLastFolderKey).toString(),
+                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (isUsable(folder, dataFolder))
+            return folder;
+    }
     return QDir::homePath();
 }
 
