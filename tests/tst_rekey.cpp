@@ -3,7 +3,7 @@
 #include "core/passphrase/directoryrekey.h"
 #include "core/passphrase/keyprobe.h"
 #include "core/passphrase/unlockattempts.h"
-#include "core/transfer/directorycheck.h"
+#include "core/transfer/directorybackup.h"
 #include "support/fixture.h"
 #include "support/coretest.h"
 #include "support/filesizelimit.h"
@@ -119,7 +119,7 @@ private slots:
 
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
         QCOMPARE(verdict(path, kTestKey), Verdict::WrongKey);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
         QCOMPARE(mode(path), 0600);
         // The back-up opens with the old key: gone once the change is done.
         QVERIFY(!QFileInfo::exists(rekey.backupPath()));
@@ -139,7 +139,7 @@ private slots:
         rekey.setBackupPath(fixture.folder() + "/kept.db");
         rekey.setKeepBackup(true);
         QCOMPARE(rekey.run(), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
         QCOMPARE(mode(fixture.folder() + "/kept.db"), 0600);
     }
 
@@ -169,8 +169,8 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(int(failed->outcome()), outcome);
         QVERIFY(failed->backupPath().isEmpty());
-        QVERIFY(!failed->explanation().contains("备份在"));
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
+        QVERIFY(!failed->message().contains("备份在"));
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
         QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
     }
 
@@ -213,10 +213,10 @@ private slots:
 
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
         QCOMPARE(verdict(path, kNewKey), Verdict::WrongKey);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), spots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), spots);
         QCOMPARE(failed->backupPath(), rekey.backupPath());
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
-        QVERIFY(failed->explanation().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QVERIFY(failed->message().contains("修改前的备份在：" + QDir::toNativeSeparators(rekey.backupPath())));
         QVERIFY(!QFileInfo::exists(path + "-journal"));
     }
 
@@ -241,10 +241,10 @@ private slots:
         });
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
         QVERIFY(hookRan);
-        QVERIFY2(!failed, failed ? qPrintable(failed->explanation()) : "");
+        QVERIFY2(!failed, failed ? qPrintable(failed->message()) : "");
         QVERIFY(writerFailure);
         QVERIFY(writerFailure->contains("其他程序使用"));
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
     }
 
     // The engine's re-key changes nothing and keeps its reason to itself:
@@ -285,12 +285,12 @@ private slots:
         reader.rollback();
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Unchanged);
-        QVERIFY(failed->explanation().contains("数据库仍使用原来的密钥"));
-        QVERIFY2(failed->explanation().contains(reason), qPrintable(failed->explanation()));
-        QVERIFY(!failed->explanation().contains(notReason));
+        QVERIFY(failed->message().contains("数据库仍使用原来的密钥"));
+        QVERIFY2(failed->message().contains(reason), qPrintable(failed->message()));
+        QVERIFY(!failed->message().contains(notReason));
         QCOMPARE(verdict(path, kTestKey), Verdict::Opens);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kTestKey), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 
     // Another program holds the file when the check fails: the file is
@@ -310,11 +310,11 @@ private slots:
         other.reset();
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Busy);
-        QVERIFY(failed->explanation().contains("其他程序使用"));
-        QVERIFY(!failed->explanation().contains("替换数据库文件"));
+        QVERIFY(failed->message().contains("其他程序使用"));
+        QVERIFY(!failed->message().contains("替换数据库文件"));
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(path, kNewKey), kSpots);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(failed->backupPath(), kTestKey), kSpots);
     }
 
     void whenNothingCanBeRestoredTheUserIsSentToTheBackup()
@@ -332,7 +332,7 @@ private slots:
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);
         QVERIFY(failed);
         QCOMPARE(failed->outcome(), Outcome::Lost);
-        QVERIFY(failed->explanation().contains(QDir::toNativeSeparators(fixture.folder() + "/backup.db")));
+        QVERIFY(failed->message().contains(QDir::toNativeSeparators(fixture.folder() + "/backup.db")));
     }
 
     void unlockAttempts_data()

@@ -11,7 +11,6 @@
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/transfer/directorybackup.h"
-#include "core/transfer/directorycheck.h"
 #include "support/coretest.h"
 #include "support/filesizelimit.h"
 #include "support/fixture.h"
@@ -206,7 +205,7 @@ private slots:
         writer.join();
         QCOMPARE(failure, QString());
         QCOMPARE(spots, 5000);
-        QCOMPARE(DirectoryCheck::checkedSpotCount(copy, kTestKey), 5000);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(copy, kTestKey), 5000);
         QCOMPARE(fixture.column(QStringLiteral("select count(*) from fish")), QString::number(5000 + int(committed)));
     }
 

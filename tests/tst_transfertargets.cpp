@@ -5,7 +5,6 @@
 #include "core/database/listrequest.h"
 #include "core/directory/spotlist.h"
 #include "core/transfer/directorybackup.h"
-#include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/spotexport.h"
 #include "core/transfer/transfertarget.h"
@@ -372,7 +371,7 @@ private slots:
                     "CREATE TABLE t (a, b); CREATE INDEX t_a ON t (a); INSERT INTO t VALUES (1, 2), (3, 4);"));
             QCOMPARE(DirectoryBackup::copyTo(session.connection, copy), 2);
         }
-        QCOMPARE(DirectoryCheck::checkedSpotCount(copy, kTestKey), 2);
+        QCOMPARE(DirectoryBackup::checkedSpotCount(copy, kTestKey), 2);
         QString key = kTestKey;
         if (fault == QLatin1String("index")) {
             // The index now claims to hold another column than it does.
@@ -391,7 +390,7 @@ private slots:
             QVERIFY(file.resize(file.size() - 4096));
         }
         try {
-            const int spots = DirectoryCheck::checkedSpotCount(copy, key);
+            const int spots = DirectoryBackup::checkedSpotCount(copy, key);
             QFAIL(qPrintable(QStringLiteral("a bad copy passed its check with %1 spots").arg(spots)));
         } catch (const DatabaseError &error) {
             QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
@@ -438,8 +437,8 @@ private slots:
             Connection directory(directoryConnectionSettings(fixture.databasePath(), key));
             QCOMPARE(DirectoryBackup::copyTo(directory, target), 2);
         }
-        QCOMPARE(DirectoryCheck::checkedSpotCount(target, key), 2);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryCheck::checkedSpotCount(target, otherKey));
+        QCOMPARE(DirectoryBackup::checkedSpotCount(target, key), 2);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryBackup::checkedSpotCount(target, otherKey));
     }
 
     void makingATemporaryFileSweepsItsFolder()

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -56,14 +57,14 @@ QString PassphraseKeyring::entryName(const QString &databasePath)
     return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
 }
 
-void PassphraseKeyring::answerLater(Callback done, Result result)
-{
-    QMetaObject::invokeMethod(
-        this, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
-}
-
 void PassphraseKeyring::start(QKeychain::Job *job, const QString &databasePath, Callback done)
 {
+    if (!available()) {
+        delete job;
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done({Status::Unavailable, {}, {}}); }, Qt::QueuedConnection);
+        return;
+    }
     job->setAutoDelete(true);
     // Never a plain settings file instead of the keyring.
     job->setInsecureFallback(false);
@@ -75,15 +76,11 @@ void PassphraseKeyring::start(QKeychain::Job *job, const QString &databasePath, 
 
 void PassphraseKeyring::read(const QString &databasePath, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     start(new QKeychain::ReadPasswordJob(QLatin1String(kService)), databasePath, std::move(done));
 }
 
 void PassphraseKeyring::write(const QString &databasePath, const QString &passphrase, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     auto *job = new QKeychain::WritePasswordJob(QLatin1String(kService));
     job->setTextData(passphrase);
     start(job, databasePath, std::move(done));
@@ -91,33 +88,25 @@ void PassphraseKeyring::write(const QString &databasePath, const QString &passph
 
 void PassphraseKeyring::forget(const QString &databasePath, Callback done)
 {
-    if (!available())
-        return answerLater(std::move(done), {Status::Unavailable, {}, {}});
     start(new QKeychain::DeletePasswordJob(QLatin1String(kService)), databasePath, std::move(done));
 }
 
 PassphraseKeyring::Result PassphraseKeyring::wait(const std::function<void(Callback)> &start, int timeoutMs)
 {
     // Shared with the callback, which may come after this has given up.
-    struct Waiting {
-        std::optional<Result> result;
-        QEventLoop *loop = nullptr;
-    };
-    auto waiting = std::make_shared<Waiting>();
+    const auto answer = std::make_shared<std::optional<Result>>();
     QEventLoop loop;
-    waiting->loop = &loop;
-    start([waiting](const Result &result) {
-        waiting->result = result;
-        if (waiting->loop)
-            waiting->loop->quit();
+    start([answer, waiting = QPointer<QEventLoop>(&loop)](const Result &result) {
+        *answer = result;
+        if (waiting)
+            waiting->quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!waiting->result)
+    if (!*answer)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    waiting->loop = nullptr;
-    if (!waiting->result)
+    if (!*answer)
         return {Status::Failed, {}, QStringLiteral("The keyring did not answer.")};
-    return *waiting->result;
+    return **answer;
 }
 
 PassphraseKeyring::Result PassphraseKeyring::readAndWait(const QString &databasePath, int timeoutMs)

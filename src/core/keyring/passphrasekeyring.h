@@ -67,7 +67,7 @@ public:
     Result forgetAndWait(const QString &databasePath, int timeoutMs = kWaitMs);
 
 private:
+    // Answers Unavailable, later, when no keyring runs.
     void start(QKeychain::Job *job, const QString &databasePath, Callback done);
-    void answerLater(Callback done, Result result);
     Result wait(const std::function<void(Callback)> &start, int timeoutMs);
 };

@@ -2,10 +2,8 @@
 
 #include "core/database/connection.h"
 #include "core/directory/directorydatabase.h"
-#include "core/passphrase/journalroom.h"
 #include "core/passphrase/keyprobe.h"
 #include "core/transfer/directorybackup.h"
-#include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 
 #include <QDateTime>
@@ -13,9 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStorageInfo>
 
+#include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -26,31 +27,30 @@ constexpr int kBusyWaitMs = 5000;
 
 using Outcome = DirectoryRekey::Failed::Outcome;
 
-QString shown(const QString &path)
+// Empty when the disk beside the file has room for a journal as large as the
+// file, which rewriting every page of it needs; else why not, as a clause
+// ("磁盘已满，……"). The room is tried by reserving it in an unnamed file in
+// the same folder, which leaves nothing behind; where the file system cannot
+// tell that way, by the space it says is free.
+std::optional<QString> journalRoomShortage(const QString &databasePath)
 {
-    return QDir::toNativeSeparators(path);
-}
-
-// Copies `from` over the empty file `to` and makes sure it is on the disk
-// before the caller renames it into place.
-void copyDurably(const QString &from, const QString &to)
-{
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("无法读取“%1”").arg(shown(from)));
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
-    constexpr qint64 kChunk = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kChunk);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw DatabaseError(QStringLiteral("无法读取“%1”").arg(shown(from)));
-        if (target.write(chunk) != chunk.size())
-            throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
+    const QFileInfo file(databasePath);
+    // Every page with a few bytes each, after a header of up to a sector.
+    const qint64 needed = file.size() + file.size() / 64 + 64 * 1024;
+    int refusal = -1;
+    const int fd = ::open(QFile::encodeName(file.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        refusal = ::posix_fallocate(fd, 0, off_t(needed));
+        ::close(fd);
     }
-    if (!target.flush() || ::fsync(target.handle()) != 0)
-        throw DatabaseError(QStringLiteral("无法写入“%1”").arg(shown(to)));
+    if (refusal == 0)
+        return std::nullopt;
+    // A limit on how large a file may grow (EFBIG) leaves no room all the same.
+    const QStorageInfo disk(file.absolutePath());
+    if (refusal == ENOSPC || refusal == EDQUOT || refusal == EFBIG
+        || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed))
+        return QStringLiteral("磁盘已满，修改密钥时需要约 %1 MB 的空余空间").arg((needed + (1 << 20) - 1) >> 20);
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,17 +58,11 @@ void copyDurably(const QString &from, const QString &to)
 DirectoryRekey::DirectoryRekey(QString databasePath, QString currentKey, QString newKey)
     : m_path(QFileInfo(databasePath).absoluteFilePath()),
       m_currentKey(std::move(currentKey)),
-      m_newKey(std::move(newKey)),
-      m_backupPath(defaultBackupPath(m_path, QDateTime::currentDateTime()))
+      m_newKey(std::move(newKey))
 {
-}
-
-QString DirectoryRekey::defaultBackupPath(const QString &databasePath, const QDateTime &when)
-{
-    const QFileInfo file(databasePath);
-    return file.absoluteDir().filePath(QStringLiteral("%1-before-rekey-%2.db")
-                                           .arg(file.completeBaseName(),
-                                                when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    const QFileInfo file(m_path);
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    m_backupPath = file.dir().filePath(QStringLiteral("%1-before-rekey-%2.db").arg(file.completeBaseName(), when));
 }
 
 int DirectoryRekey::run()
@@ -112,23 +106,19 @@ int DirectoryRekey::run()
             throw;
         throw Failed(Outcome::NotStarted, error.message(), {});
     }
-    std::optional<QString> reason;
     try {
         rekeyOn(holder, m_newKey);
         if (m_afterRekey)
             m_afterRekey();
-        const int spotsAfter = DirectoryCheck::checkedSpotCount(m_path, m_newKey);
+        const int spotsAfter = DirectoryBackup::checkedSpotCount(m_path, m_newKey);
         if (spotsAfter != spotsBefore)
             throw DatabaseError(QStringLiteral("换了密钥的文件中有 %1 处钓场，而原来有 %2 处。")
                                     .arg(spotsAfter)
                                     .arg(spotsBefore));
-    } catch (const DatabaseError &error) {
-        reason = error.message();
     } catch (const std::exception &error) {
-        reason = QString::fromUtf8(error.what());
+        const QString reason = QString::fromUtf8(error.what());
+        throw Failed(restoreOldKey(), reason, m_backupPath);
     }
-    if (reason)
-        throw Failed(restoreOldKey(), *reason, m_backupPath);
 
     // A file with a key of the user's own is theirs alone to open (where
     // that cannot be said, nothing else changes).
@@ -158,16 +148,10 @@ void DirectoryRekey::rekeyOn(Connection &connection, const QString &to)
     // keeps its reason to itself: a full disk is told by the room left for
     // the re-key's journal, anything else is most likely another reader.
     if (KeyProbe::check(m_path, to).verdict != KeyProbe::Verdict::Opens) {
-        if (const std::optional<QString> shortage = JournalRoom::shortage(m_path))
+        if (const std::optional<QString> shortage = journalRoomShortage(m_path))
             throw DatabaseError(QStringLiteral("数据库引擎没有修改密钥：%1。").arg(*shortage));
         throw DatabaseError(QStringLiteral("数据库引擎没有修改密钥，可能有其他程序正在读取这个文件。"));
     }
-}
-
-void DirectoryRekey::rekeyInPlace(const QString &from, const QString &to)
-{
-    Connection connection(directoryConnectionSettings(m_path, from));
-    rekeyOn(connection, to);
 }
 
 bool DirectoryRekey::opensIntactWith(const QString &key) const
@@ -175,20 +159,11 @@ bool DirectoryRekey::opensIntactWith(const QString &key) const
     try {
         if (KeyProbe::check(m_path, key).verdict != KeyProbe::Verdict::Opens)
             return false;
-        DirectoryCheck::checkedSpotCount(m_path, key);
+        DirectoryBackup::checkedSpotCount(m_path, key);
         return true;
     } catch (const DatabaseError &) {
         return false;
     }
-}
-
-bool DirectoryRekey::isBusy() const
-{
-    for (const QString &key : {m_currentKey, m_newKey}) {
-        if (KeyProbe::check(m_path, key).verdict == KeyProbe::Verdict::Busy)
-            return true;
-    }
-    return false;
 }
 
 // The back-up goes in place only when the file itself cannot be had under
@@ -200,7 +175,8 @@ DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey()
         return Outcome::Unchanged;
     try {
         if (KeyProbe::check(m_path, m_newKey).verdict == KeyProbe::Verdict::Opens) {
-            rekeyInPlace(m_newKey, m_currentKey);
+            Connection connection(directoryConnectionSettings(m_path, m_newKey));
+            rekeyOn(connection, m_currentKey);
             if (opensIntactWith(m_currentKey))
                 return Outcome::KeyRestored;
         }
@@ -209,8 +185,10 @@ DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey()
     }
     // A file merely held by another program is no broken file: the back-up
     // never goes over it.
-    if (isBusy())
-        return Outcome::Busy;
+    for (const QString &key : {m_currentKey, m_newKey}) {
+        if (KeyProbe::check(m_path, key).verdict == KeyProbe::Verdict::Busy)
+            return Outcome::Busy;
+    }
     try {
         restoreFromBackup();
         if (opensIntactWith(m_currentKey))
@@ -223,12 +201,20 @@ DirectoryRekey::Failed::Outcome DirectoryRekey::restoreOldKey()
 void DirectoryRekey::restoreFromBackup()
 {
     PartialFile partial(m_path, PartialFile::Access::OwnerOnly);
-    copyDurably(m_backupPath, partial.path());
+    QFile backup(m_backupPath);
+    const auto unreadable = [this] {
+        return DatabaseError(DatabaseError::Kind::Write, m_path, 0, 0, QStringLiteral("修改前的备份无法读取"));
+    };
+    if (!backup.open(QIODevice::ReadOnly))
+        throw unreadable();
+    for (QByteArray chunk; !(chunk = backup.read(1 << 20)).isEmpty();)
+        partial.write(chunk);
+    if (backup.error() != QFileDevice::NoError)
+        throw unreadable();
     // A journal left beside the broken file belongs to it: rolled back onto
     // the copy, it would break the copy too.
-    const QString journal = m_path + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::remove(journal))
-        throw DatabaseError(QStringLiteral("无法删除“%1”").arg(shown(journal)));
+    if (::unlink(QFile::encodeName(m_path + QStringLiteral("-journal")).constData()) != 0 && errno != ENOENT)
+        throw DatabaseError(DatabaseError::Kind::Write, m_path, 0, errno);
     partial.moveIntoPlace();
 }
 
@@ -242,32 +228,27 @@ DirectoryRekey::Failed::Failed(Outcome outcome, const QString &reason, QString b
 
 QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, const QString &backupPath)
 {
-    QString text;
+    // Once the file was touched, the user is told where the back-up is.
+    const auto withBackup = [&](const QString &text) {
+        return text.arg(reason) + QStringLiteral("\n修改前的备份在：%1").arg(QDir::toNativeSeparators(backupPath));
+    };
     switch (outcome) {
     case Outcome::CurrentKeyWrong:
         return QStringLiteral("当前密钥不正确，密钥没有修改。");
     case Outcome::NotStarted:
         return QStringLiteral("密钥没有修改，数据库保持原样：%1").arg(reason);
     case Outcome::Unchanged:
-        text = QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1").arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1"));
     case Outcome::KeyRestored:
-        text = QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1").arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1"));
     case Outcome::RestoredFromBackup:
-        text = QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1"));
     case Outcome::Busy:
-        text = QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
-                              "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
+                                         "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。"));
     case Outcome::Lost:
-        text = QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
-                              "请用它替换数据库文件。")
-                   .arg(reason);
-        break;
+        return withBackup(QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
+                                         "请用它替换数据库文件。"));
     }
-    return text + QStringLiteral("\n修改前的备份在：%1").arg(shown(backupPath));
+    return {};
 }

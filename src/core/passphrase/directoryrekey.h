@@ -7,7 +7,6 @@
 #include <functional>
 
 class Connection;
-class QDateTime;
 
 // Changes the key of a directory file, so that from then on only the new key
 // opens it, without ever leaving the file unreadable with the old one:
@@ -47,9 +46,8 @@ class DirectoryRekey {
 public:
     DirectoryRekey(QString databasePath, QString currentKey, QString newKey);
 
-    // Beside the file: fidb-before-rekey-2026-12-14-174512.db.
-    static QString defaultBackupPath(const QString &databasePath, const QDateTime &when);
-    // Where the back-up goes; defaultBackupPath() for the current time unless set.
+    // Where the back-up goes: beside the file, named for the current time
+    // (fidb-before-rekey-2026-12-14-174512.db) unless set.
     void setBackupPath(const QString &path) { m_backupPath = path; }
     const QString &backupPath() const { return m_backupPath; }
     void setKeepBackup(bool keep) { m_keepBackup = keep; }
@@ -84,7 +82,8 @@ public:
             // be looked at: it was left as it was, on one of the two keys.
             Busy,
         };
-        // message() is the explanation below.
+        // message() is what the user is told, in Chinese: what happened,
+        // which key the file has now, and where the back-up is.
         Failed(Outcome outcome, const QString &reason, QString backupPath);
 
         Outcome outcome() const { return m_outcome; }
@@ -92,9 +91,6 @@ public:
         const QString &reason() const { return m_reason; }
         // Empty when no back-up was made.
         const QString &backupPath() const { return m_backupPath; }
-        // What the user is told, in Chinese: what happened, which key the
-        // file has now, and where the back-up is.
-        const QString &explanation() const { return message(); }
 
     private:
         static QString explain(Outcome outcome, const QString &reason, const QString &backupPath);
@@ -108,11 +104,9 @@ private:
     // Re-keys the file open on `connection` (whose key is the file's) and
     // closes it; throws when the file did not take the key.
     void rekeyOn(Connection &connection, const QString &to);
-    void rekeyInPlace(const QString &from, const QString &to);
     Failed::Outcome restoreOldKey();
     void restoreFromBackup();
     bool opensIntactWith(const QString &key) const;
-    bool isBusy() const;
 
     QString m_path;
     QString m_currentKey;

@@ -5,18 +5,12 @@
 #include "core/database/sqliteapi.h"
 #include "core/directory/directorydatabase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace KeyProbe {
 
 namespace {
-
-Result unusable(const QString &message)
-{
-    return {Verdict::Unusable, message};
-}
 
 bool isPlainSqliteFile(const QString &path)
 {
@@ -27,10 +21,17 @@ bool isPlainSqliteFile(const QString &path)
 
 using DatabaseMessages::OpenProblem;
 
-Result refused(const QString &path, OpenProblem problem, int engineCode = 0, const QString &library = {},
-               const QString &engineText = {})
+Result refused(const QString &path, OpenProblem problem, const QString &library = {}, const QString &engineText = {})
 {
-    return unusable(DatabaseMessages::cannotOpen(path, problem, engineCode, library, engineText));
+    return {Verdict::Unusable, DatabaseMessages::cannotOpen(path, problem, 0, library, engineText)};
+}
+
+// The engine refused with `code`: another program holds the file's lock, or
+// something no other key would change.
+Result engineRefused(const QString &path, int code, const QString &engineText)
+{
+    return {DatabaseMessages::isBusy(code) ? Verdict::Busy : Verdict::Unusable,
+            DatabaseMessages::cannotOpen(path, DatabaseMessages::openProblemOf(code), code, {}, engineText)};
 }
 
 // The first statement of any connection: where a wrong key shows.
@@ -46,11 +47,7 @@ Result readSchema(const SqliteApi &api, sqlite3 *db, const QString &path)
         return {Verdict::Opens, {}};
     if ((rc & 0xff) == SQLITE_NOTADB)
         return {Verdict::WrongKey, {}};
-    const int code = api.extended_errcode(db);
-    if (DatabaseMessages::isBusy(code))
-        return {Verdict::Busy,
-                DatabaseMessages::cannotOpen(path, OpenProblem::InUse, code, {}, QString::fromUtf8(api.errmsg(db)))};
-    return refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api.errmsg(db)));
+    return engineRefused(path, api.extended_errcode(db), QString::fromUtf8(api.errmsg(db)));
 }
 
 } // namespace
@@ -67,10 +64,10 @@ Result check(const QString &databasePath, const QString &key)
     try {
         api = SqliteApi::load(library);
     } catch (const DatabaseError &error) {
-        return refused(path, OpenProblem::NoEngine, 0, library, error.message());
+        return refused(path, OpenProblem::NoEngine, library, error.message());
     }
     if (!api->key)
-        return refused(path, OpenProblem::EngineWithoutEncryption, 0, library);
+        return refused(path, OpenProblem::EngineWithoutEncryption, library);
 
     if (!QFileInfo(path).isFile())
         return refused(path, OpenProblem::Missing);
@@ -87,13 +84,12 @@ Result check(const QString &databasePath, const QString &key)
         const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
         if (db)
             api->close_v2(db);
-        return refused(path, DatabaseMessages::openProblemOf(code), code, {}, message);
+        return engineRefused(path, code, message);
     }
     const QByteArray keyBytes = key.toUtf8();
     Result result;
     if (api->key(db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK) {
-        const int code = api->extended_errcode(db);
-        result = refused(path, DatabaseMessages::openProblemOf(code), code, {}, QString::fromUtf8(api->errmsg(db)));
+        result = engineRefused(path, api->extended_errcode(db), QString::fromUtf8(api->errmsg(db)));
     } else {
         api->busy_timeout(db, Connection::kBusyWaitMs);
         result = readSchema(*api, db, path);

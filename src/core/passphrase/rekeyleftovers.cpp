@@ -36,18 +36,12 @@ bool holdsNothingMore(const QString &copyPath, const QStringList &keys, const QS
         ConnectionSettings settings = directoryConnectionSettings(copyPath, key);
         settings.readOnly = true;
         Connection copy(settings);
-        const QSet<qint64> copyIds = spotIds(copy);
-        for (const qint64 id : copyIds) {
-            if (!directoryIds.contains(id))
-                return false;
-        }
-        return true;
+        return directoryIds.contains(spotIds(copy));
     }
     return false;
 }
 
-} // namespace
-
+// The back-ups beside `databasePath`, by name.
 QStringList find(const QString &databasePath)
 {
     const QFileInfo file(databasePath);
@@ -62,6 +56,8 @@ QStringList find(const QString &databasePath)
     }
     return found;
 }
+
+} // namespace
 
 Found sweep(const QString &databasePath, const QString &key, const QStringList &oldKeys)
 {

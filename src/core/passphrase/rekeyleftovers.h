@@ -19,9 +19,6 @@ struct Found {
     QStringList kept;
 };
 
-// The back-ups beside `databasePath`, by name.
-QStringList find(const QString &databasePath);
-
 // Looks at each back-up beside `databasePath`, which opens with `key`; a
 // back-up is opened with the first of `oldKeys` that opens it. Nothing is
 // touched while another program holds the directory's write lock (a change

@@ -1,6 +1,7 @@
 #include "core/passphrase/terminalpassphrase.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <array>
 #include <cerrno>
@@ -21,7 +22,6 @@ constexpr std::array kRestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 int g_terminal = -1;
 struct termios g_saved;
 std::array<struct sigaction, kRestoringSignals.size()> g_previous;
-std::array<bool, kRestoringSignals.size()> g_installed{};
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void restoreAndResignal(int signal)
@@ -55,8 +55,7 @@ public:
         // can end when the program survives the signal.
         for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
             ::sigaction(kRestoringSignals[i], nullptr, &g_previous[i]);
-            g_installed[i] = g_previous[i].sa_handler != SIG_IGN;
-            if (g_installed[i])
+            if (g_previous[i].sa_handler != SIG_IGN)
                 ::sigaction(kRestoringSignals[i], &action, nullptr);
         }
         struct termios quiet = g_saved;
@@ -67,10 +66,8 @@ public:
     {
         if (g_terminal != m_fd)
             return;
-        for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-            if (g_installed[i])
-                ::sigaction(kRestoringSignals[i], &g_previous[i], nullptr);
-        }
+        for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
+            ::sigaction(kRestoringSignals[i], &g_previous[i], nullptr);
         if (!g_interrupted)
             ::tcsetattr(m_fd, TCSAFLUSH, &g_saved);
         g_terminal = -1;
@@ -99,12 +96,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Overwritten before it is freed: the line held the passphrase.
-struct WipedBuffer {
-    QByteArray bytes;
-    ~WipedBuffer() { bytes.fill('\0'); }
-};
-
 } // namespace
 
 Result askOn(int fd, const QString &prompt)
@@ -114,8 +105,10 @@ Result askOn(int fd, const QString &prompt)
     if (!writeAll(fd, prompt.toLocal8Bit()))
         return {Status::Failed, {}};
 
-    WipedBuffer line;
-    line.bytes.reserve(kMaxBytes);
+    QByteArray line;
+    line.reserve(kMaxBytes);
+    // Overwritten before it is freed: the line held the passphrase.
+    const auto wipe = qScopeGuard([&] { line.fill('\0'); });
     bool ended = false;
     {
         const QuietTerminal quiet(fd);
@@ -131,22 +124,22 @@ Result askOn(int fd, const QString &prompt)
             if (n < 0)
                 return {Status::Failed, {}};
             if (n == 0) {
-                ended = line.bytes.isEmpty();
+                ended = line.isEmpty();
                 break;
             }
             if (c == '\n')
                 break;
-            if (line.bytes.size() < kMaxBytes)
-                line.bytes.append(c);
+            if (line.size() < kMaxBytes)
+                line.append(c);
         }
     }
     // The Enter key the user pressed was not echoed either.
     writeAll(fd, "\n");
     if (ended)
         return {Status::EndOfInput, {}};
-    if (line.bytes.endsWith('\r'))
-        line.bytes.chop(1);
-    return {Status::Read, QString::fromLocal8Bit(line.bytes)};
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return {Status::Read, QString::fromLocal8Bit(line)};
 }
 
 Result ask(const QString &prompt)

@@ -3,21 +3,17 @@
 namespace Clock {
 
 namespace {
-std::optional<QDate> &fixedDate()
-{
-    static std::optional<QDate> date;
-    return date;
-}
+std::optional<QDate> fixedDate;
 } // namespace
 
 QDate today()
 {
-    return fixedDate() ? *fixedDate() : QDate::currentDate();
+    return fixedDate ? *fixedDate : QDate::currentDate();
 }
 
 void setFixedDate(std::optional<QDate> date)
 {
-    fixedDate() = date;
+    fixedDate = date;
 }
 
 } // namespace Clock

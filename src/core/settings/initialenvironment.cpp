@@ -1,13 +1,12 @@
 #include "core/settings/initialenvironment.h"
 
+#include <QFile>
 #include <QList>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -15,29 +14,15 @@ namespace InitialEnvironment {
 
 namespace {
 
-struct Block {
-    std::uintptr_t start = 0;
-    std::uintptr_t end = 0;
-    bool holds(const char *text) const
-    {
-        const auto at = reinterpret_cast<std::uintptr_t>(text);
-        return at >= start && at < end;
-    }
-};
-
 // Where the kernel keeps the start-up environment: fields 50 and 51 of
-// /proc/self/stat. Empty when that cannot be read.
-Block startupBlock()
+// /proc/self/stat, its first byte and the one after its last. Both 0 when
+// that cannot be read.
+std::pair<std::uintptr_t, std::uintptr_t> startupBlock()
 {
-    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    QFile file(QStringLiteral("/proc/self/stat"));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray stat;
-    char chunk[512];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
-        stat.append(chunk, n);
-    ::close(fd);
+    const QByteArray stat = file.readAll();
     // The program's name (field 2) is in parentheses and may hold blanks;
     // field 3 comes after the last ')'.
     const qsizetype nameEnd = stat.lastIndexOf(')');
@@ -48,9 +33,11 @@ Block startupBlock()
     if (fields.size() <= kEnvEnd - kFirst)
         return {};
     bool startOk = false, endOk = false;
-    const Block block{fields.at(kEnvStart - kFirst).toULongLong(&startOk),
-                      fields.at(kEnvEnd - kFirst).toULongLong(&endOk)};
-    return startOk && endOk && block.start < block.end ? block : Block{};
+    const std::uintptr_t start = fields.at(kEnvStart - kFirst).toULongLong(&startOk);
+    const std::uintptr_t end = fields.at(kEnvEnd - kFirst).toULongLong(&endOk);
+    if (!startOk || !endOk || start >= end)
+        return {};
+    return {start, end};
 }
 
 } // namespace
@@ -62,10 +49,11 @@ QByteArray take(const char *name)
     // Only text inside the start-up block is overwritten: a value set later
     // lives in memory the environment functions own, which /proc does not
     // show.
-    const Block block = startupBlock();
+    const auto [start, end] = startupBlock();
     QList<char *> startupEntries;
     for (char **entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, prefix.constData(), std::size_t(prefix.size())) == 0 && block.holds(*entry))
+        const auto at = reinterpret_cast<std::uintptr_t>(*entry);
+        if (std::strncmp(*entry, prefix.constData(), std::size_t(prefix.size())) == 0 && at >= start && at < end)
             startupEntries.append(*entry);
     }
     qunsetenv(name);

@@ -4,17 +4,18 @@
 #include "core/settings/initialenvironment.h"
 
 #include <QDir>
-#include <QtGlobal>
 
 #include <optional>
 
 namespace Settings {
 
 namespace {
-std::optional<QString> &keptKey()
+std::optional<QString> keptKey;
+
+QString settingFromCurrentFolder(const QString &key)
 {
-    static std::optional<QString> key;
-    return key;
+    return IniFile::readString(QDir::current().filePath(QStringLiteral("config.ini")),
+                               QStringLiteral("setting"), key);
 }
 } // namespace
 
@@ -25,29 +26,20 @@ QString defaultDatabaseKey()
 
 QString databaseKey()
 {
-    std::optional<QString> &kept = keptKey();
-    if (!kept) {
+    if (!keptKey) {
         // Out of the environment at once: every process started from here
         // on (the browser's helpers among them) would inherit it, and out of
         // the start-up environment's memory, which /proc shows.
         const QString fromEnvironment = QString::fromLocal8Bit(InitialEnvironment::take("FIDB_KEY"));
-        kept = fromEnvironment.isEmpty() ? defaultDatabaseKey() : fromEnvironment;
+        keptKey = fromEnvironment.isEmpty() ? defaultDatabaseKey() : fromEnvironment;
     }
-    return *kept;
+    return *keptKey;
 }
 
 void forgetDatabaseKeyForTesting()
 {
-    keptKey().reset();
+    keptKey.reset();
 }
-
-namespace {
-QString settingFromCurrentFolder(const QString &key)
-{
-    return IniFile::readString(QDir::current().filePath(QStringLiteral("config.ini")),
-                               QStringLiteral("setting"), key);
-}
-} // namespace
 
 QString mapPlace()
 {

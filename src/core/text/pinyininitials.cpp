@@ -24,9 +24,9 @@ constexpr std::array<Range, 26> kLetterRanges = {{
 }};
 
 // What a UTF-16 unit contributes, for all 65536 of them, worked out once from
-// the system's code page 936 converter.
-constexpr char kKeep = 1;    // the unit itself
-constexpr char kNothing = 0; // two-byte character outside every range
+// the system's code page 936 converter: its initial, nothing (0: a two-byte
+// character outside every range) or the unit itself.
+constexpr char kKeep = 1;
 
 // The GB2312 area-position code (area * 100 + position) of one UTF-16 unit
 // encoded in code page 936, or -1 when the encoding is one byte long, fails,
@@ -55,12 +55,7 @@ std::array<char, 0x10000> &codeTable()
         iconv_t cd = iconv_open("CP936", "UTF-16LE");
         for (std::uint32_t u = 0; u < 0x10000; ++u) {
             const int code = cd != iconv_t(-1) ? areaPosition(cd, char16_t(u)) : -1;
-            if (code < 0) {
-                table[u] = kKeep;
-            } else {
-                const char letter = InitialForAreaPosition(code);
-                table[u] = letter ? letter : kNothing;
-            }
+            table[u] = code < 0 ? kKeep : InitialForAreaPosition(code);
         }
         if (cd != iconv_t(-1))
             iconv_close(cd);
@@ -87,7 +82,7 @@ QString PinyinInitials(const QString &name)
         const char entry = table[c.unicode()];
         if (entry == kKeep)
             code.append(c);
-        else if (entry != kNothing)
+        else if (entry != 0)
             code.append(QLatin1Char(entry));
     }
     return code;

@@ -4,32 +4,53 @@
 
 #include <QUrl>
 
+#include <iterator>
+
 namespace WebAddresses {
 
-QString playerAddress(const QString &channelTitle, const QString &streamPath)
-{
-    const QByteArray once = QUrl::toPercentEncoding(channelTitle);
-    const QByteArray twice = QUrl::toPercentEncoding(QString::fromLatin1(once));
-    return QLatin1String(Deployment::kPlayerHost) + QLatin1String("/live/NetTvPlayerP2P_new.html")
-        + QLatin1String("?mt=") + QLatin1String(twice) + QLatin1String("&p2p=2")
-        + QLatin1String("&p2purl=") + QLatin1String(Deployment::kStreamHost) + streamPath
-        + QLatin1String("&h=undefined");
-}
+namespace {
 
+// What marks the place in a map address template.
+const QString kPlaceMarker = QStringLiteral("{place}");
+
+const char16_t *const kBaitItems[] = {u"鲫鱼", u"鲤鱼", u"草鱼", u"鲢鳙", u"其它", u"精品展示"};
+static_assert(std::size(kBaitItems) == std::size(Deployment::kBaitArticles));
+
+// A channel's list item is also its title in the player.
+struct Channel {
+    const char16_t *item;
+    const char *streamPath;
+};
+const Channel kChannels[] = {
+    {u"四海钓鱼", "117s14fm"},
+    {u"快乐垂钓", "111s26fm"},
+};
+
+// Whether mapAddress uses `addressTemplate`.
 bool isUsableMapTemplate(const QString &addressTemplate)
 {
-    const QString marker = QString::fromUtf16(kPlaceMarker);
-    if (!addressTemplate.contains(marker))
+    if (!addressTemplate.contains(kPlaceMarker))
         return false;
     // Filled with two different places: the service must be the same one,
     // so that a place can never choose the host it is sent to.
     QString first = addressTemplate;
     QString second = addressTemplate;
-    const QUrl a(first.replace(marker, QStringLiteral("a")));
-    const QUrl b(second.replace(marker, QStringLiteral("b.c")));
+    const QUrl a(first.replace(kPlaceMarker, QStringLiteral("a")));
+    const QUrl b(second.replace(kPlaceMarker, QStringLiteral("b.c")));
     const QString scheme = a.scheme().toLower();
     return a.isValid() && b.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         && !a.host().isEmpty() && a.authority() == b.authority();
+}
+
+} // namespace
+
+QString playerAddress(const QString &channelTitle, const QString &streamPath)
+{
+    const QByteArray once = QUrl::toPercentEncoding(channelTitle);
+    const QByteArray twice = QUrl::toPercentEncoding(QString::fromLatin1(once));
+    return QStringLiteral("%1/live/NetTvPlayerP2P_new.html?mt=%2&p2p=2&p2purl=%3%4&h=undefined")
+        .arg(QLatin1String(Deployment::kPlayerHost), QLatin1String(twice), QLatin1String(Deployment::kStreamHost),
+             streamPath);
 }
 
 QString mapAddress(const QString &place, const QString &addressTemplate)
@@ -40,25 +61,11 @@ QString mapAddress(const QString &place, const QString &addressTemplate)
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(place));
     if (isUsableMapTemplate(addressTemplate)) {
         QString address = addressTemplate;
-        return address.replace(QString::fromUtf16(kPlaceMarker), encoded);
+        return address.replace(kPlaceMarker, encoded);
     }
     return QLatin1String(Deployment::kMapPlacePrefix) + encoded + QLatin1String("/@30.5184102,")
         + QLatin1String("105.6167221,13z/data=!4m2!3m1!1s0x36ed89c48364536d:0x2a8b71897ede48ea");
 }
-
-namespace {
-const char16_t *const kBaitItems[6] = {u"鲫鱼", u"鲤鱼", u"草鱼", u"鲢鳙", u"其它", u"精品展示"};
-
-struct Channel {
-    const char16_t *item;
-    const char16_t *title;
-    const char *streamPath;
-};
-const Channel kChannels[] = {
-    {u"四海钓鱼", u"四海钓鱼", "117s14fm"},
-    {u"快乐垂钓", u"快乐垂钓", "111s26fm"},
-};
-} // namespace
 
 QStringList baitItems()
 {
@@ -78,7 +85,7 @@ QStringList videoItems()
 
 QString baitArticle(const QString &itemText)
 {
-    for (int i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < std::size(kBaitItems); ++i)
         if (itemText == QStringView(kBaitItems[i]))
             return QLatin1String(Deployment::kBaitArticles[i]);
     return {};
@@ -88,7 +95,7 @@ QString videoPlayer(const QString &itemText)
 {
     for (const Channel &c : kChannels)
         if (itemText == QStringView(c.item))
-            return playerAddress(QString::fromUtf16(c.title), QLatin1String(c.streamPath));
+            return playerAddress(itemText, QLatin1String(c.streamPath));
     return {};
 }
 

@@ -10,21 +10,15 @@ namespace WebAddresses {
 // title as UTF-8 percent-escapes escaped once more.
 QString playerAddress(const QString &channelTitle, const QString &streamPath);
 
-// What marks the place in a map address template: "{place}".
-inline constexpr char16_t kPlaceMarker[] = u"{place}";
-
 // The map opened at `place`. The place is percent-encoded as one path segment
 // or query value ("/", "?", "#", "&", "=" and "%" escaped too), so it never
 // changes the host, path or keys around it. By default it goes into the
 // deployment's map address; `addressTemplate` (config.ini's `mapaddress`)
 // names another service, an http or https address with the place marked by
-// kPlaceMarker in its path, query or fragment (each mark is replaced). A
+// "{place}" in its path, query or fragment (each mark is replaced). A
 // template that is not such an address, has no mark, or has it in the host is
 // not used.
 QString mapAddress(const QString &place, const QString &addressTemplate = QString());
-
-// True when `addressTemplate` is one that mapAddress uses.
-bool isUsableMapTemplate(const QString &addressTemplate);
 
 // The items of the bait-guide and video lists, in order.
 QStringList baitItems();

@@ -12,13 +12,7 @@ namespace {
 // and the mark itself.
 bool isGuarded(char16_t first)
 {
-    switch (first) {
-    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r': case u'\'':
-    case u'＝': case u'＋': case u'－': case u'＠':
-        return true;
-    default:
-        return false;
-    }
+    return QStringView(u"=+-@\t\r'＝＋－＠").contains(QChar(first));
 }
 
 // Whether UTF-8 text begins with one of them. The fullwidth forms are

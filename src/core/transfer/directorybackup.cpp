@@ -1,14 +1,13 @@
 #include "core/transfer/directorybackup.h"
 
-#include "core/database/transaction.h"
 #include "core/database/databaseerror.h"
+#include "core/database/statement.h"
+#include "core/database/transaction.h"
 #include "core/directory/directorydatabase.h"
-#include "core/transfer/directorycheck.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 
 #include <QDate>
-#include <QDir>
 #include <optional>
 
 namespace DirectoryBackup {
@@ -20,53 +19,33 @@ QString defaultFileName(const QDate &date)
 
 namespace {
 
-std::function<void(const QString &)> &afterCopyHook()
+std::function<void(const QString &)> afterCopyHook;
+
+QString firstValue(Connection &connection, const QString &sql)
 {
-    static std::function<void(const QString &)> hook;
-    return hook;
+    Statement statement(connection, sql);
+    return statement.next() ? statement.text(0) : QString();
 }
 
-// The count and the copy are taken in one read transaction: no other
-// program's change can fall between them, and the engine's copy, which
-// would start over after each such change, runs to its end. A writer waits
-// for it meanwhile, as for any reader.
-int copyInOneRead(Connection &directory, Connection &copy)
+int spotCount(Connection &connection)
 {
-    std::optional<Transaction> read; // rolled back: it only reads
-    if (!directory.inTransaction())
-        read.emplace(directory);
-    const int spots = DirectoryCheck::spotCount(directory);
-    directory.copyInto(copy);
-    return spots;
-}
-
-int copy(Connection &directory, const QString &target)
-{
-    const QString &key = directory.settings().key;
-    PartialFile partial(target, PartialFile::Access::OwnerOnly);
-    const QString &temporary = partial.path();
-
-    int spotsHere = 0;
-    {
-        ConnectionSettings settings = directoryConnectionSettings(temporary, key);
-        settings.createIfMissing = true;
-        Connection copy(settings);
-        spotsHere = copyInOneRead(directory, copy);
-    }
-    if (afterCopyHook())
-        afterCopyHook()(temporary);
-    const int spotsThere = DirectoryCheck::checkedSpotCount(temporary, key);
-    if (spotsThere != spotsHere)
-        throw DatabaseError(QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
-    partial.moveIntoPlace();
-    return spotsThere;
+    return firstValue(connection, QStringLiteral("select count(*) from fish")).toInt();
 }
 
 } // namespace
 
+int checkedSpotCount(const QString &databasePath, const QString &key)
+{
+    Connection check(directoryConnectionSettings(databasePath, key));
+    const QString integrity = firstValue(check, QStringLiteral("PRAGMA integrity_check"));
+    if (integrity != QLatin1String("ok"))
+        throw DatabaseError(QStringLiteral("文件没有通过完整性检查"), 0, integrity);
+    return spotCount(check);
+}
+
 void setAfterCopyForTesting(std::function<void(const QString &)> hook)
 {
-    afterCopyHook() = std::move(hook);
+    afterCopyHook = std::move(hook);
 }
 
 int copyTo(Connection &directory, const QString &target)
@@ -74,7 +53,32 @@ int copyTo(Connection &directory, const QString &target)
     // Says itself which file it refuses and why.
     TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
     try {
-        return copy(directory, target);
+        const QString &key = directory.settings().key;
+        PartialFile partial(target, PartialFile::Access::OwnerOnly);
+        const QString &temporary = partial.path();
+        int spotsHere = 0;
+        {
+            ConnectionSettings settings = directoryConnectionSettings(temporary, key);
+            settings.createIfMissing = true;
+            Connection copy(settings);
+            // The count and the copy are taken in one read transaction: no
+            // other program's change can fall between them, and the engine's
+            // copy, which would start over after each such change, runs to
+            // its end. A writer waits for it meanwhile, as for any reader.
+            std::optional<Transaction> read; // rolled back: it only reads
+            if (!directory.inTransaction())
+                read.emplace(directory);
+            spotsHere = spotCount(directory);
+            directory.copyInto(copy);
+        }
+        if (afterCopyHook)
+            afterCopyHook(temporary);
+        const int spotsThere = checkedSpotCount(temporary, key);
+        if (spotsThere != spotsHere)
+            throw DatabaseError(
+                QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
+        partial.moveIntoPlace();
+        return spotsThere;
     } catch (const StatementCancelled &) {
         throw;
     } catch (const DatabaseError &error) {

@@ -23,6 +23,12 @@ QString defaultFileName(const QDate &date);
 // `target`; returns the number of spots in the copy.
 int copyTo(Connection &directory, const QString &target);
 
+// Opens the file afresh with `key`, runs the engine's integrity check and
+// returns the number of spots: the checks a copied or re-keyed directory file
+// must pass before the program trusts it. Throws DatabaseError when the file
+// does not open with the key or the check finds a fault.
+int checkedSpotCount(const QString &databasePath, const QString &key);
+
 // Tests: runs on every copy once it is written and before it is checked,
 // with the copy's temporary path; empty to stop.
 void setAfterCopyForTesting(std::function<void(const QString &copyPath)> hook);

@@ -1,7 +1,6 @@
 #include "core/transfer/partialfile.h"
 
 #include "core/database/databaseerror.h"
-#include "core/transfer/transfertarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +32,27 @@ const QString kJournalSuffix = QStringLiteral("-journal");
 // temporary name (and its journal's) stays within what file systems allow.
 constexpr int kShownNameCharacters = 64;
 
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+// Where writing to `path` lands: the path made absolute and, when it names a
+// symbolic link, the file the link leads to, through any chain of links.
+QString resolved(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), link.data(), PATH_MAX);
+        if (length <= 0) // no symbolic link
+            break;
+        link.truncate(length);
+        const QString next = QFile::decodeName(link);
+        // A relative link is read from the folder the link lies in.
+        current = QDir::isAbsolutePath(next) ? next : current.left(current.lastIndexOf(u'/') + 1) + next;
+    }
+    return current;
+}
+
 // The system refused: errno says why.
 DatabaseError systemRefused(const QString &shownPath)
 {
@@ -49,50 +69,37 @@ bool isOwnName(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-QString shownName(const QString &targetName)
-{
-    if (targetName.size() <= kShownNameCharacters)
-        return targetName;
-    int cut = kShownNameCharacters;
-    if (targetName.at(cut - 1).isHighSurrogate())
-        --cut;
-    return targetName.left(cut);
-}
-
 QString temporaryName(const QString &targetName)
 {
+    qsizetype shown = std::min<qsizetype>(targetName.size(), kShownNameCharacters);
+    if (shown < targetName.size() && targetName.at(shown - 1).isHighSurrogate())
+        --shown;
     const QString random =
         QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kRandomDigits, 16, QLatin1Char('0'));
-    return kPrefix + random + QLatin1Char('-') + shownName(targetName) + kSuffix;
+    return kPrefix + random + QLatin1Char('-') + targetName.left(shown) + kSuffix;
 }
 
-// Milliseconds since the epoch of `path`'s last change, without following a
-// link; -1 for anything but a plain file of this user's.
-qint64 ownPlainFileTime(const QByteArray &path)
+// Whether `path` is a plain file of this user's (a link is not followed)
+// last changed before this process started.
+bool isOwnOlderFile(const QByteArray &path)
 {
     struct stat info;
     if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return -1;
-    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
-
-bool isOlderThanProcess(qint64 milliseconds)
-{
-    return milliseconds >= 0 && milliseconds < PartialFile::processStart().toMSecsSinceEpoch();
+        return false;
+    const qint64 changed = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return changed < PartialFile::processStart().toMSecsSinceEpoch();
 }
 
 // Removes a temporary file that no living writer holds: its lock is taken
 // first, so a file still being written is never removed.
-bool removeIfUnheld(const QByteArray &path)
+void removeIfUnheld(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    bool removed = false;
+        return;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        removed = ::unlink(path.constData()) == 0;
+        ::unlink(path.constData());
     ::close(fd);
-    return removed;
 }
 
 } // namespace
@@ -124,33 +131,29 @@ QDateTime PartialFile::processStart()
     return start;
 }
 
-int PartialFile::removeLeftovers(const QString &folder)
+void PartialFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    int removed = 0;
-    const QStringList names = dir.entryList({kPrefix + QLatin1Char('*') + kSuffix, kPrefix + QLatin1Char('*') + kSuffix + kJournalSuffix},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QString pattern = kPrefix + QLatin1Char('*') + kSuffix;
+    // By name, so that a file comes before its journal: a journal goes once
+    // the file it belongs to is gone.
+    const QStringList names =
+        dir.entryList({pattern, pattern + kJournalSuffix}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
-        if (!isOwnName(name))
-            continue;
+        const bool journal = name.endsWith(kJournalSuffix);
+        const QString file = journal ? name.chopped(kJournalSuffix.size()) : name;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (isOlderThanProcess(ownPlainFileTime(path)) && removeIfUnheld(path))
-            ++removed;
-    }
-    // A journal goes once the file it belongs to is gone.
-    for (const QString &name : names) {
-        if (!name.endsWith(kJournalSuffix) || !isOwnName(name.chopped(kJournalSuffix.size())))
+        if (!isOwnName(file) || !isOwnOlderFile(path))
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (!QFileInfo::exists(dir.filePath(name.chopped(kJournalSuffix.size())))
-            && isOlderThanProcess(ownPlainFileTime(path)) && ::unlink(path.constData()) == 0)
-            ++removed;
+        if (!journal)
+            removeIfUnheld(path);
+        else if (!QFileInfo::exists(dir.filePath(file)))
+            ::unlink(path.constData());
     }
-    return removed;
 }
 
 PartialFile::PartialFile(const QString &target, Access access)
-    : m_shownTarget(target), m_target(TransferTarget::resolved(target))
+    : m_shownTarget(target), m_target(resolved(target))
 {
     const QFileInfo info(m_target);
     removeLeftovers(info.absolutePath());
@@ -227,23 +230,16 @@ bool PartialFile::moveIntoPlaceUnlessTaken()
     finish();
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        m_moved = true;
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    // A file system without it still refuses to link over an existing name.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        throw systemRefused(m_shownTarget);
-#endif
-    if (::link(from.constData(), to.constData()) == 0) {
+    bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    // A file system without RENAME_NOREPLACE still refuses to link over an
+    // existing name.
+    const bool unsupported = !moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+    if (unsupported && ::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
-        m_moved = true;
-        return true;
+        moved = true;
     }
-    if (errno == EEXIST)
-        return false;
-    throw systemRefused(m_shownTarget);
+    if (!moved && errno != EEXIST)
+        throw systemRefused(m_shownTarget);
+    m_moved = moved;
+    return moved;
 }

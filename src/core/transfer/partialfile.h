@@ -10,8 +10,9 @@
 // moved into place, it is removed when this goes, with any journal the engine
 // left beside it, so a cancelled or failed write leaves nothing behind.
 //
-// A target that is a symbolic link is written through: the file the link
-// leads to is replaced and the link stays (TransferTarget::resolved).
+// A target that is a symbolic link is written through, as editors do: the
+// file the link leads to (through any chain of links, relative ones taken
+// from the link's folder) is replaced and the link stays.
 //
 // While this lives it holds a lock on its temporary file, so that a file of
 // the same kind that nobody holds can be told for what it is: left behind by
@@ -36,8 +37,6 @@ public:
     PartialFile &operator=(const PartialFile &) = delete;
 
     const QString &path() const { return m_path; }
-    // Where the finished file goes: the target, through any link.
-    const QString &target() const { return m_target; }
     // Appends `bytes` to the temporary file, unbuffered.
     void write(QByteArrayView bytes);
     // Gives the finished file the target's name, replacing any file there in
@@ -54,9 +53,8 @@ public:
     // engine's journals beside them) that a killed program left: named
     // exactly as this names them (a name merely ending in ".partial" is the
     // user's), plain files of this user's, last changed before this process
-    // started and locked by no one. Nothing else is touched. Returns how many
-    // files went.
-    static int removeLeftovers(const QString &folder);
+    // started and locked by no one. Nothing else is touched.
+    static void removeLeftovers(const QString &folder);
     // When this process started.
     static QDateTime processStart();
 

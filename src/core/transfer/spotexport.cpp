@@ -1,35 +1,76 @@
 #include "core/transfer/spotexport.h"
 
-#include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
+#include "core/database/statement.h"
+#include "core/database/transaction.h"
 #include "core/directory/spotcolumns.h"
+#include "core/directory/spotlist.h"
 #include "core/import/addeddate.h"
 #include "core/import/importfield.h"
 #include "core/transfer/csvtext.h"
-#include "core/transfer/exportrows.h"
 #include "core/transfer/partialfile.h"
+#include "core/transfer/spotregions.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
 
+#include <array>
+#include <optional>
+
 namespace SpotExport {
 
 namespace {
 
+// The grid's nine columns, then the spot's region path.
+constexpr int kGridColumns = int(std::size(kSpotColumns));
+constexpr int kColumns = kGridColumns + 1;
+static_assert(kColumns == kImportFieldCount);
+constexpr int kProgressEvery = 1000;
 // The cut cells a notice names one by one.
 constexpr int kListedCutCells = 10;
 // The column of 加入时间.
 constexpr int kAddedDateColumn = int(ImportField::AddedDate);
 
-QList<QByteArray> titles()
+using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
+
+// Runs the list's statement and hands on each row's cells in the export's
+// columns (an empty cell where the statement has no such column); the cells
+// are valid during the call only. The list, the regions and the spots'
+// regions are read in one read transaction, so they agree however the
+// directory changes meanwhile. Returns the number of rows; throws
+// StatementCancelled when `progress` said false.
+int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
 {
-    QList<QByteArray> titles;
-    for (int c = 0; c < ExportRows::kColumns; ++c)
-        titles.append(importFieldTitle(ImportField(c)).toUtf8());
-    return titles;
+    std::optional<Transaction> read; // rolled back: it only reads
+    if (!connection.inTransaction())
+        read.emplace(connection);
+    SpotRegions regions(connection);
+    Statement statement(connection, list.sql, list.params);
+    std::array<int, kGridColumns> fieldOf{};
+    for (int c = 0; c < kGridColumns; ++c)
+        fieldOf[std::size_t(c)] = statement.columnIndex(QLatin1String(kSpotColumns[c].field));
+    const int regionColumn = statement.columnIndex(QStringLiteral("qyid"));
+    const int spotColumn = statement.columnIndex(SpotList::kIdColumn);
+    QList<QByteArrayView> cells(kColumns);
+    int rows = 0;
+    while (statement.next()) {
+        const RowReader &row = statement.row();
+        for (int c = 0; c < kGridColumns; ++c) {
+            const int f = fieldOf[std::size_t(c)];
+            cells[c] = f >= 0 ? row.cell(f) : QByteArrayView();
+        }
+        cells[kGridColumns] = regionColumn >= 0 ? regions.pathOfRegion(row.cell(regionColumn))
+                              : spotColumn >= 0 ? regions.pathOfSpot(row.cell(spotColumn))
+                                                : QByteArrayView();
+        writeRow(cells);
+        ++rows;
+        if (progress && rows % kProgressEvery == 0 && !progress(rows))
+            throw StatementCancelled();
+    }
+    return rows;
 }
 
 void writeCsv(Connection &connection, const ListRequest &list, const QString &path, const Progress &progress,
@@ -44,9 +85,11 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
         if (block.size() >= kBlock)
             temporary.write(std::exchange(block, {}));
     };
-    const QList<QByteArray> names = titles();
-    put(CsvText::line(QList<QByteArrayView>(names.begin(), names.end())));
-    result.spots = ExportRows::each(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+    QList<QByteArray> titles;
+    for (int c = 0; c < kColumns; ++c)
+        titles.append(importFieldTitle(ImportField(c)).toUtf8());
+    put(CsvText::line(QList<QByteArrayView>(titles.begin(), titles.end())));
+    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
         put(CsvText::line(cells));
     });
     temporary.write(block);
@@ -66,18 +109,17 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
 {
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
-    const QList<QByteArray> names = titles();
-    for (int c = 0; c < ExportRows::kColumns; ++c) {
-        const int pixels = c < int(std::size(kSpotColumns)) ? kSpotColumns[c].width : 200;
-        book.addColumn(c, pixels / 7.0, QString::fromUtf8(names[c]));
+    for (int c = 0; c < kColumns; ++c) {
+        const int pixels = c < kGridColumns ? kSpotColumns[c].width : 200;
+        book.addColumn(c, pixels / 7.0, importFieldTitle(ImportField(c)));
     }
     book.freezeTitleRow();
     int row = 0;
-    result.spots = ExportRows::each(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
         if (++row >= WorkbookFile::kMaxRows)
             throw DatabaseError(QStringLiteral("列表的行数超过了一个工作表能容纳的 %1 行，请导出为 CSV 文件。")
                                     .arg(WorkbookFile::kMaxRows - 1));
-        for (int c = 0; c < ExportRows::kColumns; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             if (cells[c].isEmpty())
                 continue;
             if (c == kAddedDateColumn) {
@@ -98,11 +140,6 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
 }
 
 } // namespace
-
-Format formatFor(const QString &path)
-{
-    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? Format::Xlsx : Format::Csv;
-}
 
 QString Result::notice() const
 {
@@ -126,7 +163,7 @@ Result write(Connection &connection, const ListRequest &list, const QString &pat
         throw DatabaseError(QStringLiteral("没有可导出的列表。"));
     TransferTarget::refuseDirectoryInUse(path, connection.settings().databasePath);
     Result result;
-    if (formatFor(path) == Format::Xlsx)
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         writeXlsx(connection, list, path, title, progress, result);
     else
         writeCsv(connection, list, path, progress, result);

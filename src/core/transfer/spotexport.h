@@ -21,9 +21,6 @@ struct ListRequest;
 // directory file itself is never a target.
 namespace SpotExport {
 
-enum class Format { Csv, Xlsx };
-Format formatFor(const QString &path);
-
 // Called every so often with the rows written so far; false cancels.
 using Progress = std::function<bool(int rowsWritten)>;
 

@@ -9,43 +9,34 @@ namespace TargetFolder {
 
 namespace {
 
+// In the application's own settings file, which also keeps the window's layout.
 const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 
-// The application's own settings file, which also keeps the window's layout.
-QSettings desktopSettings()
-{
-    return QSettings();
-}
-
-// Whether `folder` is `dataFolder` or lies inside it.
-bool isInside(const QString &folder, const QString &dataFolder)
-{
-    const QString inner = QFileInfo(folder).canonicalFilePath();
-    const QString outer = QFileInfo(dataFolder).canonicalFilePath();
-    return !inner.isEmpty() && !outer.isEmpty() && (inner == outer || inner.startsWith(outer + u'/'));
-}
-
+// A folder that is there and is neither `dataFolder` nor inside it.
 bool isUsable(const QString &folder, const QString &dataFolder)
 {
-    return !folder.isEmpty() && QFileInfo(folder).isDir() && !isInside(folder, dataFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QString inner = QFileInfo(folder).canonicalFilePath();
+    const QString outer = QFileInfo(dataFolder).canonicalFilePath();
+    return inner.isEmpty() || outer.isEmpty() || (inner != outer && !inner.startsWith(outer + u'/'));
 }
 
 } // namespace
 
 QString start(const QString &dataFolder)
 {
-    const QString last = desktopSettings().value(kLastFolderKey).toString();
-    if (isUsable(last, dataFolder))
-        return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (isUsable(documents, dataFolder))
-        return documents;
+    for (const QString &folder : {QSettings().value(kLastFolderKey).toString(),
+                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (isUsable(folder, dataFolder))
+            return folder;
+    }
     return QDir::homePath();
 }
 
 void remember(const QString &folder)
 {
-    desktopSettings().setValue(kLastFolderKey, QFileInfo(folder).absoluteFilePath());
+    QSettings().setValue(kLastFolderKey, QFileInfo(folder).absoluteFilePath());
 }
 
 } // namespace TargetFolder

@@ -2,14 +2,8 @@
 
 #include <QString>
 
-// The file an export or a back-up is written to, as the file system sees it.
+// The directory file in use is never the target of an export or a back-up.
 namespace TransferTarget {
-
-// Where writing to `path` lands: the path made absolute and, when it names a
-// symbolic link, the file the link leads to (through any chain of links,
-// relative ones taken from the link's folder). A link is written through, as
-// editors do, so it still leads to the new file afterwards.
-QString resolved(const QString &path);
 
 // Whether the two paths name one file: the same file reached through other
 // names, links or hard links included. False when either does not exist.

@@ -10,38 +10,32 @@
 
 #include <cerrno>
 
+void WorkbookFile::Closer::operator()(lxw_workbook *book) const
+{
+    // An unfinished file is thrown away by its owner; this frees the memory.
+    workbook_close(book);
+}
+
 WorkbookFile::WorkbookFile(const QString &path, const QString &shownPath, const QString &sheetName)
     : m_shownPath(shownPath)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    m_book.reset(workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!m_book)
         fail(QStringLiteral("无法创建工作簿"));
-    try {
-        QByteArray name = WorkbookText::sheetName(sheetName).toUtf8();
-        // The name is made to be one the library takes; should it still
-        // refuse it, the sheet gets the plain default name rather than none.
-        if (workbook_validate_sheet_name(m_book, name.constData()) != LXW_NO_ERROR)
-            name = WorkbookText::sheetName(QString()).toUtf8();
-        m_sheet = workbook_add_worksheet(m_book, name.constData());
-        m_bold = workbook_add_format(m_book);
-        m_date = workbook_add_format(m_book);
-        if (!m_sheet || !m_bold || !m_date)
-            fail(QStringLiteral("无法创建工作表"));
-    } catch (...) {
-        workbook_close(m_book);
-        throw;
-    }
+    QByteArray name = WorkbookText::sheetName(sheetName).toUtf8();
+    // The name is made to be one the library takes; should it still
+    // refuse it, the sheet gets the plain default name rather than none.
+    if (workbook_validate_sheet_name(m_book.get(), name.constData()) != LXW_NO_ERROR)
+        name = WorkbookText::sheetName(QString()).toUtf8();
+    m_sheet = workbook_add_worksheet(m_book.get(), name.constData());
+    m_bold = workbook_add_format(m_book.get());
+    m_date = workbook_add_format(m_book.get());
+    if (!m_sheet || !m_bold || !m_date)
+        fail(QStringLiteral("无法创建工作表"));
     format_set_bold(m_bold);
     format_set_num_format(m_date, "yyyy-m-d");
-}
-
-WorkbookFile::~WorkbookFile()
-{
-    // An unfinished file is thrown away by its owner; this frees the memory.
-    if (m_book)
-        workbook_close(m_book);
 }
 
 void WorkbookFile::addColumn(int column, double width, const QString &title)
@@ -71,8 +65,7 @@ void WorkbookFile::writeDate(int row, int column, const QDate &date)
 
 void WorkbookFile::close()
 {
-    lxw_workbook *book = m_book;
-    m_book = nullptr; // freed by the library whatever the outcome
+    lxw_workbook *book = m_book.release(); // freed by the library whatever the outcome
     errno = 0; // what the file system says, if it refuses
     check(workbook_close(book));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 class QDate;
 struct lxw_workbook;
@@ -20,9 +21,6 @@ public:
 
     // Writes to `path`; `shownPath` is the name failures speak of.
     WorkbookFile(const QString &path, const QString &shownPath, const QString &sheetName);
-    ~WorkbookFile();
-    WorkbookFile(const WorkbookFile &) = delete;
-    WorkbookFile &operator=(const WorkbookFile &) = delete;
 
     // A column's width in characters, and its bold title in the first row.
     void addColumn(int column, double width, const QString &title);
@@ -40,8 +38,12 @@ private:
     void check(int error) const;
     [[noreturn]] void fail(const QString &reason) const;
 
+    struct Closer {
+        void operator()(lxw_workbook *book) const;
+    };
+
     QString m_shownPath;
-    lxw_workbook *m_book = nullptr;
+    std::unique_ptr<lxw_workbook, Closer> m_book;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_bold = nullptr;
     lxw_format *m_date = nullptr;

@@ -1,15 +1,8 @@
 #include "core/transfer/workbooktext.h"
 
-#include <cstring>
-
 namespace WorkbookText {
 
 namespace {
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
 
 // Whether a reader would take the text at `at` for an escaped character:
 // "_x", four hex digits, "_".
@@ -18,23 +11,9 @@ bool looksEscaped(const QString &text, qsizetype at)
     if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
         return false;
     for (qsizetype i = at + 2; i < at + 6; ++i)
-        if (!isHexDigit(text[i]))
+        if (!QStringView(u"0123456789abcdefABCDEF").contains(text[i]))
             return false;
     return true;
-}
-
-// Whether `byte` occurs in `bytes` followed by what `follows` accepts.
-template <typename Follows>
-bool findsFollowed(QByteArrayView bytes, char byte, Follows follows)
-{
-    if (bytes.isEmpty())
-        return false;
-    const char *end = bytes.data() + bytes.size();
-    for (const char *at = bytes.data(); (at = static_cast<const char *>(std::memchr(at, byte, std::size_t(end - at))));
-         ++at)
-        if (follows(at + 1, end))
-            return true;
-    return false;
 }
 
 // Nothing in it needs writing differently, and it fits: no NUL, no "_x", no
@@ -43,13 +22,8 @@ bool findsFollowed(QByteArrayView bytes, char byte, Follows follows)
 // every cell, so each test is a quick scan.
 bool fitsAsItIs(QByteArrayView value)
 {
-    return value.size() <= kMaxCellCharacters && !value.contains('\0')
-           && !findsFollowed(value, '_', [](const char *next, const char *end) { return next < end && *next == 'x'; })
-           && !findsFollowed(value, '\xEF',
-                             [](const char *next, const char *end) {
-                                 return end - next >= 2 && next[0] == '\xBF' && (next[1] == '\xBE' || next[1] == '\xBF');
-                             })
-           && value.isValidUtf8();
+    return value.size() <= kMaxCellCharacters && !value.contains('\0') && !value.contains("_x")
+           && !value.contains("\xEF\xBF\xBE") && !value.contains("\xEF\xBF\xBF") && value.isValidUtf8();
 }
 
 QString escapedCharacter(char16_t code)
