@@ -3,57 +3,36 @@
 #include "core/directory/changedmeanwhile.h"
 #include "core/directory/directorysession.h"
 #include "gui/commandguard.h"
-#include "gui/dialogs/editorparts.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 
 #include <optional>
 #include <utility>
 
 RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent)
-    : DirectoryEditor(mode, session, parent)
+    : DirectoryEditor(mode, session, parent, QStringLiteral("regionEditor"),
+                      mode == Mode::Add ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161), 105)
 {
-    using namespace EditorParts;
-    setUpEditor(this, QStringLiteral("regionEditor"),
-                adding() ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161));
-
-    fieldsGroup = groupBox(this, 105);
+    parentBox = comboBox(QStringLiteral("parentBox"), {});
+    m_parent = RegionPicker(parentBox);
+    nameEdit = lineEdit(QStringLiteral("nameEdit"));
+    parentLabel = labelFor(parentBox, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
+    nameLabel = labelFor(nameEdit, QStringLiteral("nameLabel"),
+                         adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
     auto *grid = new QGridLayout(fieldsGroup);
     grid->setContentsMargins(20, 14, 20, 10);
-    parentLabel = label(fieldsGroup, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
-    parentBox = comboBox(fieldsGroup, QStringLiteral("parentBox"), {});
-    m_parent = RegionPicker(parentBox);
-    nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
-                      adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
-    nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
-    nameInput(parentLabel, parentBox);
-    nameInput(nameLabel, nameEdit);
     grid->addWidget(parentLabel, 0, 0);
     grid->addWidget(parentBox, 0, 1);
     grid->addWidget(nameLabel, 1, 0);
     grid->addWidget(nameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
-
-    okButton = makeButton(QStringLiteral("确定"), QStringLiteral("okButton"), true);
-    cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
-    connect(okButton, &QPushButton::clicked, this, &RegionEditor::save);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 10);
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    arrange(fieldsGroup, buttons);
-    chainTabOrder({parentBox, nameEdit, okButton, cancelButton});
+    okButton = addButtons(QStringLiteral("确定"), QStringLiteral("okButton"), QMargins(20, 0, 20, 10));
 }
 
 void RegionEditor::startWithParent(const QString &parentId, const QString &parentName)
@@ -69,17 +48,11 @@ void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, c
     nameEdit->setText(region.name);
 }
 
-void RegionEditor::showEvent(QShowEvent *event)
+void RegionEditor::prepare()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    CommandGuard::run([this] {
-        m_parent.fill(store().regionRows());
-        markUnchanged();
-        nameEdit->setFocus();
-        nameEdit->selectAll();
-    });
+    m_parent.fill(store().regionRows());
+    nameEdit->setFocus();
+    nameEdit->selectAll();
 }
 
 void RegionEditor::save()

@@ -4,7 +4,6 @@
 #include "gui/dialogs/regionpicker.h"
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,21 +24,15 @@ public:
     // hangs under in the tree; none at the top).
     void setRegion(const RegionRow &region, const QString &parentId, const QString &parentName);
 
-    QGroupBox *fieldsGroup = nullptr;
     QLabel *parentLabel = nullptr;
     QComboBox *parentBox = nullptr;
     QLabel *nameLabel = nullptr;
     QLineEdit *nameEdit = nullptr;
     QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-
-public slots:
-    void save();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
+    void prepare() override;
+    void save() override;
     // Saves a change of the region; false when nothing was written.
     bool update(const QString &name, const QString &parentId);
     // The name of the region with that key, as the user knows it.

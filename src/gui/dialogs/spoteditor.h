@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +31,6 @@ public:
     QString addedSpotId() const { return m_addedSpotId; }
     QString addedRegionId() const { return m_addedRegionId; }
 
-    QGroupBox *fieldsGroup = nullptr;
     QLabel *regionLabel = nullptr;
     QComboBox *regionBox = nullptr;
     QLabel *nameLabel = nullptr;
@@ -56,25 +54,22 @@ public:
     QLineEdit *remarksEdit = nullptr;
     QCheckBox *keepAddingCheck = nullptr;
     QPushButton *saveButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-
-public slots:
-    void save();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildInputs();
-    void onShown();
+    void prepare() override;
+    void save() override;
     bool validate();
     // No namesake in the region, or the user wants a second spot of that name.
     bool namesakeAccepted(const QString &regionKey);
-    bool insert(const QString &regionKey, const QString &parentName);
+    bool insert(const RegionRow &region);
     bool update(const QString &regionKey);
     // Puts what is stored now into the inputs whose field changed since
     // `was` was loaded; the user's text stays in the others.
     void takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now);
+    // Each field but the region, with the edit box that holds it (a combo
+    // box's own).
+    QList<std::pair<QString SpotFields::*, QLineEdit *>> fieldEdits() const;
     void showManagingBodyPrefix();
 
     RegionPicker m_region{nullptr};
