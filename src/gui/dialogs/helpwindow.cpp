@@ -8,20 +8,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-// The guide is compiled into a static library, whose resources are only
-// linked in when something asks for them by name.
-static void ensureHelpResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(help);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 {
-    ensureHelpResources();
+    // The guide is compiled into a static library, whose resources are only
+    // linked in when something asks for them by name (once: Qt registers
+    // them only the first time).
+    Q_INIT_RESOURCE(help);
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Tenkaro 使用说明"));
     resize(560, 640);
