@@ -75,7 +75,7 @@ QLineEdit *DirectoryEditor::lineEdit(const QString &name)
     return edit;
 }
 
-QComboBox *DirectoryEditor::comboBox(const QString &name, const QStringList &items)
+QComboBox *DirectoryEditor::comboBox(const QString &name, const QStringList &items, const QString &shown)
 {
     auto *box = new QComboBox(fieldsGroup);
     box->setObjectName(name);
@@ -84,7 +84,7 @@ QComboBox *DirectoryEditor::comboBox(const QString &name, const QStringList &ite
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setCurrentIndex(-1);
-    box->setEditText(QString());
+    box->setEditText(shown);
     return box;
 }
 

@@ -58,7 +58,6 @@ protected:
     // the focus; what the inputs hold then counts as unchanged.
     virtual void prepare() = 0;
     void showEvent(QShowEvent *event) override;
-    // The save button's command.
     virtual void save() = 0;
     // Puts the row of buttons under the inputs: `leading` (if any) at the
     // left, the save button (`text`, named `name`; Enter presses it) and 取消
@@ -70,9 +69,9 @@ protected:
     // (a line edit holds 32,767 characters unless told otherwise, and would
     // cut a longer one when it is saved back).
     QLineEdit *lineEdit(const QString &name);
-    // An editable combo box in the group box with the given items and no
-    // item chosen.
-    QComboBox *comboBox(const QString &name, const QStringList &items);
+    // An editable combo box in the group box with the given items, none of
+    // them chosen, showing `shown`.
+    QComboBox *comboBox(const QString &name, const QStringList &items = {}, const QString &shown = {});
     // The label of `input`: its buddy, read out by screen readers without the
     // blanks that pad its text to the width of the others ("备注：" for
     // "备        注："); the input is read out by the same name, without the colon.

@@ -19,7 +19,7 @@ RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent
     : DirectoryEditor(mode, session, parent, QStringLiteral("regionEditor"),
                       mode == Mode::Add ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161), 105)
 {
-    parentBox = comboBox(QStringLiteral("parentBox"), {});
+    parentBox = comboBox(QStringLiteral("parentBox"));
     m_parent = RegionPicker(parentBox);
     nameEdit = lineEdit(QStringLiteral("nameEdit"));
     parentLabel = labelFor(parentBox, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));

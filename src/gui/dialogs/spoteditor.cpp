@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
@@ -38,13 +39,14 @@ SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
 
 void SpotEditor::buildInputs()
 {
-    regionBox = comboBox(QStringLiteral("regionBox"), {});
+    regionBox = comboBox(QStringLiteral("regionBox"));
     nameEdit = lineEdit(QStringLiteral("nameEdit"));
-    scaleBox = comboBox(QStringLiteral("scaleBox"), {QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大")});
+    scaleBox = comboBox(QStringLiteral("scaleBox"), {QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大")},
+                        QStringLiteral("小"));
     contactEdit = lineEdit(QStringLiteral("contactEdit"));
     phoneEdit = lineEdit(QStringLiteral("phoneEdit"));
     fishSituationBox = comboBox(QStringLiteral("fishSituationBox"),
-                                {QStringLiteral("优"), QStringLiteral("一般"), QStringLiteral("差")});
+                                {QStringLiteral("优"), QStringLiteral("一般"), QStringLiteral("差")}, QStringLiteral("优"));
     addressEdit = lineEdit(QStringLiteral("addressEdit"));
     managingBodyPrefix = new QLabel(fieldsGroup);
     managingBodyPrefix->setObjectName(QStringLiteral("managingBodyPrefix"));
@@ -53,32 +55,33 @@ void SpotEditor::buildInputs()
     managingBodyPrefix->hide();
     managingBodyEdit = lineEdit(QStringLiteral("managingBodyEdit"));
     remarksEdit = lineEdit(QStringLiteral("remarksEdit"));
-    scaleBox->setEditText(QStringLiteral("小"));
-    fishSituationBox->setEditText(QStringLiteral("优"));
 
-    // Three short fields a row, then three full-width rows.
+    // Three short fields a row, then three full-width rows; `kept`, the
+    // member that holds the label, where there is one.
     const struct {
-        QLabel **label;
         QString name;
         QString text;
         QWidget *input;
+        QLabel **kept = nullptr;
     } fields[] = {
-        {&regionLabel, QStringLiteral("regionLabel"), QStringLiteral("所属区域："), regionBox},
-        {&nameLabel, QStringLiteral("nameLabel"), QStringLiteral("水域名称："), nameEdit},
-        {&scaleLabel, QStringLiteral("scaleLabel"), QStringLiteral("钓场规模："), scaleBox},
-        {&contactLabel, QStringLiteral("contactLabel"), QStringLiteral("联  系  人："), contactEdit},
-        {&phoneLabel, QStringLiteral("phoneLabel"), QStringLiteral("联系电话："), phoneEdit},
-        {&fishSituationLabel, QStringLiteral("fishSituationLabel"), QStringLiteral("鱼情资源："), fishSituationBox},
-        {&addressLabel, QStringLiteral("addressLabel"), QStringLiteral("具体地址："), addressEdit},
-        {&managingBodyLabel, QStringLiteral("managingBodyLabel"), QStringLiteral("管理单位："), managingBodyEdit},
-        {&remarksLabel, QStringLiteral("remarksLabel"), QStringLiteral("备        注："), remarksEdit},
+        {QStringLiteral("regionLabel"), QStringLiteral("所属区域："), regionBox},
+        {QStringLiteral("nameLabel"), QStringLiteral("水域名称："), nameEdit, &nameLabel},
+        {QStringLiteral("scaleLabel"), QStringLiteral("钓场规模："), scaleBox},
+        {QStringLiteral("contactLabel"), QStringLiteral("联  系  人："), contactEdit, &contactLabel},
+        {QStringLiteral("phoneLabel"), QStringLiteral("联系电话："), phoneEdit},
+        {QStringLiteral("fishSituationLabel"), QStringLiteral("鱼情资源："), fishSituationBox},
+        {QStringLiteral("addressLabel"), QStringLiteral("具体地址："), addressEdit},
+        {QStringLiteral("managingBodyLabel"), QStringLiteral("管理单位："), managingBodyEdit},
+        {QStringLiteral("remarksLabel"), QStringLiteral("备        注："), remarksEdit, &remarksLabel},
     };
     auto *grid = new QGridLayout(fieldsGroup);
     grid->setContentsMargins(16, 18, 16, 12);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(14);
     for (int i = 0; i < 9; ++i) {
-        QLabel *label = *fields[i].label = labelFor(fields[i].input, fields[i].name, fields[i].text);
+        QLabel *label = labelFor(fields[i].input, fields[i].name, fields[i].text);
+        if (fields[i].kept)
+            *fields[i].kept = label;
         if (i < 6) {
             grid->addWidget(label, i / 3, i % 3 * 2);
             grid->addWidget(fields[i].input, i / 3, i % 3 * 2 + 1);
@@ -160,21 +163,17 @@ void SpotEditor::showManagingBodyPrefix()
 
 bool SpotEditor::validate()
 {
-    struct Check {
-        QString text;
-        QWidget *input;
-        QString message;
+    const SpotFields typed = values();
+    const std::tuple<const QString &, QWidget *, QString> required[] = {
+        {typed.name, nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
+        {typed.scale, scaleBox, QStringLiteral("请选择钓场规模。")},
+        {typed.fishSituation, fishSituationBox, QStringLiteral("请选择鱼情资源做为下次出行参考。")},
+        {typed.address, addressEdit, QStringLiteral("未输入具体地址。")},
     };
-    const Check checks[] = {
-        {nameEdit->text().trimmed(), nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
-        {scaleBox->currentText(), scaleBox, QStringLiteral("请选择钓场规模。")},
-        {fishSituationBox->currentText(), fishSituationBox, QStringLiteral("请选择鱼情资源做为下次出行参考。")},
-        {addressEdit->text(), addressEdit, QStringLiteral("未输入具体地址。")},
-    };
-    for (const Check &check : checks) {
-        if (check.text.isEmpty()) {
-            MessageBox::information(this, check.message);
-            check.input->setFocus();
+    for (const auto &[text, input, message] : required) {
+        if (text.isEmpty()) {
+            MessageBox::information(this, message);
+            input->setFocus();
             return false;
         }
     }

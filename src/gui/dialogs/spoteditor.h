@@ -31,21 +31,15 @@ public:
     QString addedSpotId() const { return m_addedSpotId; }
     QString addedRegionId() const { return m_addedRegionId; }
 
-    QLabel *regionLabel = nullptr;
     QComboBox *regionBox = nullptr;
     QLabel *nameLabel = nullptr;
     QLineEdit *nameEdit = nullptr;
-    QLabel *scaleLabel = nullptr;
     QComboBox *scaleBox = nullptr;
     QLabel *contactLabel = nullptr;
     QLineEdit *contactEdit = nullptr;
-    QLabel *phoneLabel = nullptr;
     QLineEdit *phoneEdit = nullptr;
-    QLabel *fishSituationLabel = nullptr;
     QComboBox *fishSituationBox = nullptr;
-    QLabel *addressLabel = nullptr;
     QLineEdit *addressEdit = nullptr;
-    QLabel *managingBodyLabel = nullptr;
     // Adding: the text stored in front of what is typed (the name of the
     // picked region's parent), shown before the input.
     QLabel *managingBodyPrefix = nullptr;
