@@ -2,7 +2,6 @@
 
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
-#include "gui/messagebox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,7 +33,9 @@ void DirectoryEditor::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     CommandGuard::run([this] {
-        prepare();
+        const QList<RegionRow> regions = store().regionRows();
+        m_region.fill(regions);
+        prepare(regions);
         markUnchanged();
     });
 }
@@ -56,7 +57,7 @@ QPushButton *DirectoryEditor::addButtons(const QString &text, const QString &nam
         button->setAutoDefault(true); // Enter presses the one that has the focus
         row->addWidget(button);
     }
-    connect(saveButton, &QPushButton::clicked, this, &DirectoryEditor::save);
+    connect(saveButton, &QPushButton::clicked, this, &DirectoryEditor::saveCommand);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *column = new QVBoxLayout(this);
@@ -86,6 +87,28 @@ QComboBox *DirectoryEditor::comboBox(const QString &name, const QStringList &ite
     box->setCurrentIndex(-1);
     box->setEditText(shown);
     return box;
+}
+
+QComboBox *DirectoryEditor::makeRegionBox(const QString &name)
+{
+    m_regionBox = comboBox(name);
+    m_region = RegionPicker(m_regionBox);
+    return m_regionBox;
+}
+
+void DirectoryEditor::saveCommand()
+{
+    CommandGuard::run([this] {
+        if (!inputsComplete() || !m_session.checkFile())
+            return;
+        const RegionPicker::Picked picked = m_region.picked();
+        if (picked.status == RegionChoices::Match::Status::Several) {
+            RegionPicker::refuseSeveral(this, m_regionBox->currentText());
+            m_regionBox->setFocus();
+            return;
+        }
+        save(picked.regionId);
+    });
 }
 
 QLabel *DirectoryEditor::labelFor(QWidget *input, const QString &name, const QString &text)

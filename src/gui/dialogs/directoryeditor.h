@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/directory/changedmeanwhile.h"
-#include "gui/messagebox.h"
 #include "core/directory/directorysession.h"
+#include "gui/dialogs/regionpicker.h"
+#include "gui/messagebox.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -18,9 +19,10 @@ class QPushButton;
 
 // What the spot and region editors share: the mode they were opened in, the
 // session whose store they save through, the caller's step after each save,
-// and their frame: a group box of inputs above a row of buttons. Enter presses
-// the save button, Esc cancels; closing an editor whose inputs were changed
-// since it opened (or last saved) asks before the changes are thrown away.
+// their region box (a spot's region; a region's parent) and their frame: a
+// group box of inputs above a row of buttons. Enter presses the save button,
+// Esc cancels; closing an editor whose inputs were changed since it opened
+// (or last saved) asks before the changes are thrown away.
 class DirectoryEditor : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     // last saved.
     bool hasChanges() const;
     static const QString kDiscardQuestion;
+    // The region the region box opens with: adding, the focused one.
+    void startWithRegion(const QString &regionId, const QString &name) { m_region.start(regionId, name); }
 
     // Holds the inputs, which are made after it and in their tab order.
     QGroupBox *fieldsGroup = nullptr;
@@ -51,14 +55,20 @@ protected:
                     const QString &caption, QSize size, int fieldsHeight);
 
     bool adding() const { return m_mode == Mode::Add; }
-    DirectorySession &session() const { return m_session; }
     DirectoryStore &store() const { return m_session.store(); }
 
-    // Once the editor is shown: fills its region box from the store and puts
-    // the focus; what the inputs hold then counts as unchanged.
-    virtual void prepare() = 0;
+    // Once the editor is shown and its region box filled with `regions` as
+    // they are stored now: puts the focus; what the inputs hold then counts
+    // as unchanged.
+    virtual void prepare(const QList<RegionRow> &regions) = 0;
     void showEvent(QShowEvent *event) override;
-    virtual void save() = 0;
+    // Whether the inputs hold all that a save needs; false (said, and the
+    // input focused) when one is missing.
+    virtual bool inputsComplete() { return true; }
+    // Saves with the region the region box names (`regionId`, empty for
+    // none). Called when the inputs are complete, the file is still there and
+    // the box names no more than one region.
+    virtual void save(const QString &regionId) = 0;
     // Puts the row of buttons under the inputs: `leading` (if any) at the
     // left, the save button (`text`, named `name`; Enter presses it) and 取消
     // at the right. Returns the save button.
@@ -72,6 +82,8 @@ protected:
     // An editable combo box in the group box with the given items, none of
     // them chosen, showing `shown`.
     QComboBox *comboBox(const QString &name, const QStringList &items = {}, const QString &shown = {});
+    // The region box, whose entries carry their region's key.
+    QComboBox *makeRegionBox(const QString &name);
     // The label of `input`: its buddy, read out by screen readers without the
     // blanks that pad its text to the width of the others ("备注：" for
     // "备        注："); the input is read out by the same name, without the colon.
@@ -80,6 +92,8 @@ protected:
     void runAfterSave();
     // What the inputs hold now counts as unchanged.
     void markUnchanged();
+
+    RegionPicker m_region{nullptr};
 
     // The outcome of one try to save, and the row as it is stored now when
     // it changed meanwhile.
@@ -97,9 +111,12 @@ protected:
                         ChangesOf changesOf, TakeIn takeIn);
 
 private:
+    // The save button's command.
+    void saveCommand();
     QStringList inputTexts() const;
 
     Mode m_mode;
+    QComboBox *m_regionBox = nullptr;
     QStringList m_unchanged;
     DirectorySession &m_session;
     std::function<void()> m_afterSave;

@@ -17,18 +17,23 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
     introLabel->setObjectName(QStringLiteral("introLabel"));
     introLabel->setTextFormat(Qt::PlainText);
     introLabel->setWordWrap(true);
-    column()->addWidget(introLabel);
+    column->addWidget(introLabel);
 
     auto *form = new QFormLayout;
     if (askCurrent) {
         currentEdit = hiddenInput(QStringLiteral("currentEdit"));
         form->addRow(QStringLiteral("当前密钥："), currentEdit);
+        // Typing in it again takes back that it was wrong.
+        connect(currentEdit, &QLineEdit::textEdited, this, [this] {
+            m_currentWrong = false;
+            review();
+        });
     }
     newEdit = hiddenInput(QStringLiteral("newEdit"));
     repeatEdit = hiddenInput(QStringLiteral("repeatEdit"));
     form->addRow(QStringLiteral("新密钥："), newEdit);
     form->addRow(QStringLiteral("再次输入新密钥："), repeatEdit);
-    column()->addLayout(form);
+    column->addLayout(form);
     shortNote = note(QStringLiteral("shortNote"));
     problemNote = note(QStringLiteral("problemNote"));
     // Room for two lines each, shown or not: the fields and buttons stay
@@ -38,7 +43,7 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
         policy.setRetainSizeWhenHidden(true);
         label->setSizePolicy(policy);
         label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
-        column()->addWidget(label);
+        column->addWidget(label);
     }
     addButtons(offerRemember, QStringLiteral("把新密钥存入桌面的密钥环，启动时不再询问。"));
 
@@ -46,11 +51,6 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
         if (edit)
             connect(edit, &QLineEdit::textChanged, this, &PassphraseChangeDialog::review);
     }
-    if (currentEdit)
-        connect(currentEdit, &QLineEdit::textEdited, this, [this] {
-            m_currentWrong = false;
-            review();
-        });
     review();
     (currentEdit ? currentEdit : newEdit)->setFocus();
 }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 PassphraseDialog::PassphraseDialog(const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_column(new QVBoxLayout(this))
+    : QDialog(parent), column(new QVBoxLayout(this))
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -30,7 +30,7 @@ void PassphraseDialog::addButtons(bool offerRemember, const QString &rememberTip
         rememberBox = new QCheckBox(QStringLiteral("在此电脑上记住"), this);
         rememberBox->setObjectName(QStringLiteral("rememberBox"));
         rememberBox->setToolTip(rememberTip);
-        m_column->addWidget(rememberBox);
+        column->addWidget(rememberBox);
     }
     auto *buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
@@ -40,7 +40,7 @@ void PassphraseDialog::addButtons(bool offerRemember, const QString &rememberTip
     okButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    m_column->addWidget(buttons);
+    column->addWidget(buttons);
 }
 
 QLineEdit *PassphraseDialog::hiddenInput(const QString &name)

@@ -26,7 +26,7 @@ protected:
     PassphraseDialog(const QString &name, const QString &caption, QWidget *parent);
 
     // The column the dialog adds its parts to, from the top.
-    QVBoxLayout *column() const { return m_column; }
+    QVBoxLayout *const column;
     // Ends the column: the checkbox (`rememberTip` says what it does; none
     // when the desktop has no keyring) and the buttons.
     void addButtons(bool offerRemember, const QString &rememberTip);
@@ -37,7 +37,4 @@ protected:
     QLabel *note(const QString &name);
     // Shows `text` in the note, or hides the note when it is empty.
     static void say(QLabel *note, const QString &text);
-
-private:
-    QVBoxLayout *m_column;
 };

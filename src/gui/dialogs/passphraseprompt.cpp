@@ -40,7 +40,7 @@ PassphrasePrompt::PassphrasePrompt(const QString &databasePath, bool offerRememb
     introLabel->setBuddy(passphraseEdit);
     messageLabel = note(QStringLiteral("messageLabel"));
     for (QWidget *part : std::initializer_list<QWidget *>{introLabel, pathLabel, passphraseEdit, messageLabel})
-        column()->addWidget(part);
+        column->addWidget(part);
     addButtons(offerRemember, QStringLiteral("把密钥存入桌面的密钥环，下次启动时不再询问。"));
     okButton->setEnabled(false);
     connect(passphraseEdit, &QLineEdit::textChanged, this,
@@ -54,9 +54,8 @@ std::optional<UnlockAttempts::Answer> PassphrasePrompt::ask(const UnlockAttempts
                           : QString());
     passphraseEdit->clear();
     passphraseEdit->setFocus();
-    const bool accepted = exec() == QDialog::Accepted;
     std::optional<UnlockAttempts::Answer> answer;
-    if (accepted)
+    if (exec() == QDialog::Accepted)
         answer = UnlockAttempts::Answer{passphraseEdit->text(), remember()};
     passphraseEdit->clear();
     return answer;

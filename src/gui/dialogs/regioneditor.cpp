@@ -1,8 +1,6 @@
 #include "gui/dialogs/regioneditor.h"
 
 #include "core/directory/changedmeanwhile.h"
-#include "core/directory/directorysession.h"
-#include "gui/commandguard.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
@@ -19,8 +17,7 @@ RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent
     : DirectoryEditor(mode, session, parent, QStringLiteral("regionEditor"),
                       mode == Mode::Add ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161), 105)
 {
-    parentBox = comboBox(QStringLiteral("parentBox"));
-    m_parent = RegionPicker(parentBox);
+    parentBox = makeRegionBox(QStringLiteral("parentBox"));
     nameEdit = lineEdit(QStringLiteral("nameEdit"));
     parentLabel = labelFor(parentBox, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
     nameLabel = labelFor(nameEdit, QStringLiteral("nameLabel"),
@@ -35,59 +32,42 @@ RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent
     okButton = addButtons(QStringLiteral("确定"), QStringLiteral("okButton"), QMargins(20, 0, 20, 10));
 }
 
-void RegionEditor::startWithParent(const QString &parentId, const QString &parentName)
-{
-    m_parent.start(parentId, parentName);
-}
-
 void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, const QString &parentName)
 {
     m_regionId = region.id;
     m_loaded = {region, parentName};
-    m_parent.start(parentId, parentName);
+    startWithRegion(parentId, parentName);
     nameEdit->setText(region.name);
 }
 
-void RegionEditor::prepare()
+void RegionEditor::prepare(const QList<RegionRow> &)
 {
-    m_parent.fill(store().regionRows());
     nameEdit->setFocus();
     nameEdit->selectAll();
 }
 
-void RegionEditor::save()
+void RegionEditor::save(const QString &parentId)
 {
-    CommandGuard::run([this] {
-        if (!session().checkFile())
-            return;
-        // A parent text that names no region leaves the parent key empty.
-        const RegionPicker::Picked parent = m_parent.picked();
-        if (parent.status == RegionChoices::Match::Status::Several) {
-            RegionPicker::refuseSeveral(this, parentBox->currentText());
-            parentBox->setFocus();
-            return;
-        }
-        const QString &parentId = parent.regionId;
-        const QString name = nameEdit->text();
-        switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
-        case RegionChangeProblem::None:
-            break;
-        case RegionChangeProblem::NameTakenBySibling:
-            MessageBox::information(this, QStringLiteral("所属区域下已有名为“%1”的区域，请换一个名称。")
-                                              .arg(ShownText::bounded(name)));
-            nameEdit->setFocus();
-            return;
-        case RegionChangeProblem::ParentInsideRegion:
-            MessageBox::information(this, QStringLiteral("不能把区域放到它自己或它的下级区域之下，请重新选择所属区域。"));
-            parentBox->setFocus();
-            return;
-        }
-        if (adding())
-            store().insertRegion(name, parentId);
-        else if (!update(name, parentId))
-            return;
-        runAfterSave();
-    });
+    // A parent text that names no region leaves the parent key empty.
+    const QString name = nameEdit->text();
+    switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
+    case RegionChangeProblem::None:
+        break;
+    case RegionChangeProblem::NameTakenBySibling:
+        MessageBox::information(this, QStringLiteral("所属区域下已有名为“%1”的区域，请换一个名称。")
+                                          .arg(ShownText::bounded(name)));
+        nameEdit->setFocus();
+        return;
+    case RegionChangeProblem::ParentInsideRegion:
+        MessageBox::information(this, QStringLiteral("不能把区域放到它自己或它的下级区域之下，请重新选择所属区域。"));
+        parentBox->setFocus();
+        return;
+    }
+    if (adding())
+        store().insertRegion(name, parentId);
+    else if (!update(name, parentId))
+        return;
+    runAfterSave();
 }
 
 QString RegionEditor::parentNameOf(const QString &parentId)
@@ -111,7 +91,7 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
             if (was.row.name != now.row.name)
                 nameEdit->setText(now.row.name);
             if (was.row.parentId != now.row.parentId)
-                m_parent.pick(now.row.parentId, now.parentName);
+                m_region.pick(now.row.parentId, now.parentName);
         });
     if (saved)
         m_loaded = {{m_regionId, parentId, name}, parentNameOf(parentId)};

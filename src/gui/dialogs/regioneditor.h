@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/dialogs/directoryeditor.h"
-#include "gui/dialogs/regionpicker.h"
 
 class QComboBox;
 class QLabel;
@@ -17,8 +16,6 @@ class RegionEditor : public DirectoryEditor {
 public:
     RegionEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
-    // Add mode: the parent the box opens with (the focused region).
-    void startWithParent(const QString &parentId, const QString &parentName);
     // Modify mode: the region to change as it was read (its key, stored
     // parent key and name), and the parent the box opens with (the one it
     // hangs under in the tree; none at the top).
@@ -31,14 +28,13 @@ public:
     QPushButton *okButton = nullptr;
 
 private:
-    void prepare() override;
-    void save() override;
+    void prepare(const QList<RegionRow> &regions) override;
+    void save(const QString &parentId) override;
     // Saves a change of the region; false when nothing was written.
     bool update(const QString &name, const QString &parentId);
     // The name of the region with that key, as the user knows it.
     QString parentNameOf(const QString &parentId);
 
-    RegionPicker m_parent{nullptr};
     QString m_regionId;
     // The region as loaded (modify mode), with its parent's name then: a save
     // writes only over a row that still holds it; after each save, as saved.

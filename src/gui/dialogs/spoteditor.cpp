@@ -3,8 +3,6 @@
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/directory/changedmeanwhile.h"
-#include "core/directory/directorysession.h"
-#include "gui/commandguard.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
@@ -27,7 +25,6 @@ SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
                       257)
 {
     buildInputs();
-    m_region = RegionPicker(regionBox);
     connect(regionBox, &QComboBox::currentTextChanged, this, [this] { showManagingBodyPrefix(); });
 
     keepAddingCheck = new QCheckBox(QStringLiteral("继续添加"), this);
@@ -39,7 +36,7 @@ SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
 
 void SpotEditor::buildInputs()
 {
-    regionBox = comboBox(QStringLiteral("regionBox"));
+    regionBox = makeRegionBox(QStringLiteral("regionBox"));
     nameEdit = lineEdit(QStringLiteral("nameEdit"));
     scaleBox = comboBox(QStringLiteral("scaleBox"), {QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大")},
                         QStringLiteral("小"));
@@ -100,11 +97,6 @@ void SpotEditor::buildInputs()
         grid->setColumnStretch(c, 1);
 }
 
-void SpotEditor::startWithRegion(const QString &regionId, const QString &name)
-{
-    m_region.start(regionId, name);
-}
-
 QList<std::pair<QString SpotFields::*, QLineEdit *>> SpotEditor::fieldEdits() const
 {
     return {{&SpotFields::name, nameEdit},
@@ -137,14 +129,12 @@ SpotFields SpotEditor::values() const
     return values;
 }
 
-void SpotEditor::prepare()
+void SpotEditor::prepare(const QList<RegionRow> &regions)
 {
-    const QList<RegionRow> regions = store().regionRows();
     m_regions.clear();
     for (const RegionRow &region : regions)
         if (!m_regions.contains(region.id))
             m_regions.insert(region.id, region); // a key's first row, as the store looks it up
-    m_region.fill(regions);
     showManagingBodyPrefix();
     nameEdit->setFocus();
 }
@@ -161,7 +151,7 @@ void SpotEditor::showManagingBodyPrefix()
     managingBodyPrefix->setVisible(!prefix.isEmpty());
 }
 
-bool SpotEditor::validate()
+bool SpotEditor::inputsComplete()
 {
     const SpotFields typed = values();
     const std::tuple<const QString &, QWidget *, QString> required[] = {
@@ -180,47 +170,40 @@ bool SpotEditor::validate()
     return true;
 }
 
-void SpotEditor::save()
+void SpotEditor::save(const QString &regionId)
 {
-    CommandGuard::run([this] {
-        if (!validate() || !session().checkFile())
-            return;
-        const RegionPicker::Picked picked = m_region.picked();
-        if (picked.status == RegionChoices::Match::Status::Several) {
-            RegionPicker::refuseSeveral(this, regionBox->currentText());
-            regionBox->setFocus();
+    // The region as it is stored now: it may have gone or moved since the
+    // box was filled.
+    const std::optional<RegionRow> region = regionId.isEmpty() ? std::nullopt : store().regionAsStored(regionId);
+    if (!region) {
+        MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
+    } else if (adding()) {
+        // A second spot of a name in the region only when the user wants one.
+        const QString name = values().name;
+        if (store().regionHasSpotNamed(region->id, name)
+            && MessageBox::confirm(this, QStringLiteral("该区域下已有名为“%1”的钓场，仍要添加吗？").arg(name))
+                   != MessageBox::Ok) {
+            nameEdit->setFocus();
             return;
         }
-        // The region as it is stored now: it may have gone or moved since the
-        // box was filled.
-        const std::optional<RegionRow> region =
-            picked.regionId.isEmpty() ? std::nullopt : store().regionAsStored(picked.regionId);
-        if (!region) {
-            MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
-        } else if (adding()) {
-            if (!namesakeAccepted(region->id)) {
+        if (insert(*region)) {
+            // Saved: a failure from here on is not a failed save.
+            runAfterSave();
+            if (keepAddingCheck->isChecked()) {
+                // The next spot, in the same region; the boxes' choices stay.
+                for (QLineEdit *edit : fieldsGroup->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+                    edit->clear();
+                markUnchanged();
                 nameEdit->setFocus();
                 return;
             }
-            if (insert(*region)) {
-                // Saved: a failure from here on is not a failed save.
-                runAfterSave();
-                if (keepAddingCheck->isChecked()) {
-                    // The next spot, in the same region; the boxes' choices stay.
-                    for (QLineEdit *edit : fieldsGroup->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-                        edit->clear();
-                    markUnchanged();
-                    nameEdit->setFocus();
-                    return;
-                }
-                close();
-            }
-        } else if (update(region->id)) {
-            runAfterSave();
             close();
         }
-        regionBox->setFocus();
-    });
+    } else if (update(region->id)) {
+        runAfterSave();
+        close();
+    }
+    regionBox->setFocus();
 }
 
 namespace {
@@ -232,14 +215,6 @@ void showFailedSave(QWidget *editor, const char *what, const QString &code, cons
     MessageBox::plain(editor, QStringLiteral("错误代码: %1\n%2").arg(code, DatabaseMessages::editorReason(error)));
 }
 } // namespace
-
-bool SpotEditor::namesakeAccepted(const QString &regionKey)
-{
-    const QString name = values().name;
-    return !store().regionHasSpotNamed(regionKey, name)
-           || MessageBox::confirm(this, QStringLiteral("该区域下已有名为“%1”的钓场，仍要添加吗？").arg(name))
-                  == MessageBox::Ok;
-}
 
 bool SpotEditor::insert(const RegionRow &region)
 {

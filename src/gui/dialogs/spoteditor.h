@@ -2,7 +2,6 @@
 
 #include "core/directory/directorystore.h"
 #include "gui/dialogs/directoryeditor.h"
-#include "gui/dialogs/regionpicker.h"
 
 #include <QHash>
 
@@ -21,8 +20,6 @@ class SpotEditor : public DirectoryEditor {
 public:
     SpotEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
-    // Add mode: the region the box opens with (the focused one).
-    void startWithRegion(const QString &regionId, const QString &name);
     // Modify mode: the spot to change and what is stored for it; the region
     // box opens with the spot's own region.
     void setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored);
@@ -51,11 +48,9 @@ public:
 
 private:
     void buildInputs();
-    void prepare() override;
-    void save() override;
-    bool validate();
-    // No namesake in the region, or the user wants a second spot of that name.
-    bool namesakeAccepted(const QString &regionKey);
+    void prepare(const QList<RegionRow> &regions) override;
+    bool inputsComplete() override;
+    void save(const QString &regionId) override;
     bool insert(const RegionRow &region);
     bool update(const QString &regionKey);
     // Puts what is stored now into the inputs whose field changed since
@@ -66,7 +61,6 @@ private:
     QList<std::pair<QString SpotFields::*, QLineEdit *>> fieldEdits() const;
     void showManagingBodyPrefix();
 
-    RegionPicker m_region{nullptr};
     // The regions the box was filled with, by key (the first of a key).
     QHash<QString, RegionRow> m_regions;
     QString m_spotId;
