@@ -207,6 +207,37 @@ private slots:
         QCOMPARE(fixture.column("select count(*) from fish where reservoir = '梁子湖'"), QStringLiteral("1"));
     }
 
+    void tabGoesThroughAnEditorInTheOrderOfItsInputs()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        // Tab from the first to the last and round again; an editable box
+        // takes the focus in its edit box.
+        auto tabsThrough = [](QDialog *d, const QList<QWidget *> &order) {
+            order.first()->setFocus();
+            QList<QWidget *> expected = order.mid(1);
+            expected.append(order.first());
+            for (QWidget *next : expected) {
+                QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+                QWidget *now = d->focusWidget();
+                if (now != next && !next->isAncestorOf(now)) {
+                    qWarning() << "Tab went to" << now << "instead of" << next;
+                    return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
+            QVERIFY(tabsThrough(d, {d->regionBox, d->nameEdit, d->scaleBox, d->contactEdit, d->phoneEdit,
+                                    d->fishSituationBox, d->addressEdit, d->managingBodyEdit, d->remarksEdit,
+                                    d->keepAddingCheck, d->saveButton, d->cancelButton}));
+        }));
+        QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->addRegion(); }, [&](RegionEditor *d) {
+            QVERIFY(tabsThrough(d, {d->parentBox, d->nameEdit, d->okButton, d->cancelButton}));
+        }));
+    }
+
     void aShortcutPutsTheCursorInTheSearchBox()
     {
         Fixture fixture(Fixture::smallDirectory());

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/directory/changedmeanwhile.h"
-#include "gui/messagebox.h"
 #include "core/directory/directorysession.h"
+#include "gui/dialogs/regionpicker.h"
+#include "gui/messagebox.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -10,14 +11,18 @@
 #include <optional>
 #include <utility>
 
-class QBoxLayout;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // What the spot and region editors share: the mode they were opened in, the
-// session whose store they save through, the caller's step after each save, and a column
-// of their inputs above a row of buttons. Enter presses the save button, Esc
-// cancels; closing an editor whose inputs were changed since it opened (or
-// last saved) asks before the changes are thrown away.
+// session whose store they save through, the caller's step after each save,
+// their region box (a spot's region; a region's parent) and their frame: a
+// group box of inputs above a row of buttons. Enter presses the save button,
+// Esc cancels; closing an editor whose inputs were changed since it opened
+// (or last saved) asks before the changes are thrown away.
 class DirectoryEditor : public QDialog {
     Q_OBJECT
 public:
@@ -32,23 +37,64 @@ public:
     // last saved.
     bool hasChanges() const;
     static const QString kDiscardQuestion;
+    // The region the region box opens with: adding, the focused one.
+    void startWithRegion(const QString &regionId, const QString &name) { m_region.start(regionId, name); }
+
+    // Holds the inputs, which are made after it and in their tab order.
+    QGroupBox *fieldsGroup = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 public slots:
     // Cancel, Esc or the window's close button: asks first when there are changes.
     void reject() override;
 
 protected:
-    DirectoryEditor(Mode mode, DirectorySession &session, QWidget *parent);
+    // A modal editor of a fixed size, named `name`, with `fieldsHeight` of
+    // it for the inputs.
+    DirectoryEditor(Mode mode, DirectorySession &session, QWidget *parent, const QString &name,
+                    const QString &caption, QSize size, int fieldsHeight);
 
     bool adding() const { return m_mode == Mode::Add; }
-    DirectorySession &session() const { return m_session; }
     DirectoryStore &store() const { return m_session.store(); }
+
+    // Once the editor is shown and its region box filled with `regions` as
+    // they are stored now: puts the focus; what the inputs hold then counts
+    // as unchanged.
+    virtual void prepare(const QList<RegionRow> &regions) = 0;
+    void showEvent(QShowEvent *event) override;
+    // Whether the inputs hold all that a save needs; false (said, and the
+    // input focused) when one is missing.
+    virtual bool inputsComplete() { return true; }
+    // Saves with the region the region box names (`regionId`, empty for
+    // none). Called when the inputs are complete, the file is still there and
+    // the box names no more than one region.
+    virtual void save(const QString &regionId) = 0;
+    // Puts the row of buttons under the inputs: `leading` (if any) at the
+    // left, the save button (`text`, named `name`; Enter presses it) and 取消
+    // at the right. Returns the save button.
+    QPushButton *addButtons(const QString &text, const QString &name, const QMargins &margins,
+                            QWidget *leading = nullptr);
+
+    // An edit box in the group box that takes a stored value of any length
+    // (a line edit holds 32,767 characters unless told otherwise, and would
+    // cut a longer one when it is saved back).
+    QLineEdit *lineEdit(const QString &name);
+    // An editable combo box in the group box with the given items, none of
+    // them chosen, showing `shown`.
+    QComboBox *comboBox(const QString &name, const QStringList &items = {}, const QString &shown = {});
+    // The region box, whose entries carry their region's key.
+    QComboBox *makeRegionBox(const QString &name);
+    // The label of `input`: its buddy, read out by screen readers without the
+    // blanks that pad its text to the width of the others ("备注：" for
+    // "备        注："); the input is read out by the same name, without the colon.
+    QLabel *labelFor(QWidget *input, const QString &name, const QString &text);
+
     void runAfterSave();
-    // What to do about a row another window or program changed since the
-    // editor loaded it (`what`: "钓场" or "区域"): take in what is stored now,
-    // save over it, or neither (the question was closed).
-    enum class ChangeAnswer { Reload, KeepMine, Undecided };
-    ChangeAnswer askAboutChange(const QString &what, const QList<ChangedMeanwhile::FieldChange> &changes);
+    // What the inputs hold now counts as unchanged.
+    void markUnchanged();
+
+    RegionPicker m_region{nullptr};
+
     // The outcome of one try to save, and the row as it is stored now when
     // it changed meanwhile.
     template <typename Row>
@@ -56,24 +102,21 @@ protected:
     // A save that writes over nothing the user has not seen. `attempt(over)`
     // saves if the row still holds `over` (nothing: whatever it holds), or
     // returns nothing when it failed and has said so. A row changed since
-    // `loaded` (kept up to date here) is asked about (`what`, the changes by
-    // `changesOf`): saved over, taken into the inputs (`takeIn`) for the user
-    // to look over, or left. The inputs stay, so that nothing typed is lost.
+    // `loaded` (kept up to date here) is asked about (`what`, "钓场" or "区域";
+    // the changes by `changesOf`): saved over, taken into the inputs
+    // (`takeIn`) for the user to look over, or left. The inputs stay, so that
+    // nothing typed is lost.
     template <typename Row, typename Attempt, typename ChangesOf, typename TakeIn>
     bool saveOverLoaded(Row &loaded, const QString &what, const QString &goneNotice, Attempt attempt,
                         ChangesOf changesOf, TakeIn takeIn);
-    // A button of the row under the inputs; Enter presses the default one
-    // (or the one that has the focus).
-    QPushButton *makeButton(const QString &text, const QString &name, bool isDefault = false);
-    // What the inputs hold now counts as unchanged.
-    void markUnchanged();
-    // Puts the inputs at the top and the row of buttons at the bottom.
-    void arrange(QWidget *inputs, QBoxLayout *buttons);
 
 private:
+    // The save button's command.
+    void saveCommand();
     QStringList inputTexts() const;
 
     Mode m_mode;
+    QComboBox *m_regionBox = nullptr;
     QStringList m_unchanged;
     DirectorySession &m_session;
     std::function<void()> m_afterSave;
@@ -106,16 +149,17 @@ bool DirectoryEditor::saveOverLoaded(Row &loaded, const QString &what, const QSt
             over.reset();
             continue;
         }
-        switch (askAboutChange(what, changes)) {
-        case ChangeAnswer::Undecided:
-            loaded = was; // the next save asks again
-            return false;
-        case ChangeAnswer::Reload:
+        switch (MessageBox::choose(this, ChangedMeanwhile::question(what, changes),
+                                   {QStringLiteral("重新载入"), QStringLiteral("保留我的修改")})) {
+        case 0:
             takeIn(was, now);
             return false; // the user looks it over and saves again
-        case ChangeAnswer::KeepMine:
+        case 1:
             over = now; // saved over what the user has now seen
             break;
+        default: // the question was closed
+            loaded = was; // the next save asks again
+            return false;
         }
     }
 }

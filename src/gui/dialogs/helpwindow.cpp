@@ -8,20 +8,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-// The guide is compiled into a static library, whose resources are only
-// linked in when something asks for them by name.
-static void ensureHelpResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(help);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 {
-    ensureHelpResources();
+    // The guide is compiled into a static library, whose resources are only
+    // linked in when something asks for them by name (once: Qt registers
+    // them only the first time).
+    Q_INIT_RESOURCE(help);
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Tenkaro 使用说明"));
     resize(560, 640);
@@ -56,7 +48,7 @@ HelpWindow *HelpWindow::open(QWidget *owner)
     return help;
 }
 
-QAction *HelpWindow::addHelpAction(QWidget *window)
+void HelpWindow::addHelpAction(QWidget *window)
 {
     auto *action = new QAction(QStringLiteral("使用说明"), window);
     action->setObjectName(QStringLiteral("helpAction"));
@@ -64,5 +56,4 @@ QAction *HelpWindow::addHelpAction(QWidget *window)
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window, [window] { CommandGuard::run([window] { open(window); }); });
     window->addAction(action);
-    return action;
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QAction;
 class QTextBrowser;
 
 // The short guide to the program, in a window of its own beside the main
@@ -18,7 +17,7 @@ public:
     // Shows the guide for `owner`'s window: the one already open, or a new one.
     static HelpWindow *open(QWidget *owner);
     // Adds the F1 action that opens the guide to `window`.
-    static QAction *addHelpAction(QWidget *window);
+    static void addHelpAction(QWidget *window);
 
 private:
     QTextBrowser *m_browser;

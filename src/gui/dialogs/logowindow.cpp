@@ -13,33 +13,14 @@
 
 namespace {
 const QSize kWindowSize(509, 332);
-
-// A label that opens an address through the desktop's default handler.
-class LinkLabel : public QLabel {
-public:
-    LinkLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
+// Where the column of the about window's notice and links starts.
+constexpr int kColumnFromRight = 195;
 } // namespace
 
-void PictureLabel::mouseReleaseEvent(QMouseEvent *event)
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
@@ -50,11 +31,11 @@ LogoWindow::LogoWindow(Mode mode, QWidget *parent)
     setWindowTitle(QStringLiteral("logo"));
     setFont(windowFont());
     setFixedSize(kWindowSize);
-    picture = new PictureLabel(this);
+    picture = new ClickableLabel(this);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(0, 0, kWindowSize.width(), kWindowSize.height());
     picture->setPixmap(Artwork::splashPicture(kWindowSize));
-    connect(picture, &PictureLabel::clicked, this, [this] {
+    connect(picture, &ClickableLabel::clicked, this, [this] {
         if (m_mode == Mode::About)
             close();
     });
@@ -69,10 +50,9 @@ void LogoWindow::showEvent(QShowEvent *event)
         addAboutLabels();
 }
 
-QLabel *LogoWindow::addLabel(const QString &text, const QPoint &position)
+QLabel *LogoWindow::overlay(QLabel *label, const QString &name)
 {
-    auto *label = new QLabel(text, this);
-    label->move(position);
+    label->setObjectName(name);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(palette);
@@ -81,59 +61,41 @@ QLabel *LogoWindow::addLabel(const QString &text, const QPoint &position)
     return label;
 }
 
+QLabel *LogoWindow::addLink(const QString &text, const QString &name, int fromBottom,
+                            const std::function<void()> &open)
+{
+    auto *link = new ClickableLabel(text, this);
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &ClickableLabel::clicked, this, open);
+    link->move(width() - kColumnFromRight, height() - fromBottom);
+    return overlay(link, name);
+}
+
 void LogoWindow::addAboutLabels()
 {
-    const int w = width();
-    const int h = height();
-
-    titleLabel = new QLabel(this);
-    titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel->setText(QStringLiteral("Tenkaro Z2015"));
+    titleLabel = new QLabel(QStringLiteral("Tenkaro Z2015"), this);
     QFont titleFont = font();
     titleFont.setPointSize(9);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    titleLabel->adjustSize();
-    titleLabel->move(w / 2 - titleLabel->width() / 2, h / 2 - titleLabel->height() / 2);
-    QPalette red = titleLabel->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    titleLabel->setPalette(red);
-    titleLabel->show();
+    overlay(titleLabel, QStringLiteral("titleLabel"));
+    titleLabel->move(width() / 2 - titleLabel->width() / 2, height() / 2 - titleLabel->height() / 2);
 
-    noticeLabel = addLabel(QStringLiteral("微信扫描右上角二维码关注Brevisk"), QPoint(w - 195, h - 40));
-    noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-
-    blogLabel = new LinkLabel(QStringLiteral("新浪微博：") + QLatin1String(Deployment::kBlogDisplayed),
-                              this, [this] { openBlog(); });
-    supportLabel = new LinkLabel(QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail),
-                                 this, [this] { writeToSupport(); });
-    helpLabel = new LinkLabel(QStringLiteral("使用说明（F1）"), this, [this] { openHelp(); });
-    blogLabel->setObjectName(QStringLiteral("blogLabel"));
-    supportLabel->setObjectName(QStringLiteral("supportLabel"));
-    helpLabel->setObjectName(QStringLiteral("helpLabel"));
-    blogLabel->move(w - 195, h - 60);
-    supportLabel->move(w - 195, h - 80);
-    helpLabel->move(w - 195, h - 100);
-    for (QLabel *link : {blogLabel, supportLabel, helpLabel}) {
-        link->setPalette(red);
-        link->adjustSize();
-        link->show();
-    }
-}
-
-void LogoWindow::openBlog()
-{
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(Deployment::kBlogAddress)));
-}
-
-void LogoWindow::writeToSupport()
-{
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QLatin1String(Deployment::kSupportEmail)
-                                   + QStringLiteral("?subject=软件建议或意见!!")));
-}
-
-void LogoWindow::openHelp()
-{
-    close();
-    HelpWindow::open(parentWidget());
+    noticeLabel = overlay(new QLabel(QStringLiteral("微信扫描右上角二维码关注Brevisk"), this),
+                          QStringLiteral("noticeLabel"));
+    noticeLabel->move(width() - kColumnFromRight, height() - 40);
+    blogLabel = addLink(QStringLiteral("新浪微博：") + QLatin1String(Deployment::kBlogDisplayed),
+                        QStringLiteral("blogLabel"), 60,
+                        [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(Deployment::kBlogAddress))); });
+    supportLabel = addLink(QStringLiteral("技术支持：") + QLatin1String(Deployment::kSupportEmail),
+                           QStringLiteral("supportLabel"), 80, [] {
+                               QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:")
+                                                              + QLatin1String(Deployment::kSupportEmail)
+                                                              + QStringLiteral("?subject=软件建议或意见!!")));
+                           });
+    // The guide opens beside the main window, in place of the about window.
+    helpLabel = addLink(QStringLiteral("使用说明（F1）"), QStringLiteral("helpLabel"), 100, [this] {
+        close();
+        HelpWindow::open(parentWidget());
+    });
 }

@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QLabel>
 
-// A picture that reports clicks.
-class PictureLabel : public QLabel {
+#include <functional>
+
+// A label that reports a click of the left button released over it.
+class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
@@ -27,7 +29,7 @@ public:
     explicit LogoWindow(Mode mode, QWidget *parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    PictureLabel *picture = nullptr;
+    ClickableLabel *picture = nullptr;
 
     // The about labels, present once shown in about mode.
     QLabel *titleLabel = nullptr;
@@ -36,18 +38,16 @@ public:
     QLabel *supportLabel = nullptr;
     QLabel *helpLabel = nullptr;
 
-public slots:
-    void openBlog();
-    void writeToSupport();
-    // Closes the about window and opens the guide beside the main window.
-    void openHelp();
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void addAboutLabels();
-    QLabel *addLabel(const QString &text, const QPoint &position);
+    // Shows `label` over the picture in red, named `name`, at its own size.
+    QLabel *overlay(QLabel *label, const QString &name);
+    // A link in the column at the right, `fromBottom` above the bottom edge;
+    // a click runs `open`.
+    QLabel *addLink(const QString &text, const QString &name, int fromBottom, const std::function<void()> &open);
 
     Mode m_mode;
 };

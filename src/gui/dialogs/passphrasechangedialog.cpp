@@ -1,9 +1,6 @@
 #include "gui/dialogs/passphrasechangedialog.h"
 
-#include "gui/dialogs/passphraseparts.h"
-
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +8,8 @@
 #include <QVBoxLayout>
 
 PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRemember, QWidget *parent)
-    : QDialog(parent)
+    : PassphraseDialog(QStringLiteral("passphraseChangeDialog"), QStringLiteral("修改密钥"), parent)
 {
-    using namespace PassphraseParts;
-    setUpDialog(this, QStringLiteral("passphraseChangeDialog"), QStringLiteral("修改密钥"));
-
     QString intro = askCurrent ? QString()
                                : QStringLiteral("数据库目前使用程序内置的密钥，有这个程序的人都能打开它。");
     intro += QStringLiteral("修改前会先备份数据库。请记住新密钥：忘记了就无法再打开数据库。");
@@ -23,18 +17,25 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
     introLabel->setObjectName(QStringLiteral("introLabel"));
     introLabel->setTextFormat(Qt::PlainText);
     introLabel->setWordWrap(true);
+    column->addWidget(introLabel);
 
     auto *form = new QFormLayout;
     if (askCurrent) {
-        currentEdit = hiddenInput(this, QStringLiteral("currentEdit"));
+        currentEdit = hiddenInput(QStringLiteral("currentEdit"));
         form->addRow(QStringLiteral("当前密钥："), currentEdit);
+        // Typing in it again takes back that it was wrong.
+        connect(currentEdit, &QLineEdit::textEdited, this, [this] {
+            m_currentWrong = false;
+            review();
+        });
     }
-    newEdit = hiddenInput(this, QStringLiteral("newEdit"));
-    repeatEdit = hiddenInput(this, QStringLiteral("repeatEdit"));
+    newEdit = hiddenInput(QStringLiteral("newEdit"));
+    repeatEdit = hiddenInput(QStringLiteral("repeatEdit"));
     form->addRow(QStringLiteral("新密钥："), newEdit);
     form->addRow(QStringLiteral("再次输入新密钥："), repeatEdit);
-    shortNote = note(this, QStringLiteral("shortNote"));
-    problemNote = note(this, QStringLiteral("problemNote"));
+    column->addLayout(form);
+    shortNote = note(QStringLiteral("shortNote"));
+    problemNote = note(QStringLiteral("problemNote"));
     // Room for two lines each, shown or not: the fields and buttons stay
     // where they are while the notes come and go.
     for (QLabel *label : {shortNote, problemNote}) {
@@ -42,29 +43,14 @@ PassphraseChangeDialog::PassphraseChangeDialog(bool askCurrent, bool offerRememb
         policy.setRetainSizeWhenHidden(true);
         label->setSizePolicy(policy);
         label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
+        column->addWidget(label);
     }
-    if (offerRemember)
-        rememberBox = PassphraseParts::rememberBox(this, QStringLiteral("把新密钥存入桌面的密钥环，启动时不再询问。"));
-    QDialogButtonBox *buttons = okCancel(this, &okButton, &cancelButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(introLabel);
-    layout->addLayout(form);
-    layout->addWidget(shortNote);
-    layout->addWidget(problemNote);
-    if (rememberBox)
-        layout->addWidget(rememberBox);
-    layout->addWidget(buttons);
+    addButtons(offerRemember, QStringLiteral("把新密钥存入桌面的密钥环，启动时不再询问。"));
 
     for (QLineEdit *edit : {currentEdit, newEdit, repeatEdit}) {
         if (edit)
             connect(edit, &QLineEdit::textChanged, this, &PassphraseChangeDialog::review);
     }
-    if (currentEdit)
-        connect(currentEdit, &QLineEdit::textEdited, this, [this] {
-            m_currentWrong = false;
-            review();
-        });
     review();
     (currentEdit ? currentEdit : newEdit)->setFocus();
 }
@@ -77,11 +63,6 @@ QString PassphraseChangeDialog::currentPassphrase() const
 QString PassphraseChangeDialog::newPassphrase() const
 {
     return newEdit->text();
-}
-
-bool PassphraseChangeDialog::remember() const
-{
-    return rememberBox && rememberBox->isChecked();
 }
 
 void PassphraseChangeDialog::setRemember(bool remember)
@@ -110,7 +91,6 @@ void PassphraseChangeDialog::sayCurrentWrong()
 
 void PassphraseChangeDialog::review()
 {
-    using PassphraseParts::say;
     const QString fresh = newEdit->text();
     const QString repeated = repeatEdit->text();
     say(shortNote, !fresh.isEmpty() && fresh.size() < kShortLength

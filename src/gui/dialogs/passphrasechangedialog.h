@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "gui/dialogs/passphrasedialog.h"
 
 // The input of a passphrase change: the current passphrase, the new one twice,
 // all hidden. 确定 is enabled once the inputs are filled, the two new ones
@@ -17,7 +12,7 @@ class QPushButton;
 //
 // The dialog only asks; the caller checks the current passphrase against the
 // file and changes the key (DirectoryRekey).
-class PassphraseChangeDialog : public QDialog {
+class PassphraseChangeDialog : public PassphraseDialog {
     Q_OBJECT
 public:
     static constexpr int kShortLength = 8;
@@ -29,7 +24,6 @@ public:
 
     QString currentPassphrase() const;
     QString newPassphrase() const;
-    bool remember() const;
     // The checkbox's state when the dialog opens: on when the passphrase
     // was remembered so far.
     void setRemember(bool remember);
@@ -39,7 +33,6 @@ public:
     // until it is changed, and 确定 waits for that.
     void sayCurrentWrong();
 
-    QLabel *introLabel = nullptr;
     // Null when the current passphrase is not asked for.
     QLineEdit *currentEdit = nullptr;
     QLineEdit *newEdit = nullptr;
@@ -48,10 +41,6 @@ public:
     QLabel *shortNote = nullptr;
     // Says why 确定 is not enabled yet: the two differ, or equal the current one.
     QLabel *problemNote = nullptr;
-    // Null when the desktop has no keyring.
-    QCheckBox *rememberBox = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
 
 private:
     void review();

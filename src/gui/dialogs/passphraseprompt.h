@@ -1,21 +1,16 @@
 #pragma once
 
 #include "core/passphrase/unlockattempts.h"
+#include "gui/dialogs/passphrasedialog.h"
 
-#include <QDialog>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The question for the passphrase of a directory file that the configured key
 // does not open: the file's path, a hidden input, "在此电脑上记住" where the
 // desktop has a keyring, 确定 and 取消, and after a wrong passphrase a line
 // that says so and how many tries are left. One dialog serves every try, so
 // the checkbox keeps its state.
-class PassphrasePrompt : public QDialog {
+class PassphrasePrompt : public PassphraseDialog {
     Q_OBJECT
 public:
     PassphrasePrompt(const QString &databasePath, bool offerRemember, QWidget *parent = nullptr);
@@ -24,15 +19,7 @@ public:
     // answer when the user cancels. The input is emptied before it returns.
     std::optional<UnlockAttempts::Answer> ask(const UnlockAttempts::Question &question);
 
-    // The most characters of the path shown; all of it is in the tooltip.
-    static constexpr int kPathWidthPixels = 360;
-
-    QLabel *introLabel = nullptr;
     QLabel *pathLabel = nullptr;
     QLineEdit *passphraseEdit = nullptr;
-    // Null when the desktop has no keyring.
-    QCheckBox *rememberBox = nullptr;
     QLabel *messageLabel = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
 };

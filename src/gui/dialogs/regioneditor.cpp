@@ -1,120 +1,73 @@
 #include "gui/dialogs/regioneditor.h"
 
 #include "core/directory/changedmeanwhile.h"
-#include "core/directory/directorysession.h"
-#include "gui/commandguard.h"
-#include "gui/dialogs/editorparts.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 
 #include <optional>
 #include <utility>
 
 RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent)
-    : DirectoryEditor(mode, session, parent)
+    : DirectoryEditor(mode, session, parent, QStringLiteral("regionEditor"),
+                      mode == Mode::Add ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161), 105)
 {
-    using namespace EditorParts;
-    setUpEditor(this, QStringLiteral("regionEditor"),
-                adding() ? QStringLiteral("添加区域") : QStringLiteral("修改区域"), QSize(344, 161));
-
-    fieldsGroup = groupBox(this, 105);
+    parentBox = makeRegionBox(QStringLiteral("parentBox"));
+    nameEdit = lineEdit(QStringLiteral("nameEdit"));
+    parentLabel = labelFor(parentBox, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
+    nameLabel = labelFor(nameEdit, QStringLiteral("nameLabel"),
+                         adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
     auto *grid = new QGridLayout(fieldsGroup);
     grid->setContentsMargins(20, 14, 20, 10);
-    parentLabel = label(fieldsGroup, QStringLiteral("parentLabel"), QStringLiteral("所属区域："));
-    parentBox = comboBox(fieldsGroup, QStringLiteral("parentBox"), {});
-    m_parent = RegionPicker(parentBox);
-    nameLabel = label(fieldsGroup, QStringLiteral("nameLabel"),
-                      adding() ? QStringLiteral("添加区域：") : QStringLiteral("修改区域："));
-    nameEdit = lineEdit(fieldsGroup, QStringLiteral("nameEdit"));
-    nameInput(parentLabel, parentBox);
-    nameInput(nameLabel, nameEdit);
     grid->addWidget(parentLabel, 0, 0);
     grid->addWidget(parentBox, 0, 1);
     grid->addWidget(nameLabel, 1, 0);
     grid->addWidget(nameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
-
-    okButton = makeButton(QStringLiteral("确定"), QStringLiteral("okButton"), true);
-    cancelButton = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
-    connect(okButton, &QPushButton::clicked, this, &RegionEditor::save);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 10);
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    arrange(fieldsGroup, buttons);
-    chainTabOrder({parentBox, nameEdit, okButton, cancelButton});
-}
-
-void RegionEditor::startWithParent(const QString &parentId, const QString &parentName)
-{
-    m_parent.start(parentId, parentName);
+    okButton = addButtons(QStringLiteral("确定"), QStringLiteral("okButton"), QMargins(20, 0, 20, 10));
 }
 
 void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, const QString &parentName)
 {
     m_regionId = region.id;
     m_loaded = {region, parentName};
-    m_parent.start(parentId, parentName);
+    startWithRegion(parentId, parentName);
     nameEdit->setText(region.name);
 }
 
-void RegionEditor::showEvent(QShowEvent *event)
+void RegionEditor::prepare(const QList<RegionRow> &)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    CommandGuard::run([this] {
-        m_parent.fill(store().regionRows());
-        markUnchanged();
-        nameEdit->setFocus();
-        nameEdit->selectAll();
-    });
+    nameEdit->setFocus();
+    nameEdit->selectAll();
 }
 
-void RegionEditor::save()
+void RegionEditor::save(const QString &parentId)
 {
-    CommandGuard::run([this] {
-        if (!session().checkFile())
-            return;
-        // A parent text that names no region leaves the parent key empty.
-        const RegionPicker::Picked parent = m_parent.picked();
-        if (parent.status == RegionChoices::Match::Status::Several) {
-            RegionPicker::refuseSeveral(this, parentBox->currentText());
-            parentBox->setFocus();
-            return;
-        }
-        const QString &parentId = parent.regionId;
-        const QString name = nameEdit->text();
-        switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
-        case RegionChangeProblem::None:
-            break;
-        case RegionChangeProblem::NameTakenBySibling:
-            MessageBox::information(this, QStringLiteral("所属区域下已有名为“%1”的区域，请换一个名称。")
-                                              .arg(ShownText::bounded(name)));
-            nameEdit->setFocus();
-            return;
-        case RegionChangeProblem::ParentInsideRegion:
-            MessageBox::information(this, QStringLiteral("不能把区域放到它自己或它的下级区域之下，请重新选择所属区域。"));
-            parentBox->setFocus();
-            return;
-        }
-        if (adding())
-            store().insertRegion(name, parentId);
-        else if (!update(name, parentId))
-            return;
-        runAfterSave();
-    });
+    // A parent text that names no region leaves the parent key empty.
+    const QString name = nameEdit->text();
+    switch (checkRegionChange(store().regionRows(), adding() ? QString() : m_regionId, parentId, name)) {
+    case RegionChangeProblem::None:
+        break;
+    case RegionChangeProblem::NameTakenBySibling:
+        MessageBox::information(this, QStringLiteral("所属区域下已有名为“%1”的区域，请换一个名称。")
+                                          .arg(ShownText::bounded(name)));
+        nameEdit->setFocus();
+        return;
+    case RegionChangeProblem::ParentInsideRegion:
+        MessageBox::information(this, QStringLiteral("不能把区域放到它自己或它的下级区域之下，请重新选择所属区域。"));
+        parentBox->setFocus();
+        return;
+    }
+    if (adding())
+        store().insertRegion(name, parentId);
+    else if (!update(name, parentId))
+        return;
+    runAfterSave();
 }
 
 QString RegionEditor::parentNameOf(const QString &parentId)
@@ -138,7 +91,7 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
             if (was.row.name != now.row.name)
                 nameEdit->setText(now.row.name);
             if (was.row.parentId != now.row.parentId)
-                m_parent.pick(now.row.parentId, now.parentName);
+                m_region.pick(now.row.parentId, now.parentName);
         });
     if (saved)
         m_loaded = {{m_regionId, parentId, name}, parentNameOf(parentId)};

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "gui/dialogs/directoryeditor.h"
-#include "gui/dialogs/regionpicker.h"
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,34 +16,25 @@ class RegionEditor : public DirectoryEditor {
 public:
     RegionEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
-    // Add mode: the parent the box opens with (the focused region).
-    void startWithParent(const QString &parentId, const QString &parentName);
     // Modify mode: the region to change as it was read (its key, stored
     // parent key and name), and the parent the box opens with (the one it
     // hangs under in the tree; none at the top).
     void setRegion(const RegionRow &region, const QString &parentId, const QString &parentName);
 
-    QGroupBox *fieldsGroup = nullptr;
     QLabel *parentLabel = nullptr;
     QComboBox *parentBox = nullptr;
     QLabel *nameLabel = nullptr;
     QLineEdit *nameEdit = nullptr;
     QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-
-public slots:
-    void save();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
+    void prepare(const QList<RegionRow> &regions) override;
+    void save(const QString &parentId) override;
     // Saves a change of the region; false when nothing was written.
     bool update(const QString &name, const QString &parentId);
     // The name of the region with that key, as the user knows it.
     QString parentNameOf(const QString &parentId);
 
-    RegionPicker m_parent{nullptr};
     QString m_regionId;
     // The region as loaded (modify mode), with its parent's name then: a save
     // writes only over a row that still holds it; after each save, as saved.

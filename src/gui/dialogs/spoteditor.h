@@ -2,13 +2,11 @@
 
 #include "core/directory/directorystore.h"
 #include "gui/dialogs/directoryeditor.h"
-#include "gui/dialogs/regionpicker.h"
 
 #include <QHash>
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +20,6 @@ class SpotEditor : public DirectoryEditor {
 public:
     SpotEditor(Mode mode, DirectorySession &session, QWidget *parent = nullptr);
 
-    // Add mode: the region the box opens with (the focused one).
-    void startWithRegion(const QString &regionId, const QString &name);
     // Modify mode: the spot to change and what is stored for it; the region
     // box opens with the spot's own region.
     void setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored);
@@ -32,22 +28,15 @@ public:
     QString addedSpotId() const { return m_addedSpotId; }
     QString addedRegionId() const { return m_addedRegionId; }
 
-    QGroupBox *fieldsGroup = nullptr;
-    QLabel *regionLabel = nullptr;
     QComboBox *regionBox = nullptr;
     QLabel *nameLabel = nullptr;
     QLineEdit *nameEdit = nullptr;
-    QLabel *scaleLabel = nullptr;
     QComboBox *scaleBox = nullptr;
     QLabel *contactLabel = nullptr;
     QLineEdit *contactEdit = nullptr;
-    QLabel *phoneLabel = nullptr;
     QLineEdit *phoneEdit = nullptr;
-    QLabel *fishSituationLabel = nullptr;
     QComboBox *fishSituationBox = nullptr;
-    QLabel *addressLabel = nullptr;
     QLineEdit *addressEdit = nullptr;
-    QLabel *managingBodyLabel = nullptr;
     // Adding: the text stored in front of what is typed (the name of the
     // picked region's parent), shown before the input.
     QLabel *managingBodyPrefix = nullptr;
@@ -56,28 +45,22 @@ public:
     QLineEdit *remarksEdit = nullptr;
     QCheckBox *keepAddingCheck = nullptr;
     QPushButton *saveButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-
-public slots:
-    void save();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildInputs();
-    void onShown();
-    bool validate();
-    // No namesake in the region, or the user wants a second spot of that name.
-    bool namesakeAccepted(const QString &regionKey);
-    bool insert(const QString &regionKey, const QString &parentName);
+    void prepare(const QList<RegionRow> &regions) override;
+    bool inputsComplete() override;
+    void save(const QString &regionId) override;
+    bool insert(const RegionRow &region);
     bool update(const QString &regionKey);
     // Puts what is stored now into the inputs whose field changed since
     // `was` was loaded; the user's text stays in the others.
     void takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now);
+    // Each field but the region, with the edit box that holds it (a combo
+    // box's own).
+    QList<std::pair<QString SpotFields::*, QLineEdit *>> fieldEdits() const;
     void showManagingBodyPrefix();
 
-    RegionPicker m_region{nullptr};
     // The regions the box was filled with, by key (the first of a key).
     QHash<QString, RegionRow> m_regions;
     QString m_spotId;

@@ -89,7 +89,7 @@ void RegionCommands::openEditor(bool modify)
         const RegionRow parent = m_tree->focusedRegionParent();
         editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
     } else {
-        editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegionText());
+        editor.startWithRegion(m_tree->focusedRegion().id, m_tree->focusedRegionText());
     }
     editor.setAfterSave([this] { loadRegions(); });
     editor.exec();
