@@ -1,7 +1,7 @@
 #include "core/import/csvreader.h"
 
 #include "core/import/encodingguess.h"
-#include "core/import/importfailure.h"
+#include "core/database/databaseerror.h"
 #include "core/transfer/csvtext.h"
 
 #include <QIODevice>
@@ -207,7 +207,8 @@ void CsvReader::endField()
 
 bool CsvReader::fill()
 {
-    ImportFailure::throwIfCancelled(m_cancel);
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw StatementCancelled();
     m_text.clear();
     m_pos = 0;
     if (m_finished)
@@ -224,7 +225,7 @@ bool CsvReader::fill()
     block.resize(kBlockBytes);
     const qint64 got = m_device->read(block.data(), block.size());
     if (got < 0)
-        ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
+        throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0, QStringLiteral("读取文件时出错。"));
     if (got == 0) {
         m_finished = true;
         if (m_decoder)
@@ -247,8 +248,9 @@ bool CsvReader::fill()
 void CsvReader::startFile(QByteArray &block)
 {
     if (block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF"))
-        ImportFailure::raise(m_fileName, QStringLiteral("这是 UTF-16 编码的文本文件，请在表格程序中另存为"
-                                                        "“CSV UTF-8（逗号分隔）”或 Excel 工作簿后再导入。"));
+        throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0,
+                            QStringLiteral("这是 UTF-16 编码的文本文件，请在表格程序中另存为"
+                                           "“CSV UTF-8（逗号分隔）”或 Excel 工作簿后再导入。"));
     if (block.startsWith(CsvText::kByteOrderMark)) {
         block.remove(0, 3);
         if (m_encoding == TextEncoding::Auto)
@@ -271,7 +273,7 @@ void CsvReader::chooseDecoder(QByteArray &block)
         QByteArray more(kSample - (block.size() - first), Qt::Uninitialized);
         const qint64 got = m_device->read(more.data(), more.size());
         if (got < 0)
-            ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
+            throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0, QStringLiteral("读取文件时出错。"));
         if (got == 0)
             break;
         block.append(more.constData(), got);

@@ -30,8 +30,8 @@ struct SheetReadOptions {
 // where they were.
 //
 // Faults that end the reading (a file that cannot be opened, a broken
-// workbook, a part too large to read safely) are thrown as DatabaseError with
-// a Chinese message that names the file and says what is wrong; rows read
+// workbook, a part too large to read safely) are thrown as DatabaseError of
+// Kind::Import, which names the file and says what is wrong; rows read
 // before stay usable. Faults of one row are its SheetRow::problem.
 class SheetReader {
 public:

@@ -1,6 +1,6 @@
 #include "core/import/workbookparts.h"
 
-#include "core/import/importfailure.h"
+#include "core/database/databaseerror.h"
 #include "core/import/xlsxpart.h"
 
 #include <QDir>
@@ -84,7 +84,8 @@ WorkbookParts WorkbookParts::locate(ZipArchive &zip, const QString &fileName, co
 
     const std::unique_ptr<XlsxPart> book = XlsxPart::open(zip, workbook, kMaxSmallPartBytes, fileName, cancel);
     if (!book)
-        ImportFailure::raise(fileName, QStringLiteral("文件不是 Excel 工作簿（缺少 %1）。").arg(workbook));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件不是 Excel 工作簿（缺少 %1）。").arg(workbook));
     QString firstHidden;
     for (;;) {
         const QXmlStreamReader::TokenType token = book->readNext();
@@ -112,6 +113,6 @@ WorkbookParts WorkbookParts::locate(ZipArchive &zip, const QString &fileName, co
     if (parts.sheet.isEmpty())
         parts.sheet = firstHidden;
     if (parts.sheet.isEmpty())
-        ImportFailure::raise(fileName, QStringLiteral("工作簿中没有工作表。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("工作簿中没有工作表。"));
     return parts;
 }

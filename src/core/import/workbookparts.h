@@ -18,6 +18,6 @@ struct WorkbookParts {
 
     // The first worksheet in the workbook's order that is not hidden (the
     // first worksheet when all are); chart sheets are passed over. Throws
-    // through ImportFailure when the workbook or its sheet cannot be found.
+    // DatabaseError (Kind::Import) when the workbook or its sheet is missing.
     static WorkbookParts locate(ZipArchive &zip, const QString &fileName, const std::atomic_bool *cancel);
 };

@@ -1,7 +1,6 @@
 #include "core/import/xlsxpart.h"
 
-#include "core/import/importfailure.h"
-
+#include "core/database/databaseerror.h"
 #include "core/import/ziparchive.h"
 
 namespace {
@@ -16,7 +15,8 @@ std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, q
     if (zip.openEntry(name, &exists))
         return std::unique_ptr<XlsxPart>(new XlsxPart(zip, name, maxBytes, fileName, cancel));
     if (exists)
-        ImportFailure::raise(fileName, QStringLiteral("工作簿中的 %1 无法读取（ZIP 数据损坏或已加密）。").arg(name));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("工作簿中的 %1 无法读取（ZIP 数据损坏或已加密）。").arg(name));
     return nullptr;
 }
 
@@ -34,7 +34,8 @@ XlsxPart::~XlsxPart()
 
 void XlsxPart::fail(const QString &what) const
 {
-    ImportFailure::raise(m_fileName, QStringLiteral("工作簿中的 %1 %2").arg(m_name, what));
+    throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0,
+                        QStringLiteral("工作簿中的 %1 %2").arg(m_name, what));
 }
 
 double XlsxPart::progress() const
@@ -72,7 +73,8 @@ QXmlStreamReader::TokenType XlsxPart::readNext()
 
 void XlsxPart::feed()
 {
-    ImportFailure::throwIfCancelled(m_cancel);
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw StatementCancelled();
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     const qint64 got = m_zip.read(block.data(), block.size());
     if (got < 0)

@@ -20,7 +20,7 @@ class ZipArchive;
 // expand a few bytes into gigabytes of text, and no workbook needs one. The
 // text handed on is also held to the bytes read, so no other expansion
 // gets past the byte limits.
-// Every fault is thrown through ImportFailure with a Chinese message.
+// Every fault is thrown as DatabaseError (Kind::Import) saying what is wrong.
 //
 // Use readNext() rather than the XML reader's own readNext() (or the helpers
 // that call it, like readElementText): only this one feeds the reader.

@@ -1,7 +1,7 @@
 #include "core/import/xlsxreader.h"
 
 #include "core/import/exceldate.h"
-#include "core/import/importfailure.h"
+#include "core/database/databaseerror.h"
 #include "core/import/ooxmltext.h"
 #include "core/import/workbookparts.h"
 #include "core/import/xlsxpart.h"
@@ -50,7 +50,8 @@ XlsxReader::XlsxReader(QIODevice *device, const QString &fileName, const SheetRe
     : m_fileName(fileName), m_cancel(options.cancel), m_zip(std::make_unique<ZipArchive>(device))
 {
     if (!m_zip->isOpen())
-        ImportFailure::raise(fileName, QStringLiteral("文件不是有效的 Excel 工作簿（ZIP 结构损坏或文件不完整）。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件不是有效的 Excel 工作簿（ZIP 结构损坏或文件不完整）。"));
     const WorkbookParts parts = WorkbookParts::locate(*m_zip, fileName, m_cancel);
     m_system1904 = parts.system1904;
     if (!parts.styles.isEmpty())
@@ -62,7 +63,8 @@ XlsxReader::XlsxReader(QIODevice *device, const QString &fileName, const SheetRe
             m_strings.load(*strings);
     m_sheet = XlsxPart::open(*m_zip, parts.sheet, kMaxSheetBytes, fileName, m_cancel);
     if (!m_sheet)
-        ImportFailure::raise(fileName, QStringLiteral("工作簿中缺少工作表 %1。").arg(parts.sheet));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("工作簿中缺少工作表 %1。").arg(parts.sheet));
 }
 
 XlsxReader::~XlsxReader()

@@ -36,8 +36,8 @@ public:
 
     // Reads from `device` (open for reading, left to the caller); `fileName`
     // is how messages name the file. Reads the workbook's structure, styles
-    // and shared strings before it returns; throws through ImportFailure when
-    // they are broken or missing.
+    // and shared strings before it returns; throws DatabaseError
+    // (Kind::Import) when they are broken or missing.
     XlsxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {});
     ~XlsxReader() override;
 
