@@ -25,9 +25,9 @@ ImportedRow ImportPreview::kept(const ImportedRow &row)
 {
     ImportedRow k = row;
     k.reason = cut(row.reason);
-    for (QString *text : {&k.fields.region, &k.fields.name, &k.fields.scale, &k.fields.contact, &k.fields.phone,
-                          &k.fields.fishSituation, &k.fields.address, &k.fields.managingBody, &k.fields.remarks})
-        *text = cut(*text);
+    for (QString SpotFields::*member : kImportFieldMembers)
+        if (member)
+            k.fields.*member = cut(k.fields.*member);
     for (QString &name : k.region.names)
         name = cut(name);
     for (QString &name : k.region.missingNames)

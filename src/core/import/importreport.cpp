@@ -6,39 +6,17 @@
 
 namespace {
 const QString kOtherReasons = QStringLiteral("其他原因");
-
-int rank(ImportReport::Outcome outcome)
-{
-    return int(outcome);
-}
 } // namespace
 
 QString ImportReport::outcomeName(Outcome outcome)
 {
-    switch (outcome) {
-    case Outcome::Added:
-        return QStringLiteral("新增");
-    case Outcome::Updated:
-        return QStringLiteral("更新");
-    case Outcome::Skipped:
-        break;
-    }
-    return QStringLiteral("跳过");
+    static const QString kNames[] = {QStringLiteral("新增"), QStringLiteral("更新"), QStringLiteral("跳过")};
+    return kNames[int(outcome)];
 }
 
 void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
 {
-    switch (outcome) {
-    case Outcome::Added:
-        ++m_added;
-        break;
-    case Outcome::Updated:
-        ++m_updated;
-        break;
-    case Outcome::Skipped:
-        ++m_skipped;
-        break;
-    }
+    ++m_rows[int(outcome)];
     // A skipped row always has a reason; a row written has one when there
     // is something to know about it (a date kept as written).
     const QString &why = reason;
@@ -64,13 +42,13 @@ QList<ImportReport::Group> ImportReport::groups() const
 {
     QList<Group> ordered = m_groups;
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Group &a, const Group &b) { return rank(a.outcome) < rank(b.outcome); });
+                     [](const Group &a, const Group &b) { return a.outcome < b.outcome; });
     return ordered;
 }
 
 QString ImportReport::summary() const
 {
-    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(m_added).arg(m_updated).arg(m_skipped);
+    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(added()).arg(updated()).arg(skipped());
     if (m_regionsCreated > 0)
         text += QStringLiteral("；新建区域 %1 个").arg(m_regionsCreated);
     return text;

@@ -34,9 +34,9 @@ public:
             m_regionId = regionId;
     }
 
-    qint64 added() const { return m_added; }
-    qint64 updated() const { return m_updated; }
-    qint64 skipped() const { return m_skipped; }
+    qint64 added() const { return m_rows[int(Outcome::Added)]; }
+    qint64 updated() const { return m_rows[int(Outcome::Updated)]; }
+    qint64 skipped() const { return m_rows[int(Outcome::Skipped)]; }
     qint64 regionsCreated() const { return m_regionsCreated; }
     // The region every row added or updated went into; empty when they went
     // into several, or none was written.
@@ -56,9 +56,7 @@ public:
     static QString rowNumbersText(const Group &group);
 
 private:
-    qint64 m_added = 0;
-    qint64 m_updated = 0;
-    qint64 m_skipped = 0;
+    qint64 m_rows[3] = {}; // by Outcome
     qint64 m_regionsCreated = 0;
     QList<Group> m_groups;
     qsizetype m_last = 0;

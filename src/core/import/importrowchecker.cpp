@@ -65,15 +65,12 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     checked.number = row.number;
     SpotFields &f = checked.fields;
     const auto cell = [&](ImportField field) { return m_mapping.value(row.cells, field); };
+    // The region's name is set once the region is known.
+    for (int field = 0; field < int(ImportField::Region); ++field)
+        if (QString SpotFields::*member = kImportFieldMembers[field])
+            f.*member = cell(ImportField(field));
     // Blanks around a name are no part of it: stored and compared without them.
-    f.name = cell(ImportField::Name).trimmed();
-    f.scale = cell(ImportField::Scale);
-    f.managingBody = cell(ImportField::ManagingBody);
-    f.address = cell(ImportField::Address);
-    f.contact = cell(ImportField::Contact);
-    f.phone = cell(ImportField::Phone);
-    f.fishSituation = cell(ImportField::FishSituation);
-    f.remarks = cell(ImportField::Remarks);
+    f.name = f.name.trimmed();
     const QString dateCell = cell(ImportField::AddedDate);
     checked.dateGiven = !dateCell.trimmed().isEmpty();
     checked.addedDate = checked.dateGiven ? AddedDate::fromText(dateCell) : AddedDate::text(m_today);
