@@ -1,10 +1,9 @@
 #include "core/import/csvreader.h"
 
-#include "core/import/encodingguess.h"
 #include "core/database/databaseerror.h"
 #include "core/transfer/csvtext.h"
 
-#include <QIODevice>
+#include <QFile>
 
 #include <algorithm>
 
@@ -238,8 +237,8 @@ bool CsvReader::fill()
         m_started = true;
         startFile(block);
     }
-    if (!m_decoder)
-        chooseDecoder(block);
+    if (!m_judged)
+        judgeEncoding(block);
     // Until a non-ASCII byte has been seen there is nothing to decide.
     m_text = m_decoder ? m_decoder->decode(block) : QString::fromLatin1(block);
     return true;
@@ -261,7 +260,7 @@ void CsvReader::startFile(QByteArray &block)
         m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
 }
 
-void CsvReader::chooseDecoder(QByteArray &block)
+void CsvReader::judgeEncoding(QByteArray &block)
 {
     const qsizetype first = std::find_if(block.cbegin(), block.cend(), [](char c) { return uchar(c) >= 0x80; }) - block.cbegin();
     if (first == block.size())
@@ -280,9 +279,30 @@ void CsvReader::chooseDecoder(QByteArray &block)
         m_consumed += got;
     }
     const bool moreFollows = !m_device->atEnd() || block.size() - first > kSample;
-    m_encoding = EncodingGuess::of(QByteArrayView(block).sliced(first, qMin(kSample, block.size() - first)), moreFollows)
-                     .encoding;
-    m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
+    m_guess = EncodingGuess::of(QByteArrayView(block).sliced(first, qMin(kSample, block.size() - first)), moreFollows);
+    m_judged = true;
+    // An encoding the file's mark or the user named stands.
+    if (!m_decoder) {
+        m_encoding = m_guess.encoding;
+        m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
+    }
     m_sampled = block.sliced(qMin<qsizetype>(block.size(), kBlockBytes));
     block.truncate(kBlockBytes);
+}
+
+EncodingGuess CsvReader::encodingOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(4) == "PK\x03\x04")
+        return {}; // a workbook has no encoding
+    try {
+        CsvReader reader(&file, path);
+        while (!reader.m_judged && reader.fill()) {
+        }
+        EncodingGuess guess = reader.m_guess;
+        guess.encoding = reader.m_encoding;
+        return guess;
+    } catch (const DatabaseError &) {
+        return {}; // UTF-16, which the reader refuses, or a read error
+    }
 }

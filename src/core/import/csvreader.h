@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/import/encodingguess.h"
 #include "core/import/sheetreader.h"
 #include "core/import/textdecoder.h"
 
@@ -39,11 +40,16 @@ public:
               TextDecoder::Backend backend = TextDecoder::Backend::Best);
     ~CsvReader() override;
 
+    // The encoding `path` would be read in (Auto for ASCII alone, a workbook,
+    // a file that cannot be read) and how many bytes of the sample each
+    // reading leaves invalid, read as far as the judgement needs.
+    static EncodingGuess encodingOf(const QString &path);
+
     bool next(SheetRow &row) override;
     double progress() const override;
     TextEncoding encoding() const override { return m_encoding; }
+    QString encodingDoubt() const override { return m_guess.doubt(m_encoding); }
     void setTitleWidth(qsizetype cells) override { m_titleColumns = cells; }
-    QChar separator() const { return m_separator; }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteSeen };
@@ -51,7 +57,7 @@ private:
     bool readRecord();
     bool fill();
     void startFile(QByteArray &block);
-    void chooseDecoder(QByteArray &block);
+    void judgeEncoding(QByteArray &block);
     void append(qsizetype from, qsizetype to);
     void endField();
     QString recordProblem();
@@ -61,6 +67,8 @@ private:
     const std::atomic_bool *m_cancel;
     TextDecoder::Backend m_backend;
     TextEncoding m_encoding;
+    EncodingGuess m_guess; // judged from the first non-ASCII byte on, also when the encoding is given
+    bool m_judged = false;
     std::unique_ptr<TextDecoder> m_decoder;
     QChar m_separator = u',';
 

@@ -86,6 +86,7 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
             check(waiting);
     }
     m_encoding = reader->encoding();
+    m_encodingDoubt = reader->encodingDoubt();
     if (m_onProgress)
         m_onProgress(1.0);
     return handed;

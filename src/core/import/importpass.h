@@ -61,6 +61,8 @@ public:
     // The encoding a CSV file was read in (Auto for a workbook, or a file
     // that held ASCII alone).
     TextEncoding encoding() const { return m_encoding; }
+    // What the reader says when that reading leaves bytes invalid.
+    const QString &encodingDoubt() const { return m_encodingDoubt; }
 
     static bool looksLikeTitles(const QStringList &cells);
 
@@ -76,6 +78,7 @@ private:
     ColumnMapping m_mapping;
     qint64 m_titleRow = 0;
     TextEncoding m_encoding = TextEncoding::Auto;
+    QString m_encodingDoubt;
     std::optional<ImportRowChecker> m_checker;
     EarlierRows m_earlier;
 };

@@ -93,6 +93,7 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
     summary.mapping = pass.mapping();
     summary.titleRow = pass.titleRow();
     summary.encoding = pass.encoding();
+    summary.encodingDoubt = pass.encodingDoubt();
     if (summary.counts.bareNewRegions > 0) {
         for (const RegionRow &region : regionRows)
             summary.regionPaths.append({region.id, regions.pathOf(region.id)});

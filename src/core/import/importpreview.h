@@ -27,6 +27,7 @@ public:
         ColumnMapping mapping;
         qint64 titleRow = 0;
         TextEncoding encoding = TextEncoding::Auto; // the encoding the file was read in
+        QString encodingDoubt; // when that reading leaves bytes invalid, a sentence saying so
         // What writing would do under the choices given (no region is
         // counted as created: none is).
         ImportReport wouldDo;

@@ -1,7 +1,7 @@
 #include "core/import/sheetreader.h"
 
-#include "core/import/csvreader.h"
 #include "core/database/databaseerror.h"
+#include "core/import/csvreader.h"
 #include "core/import/xlsxreader.h"
 
 #include <QElapsedTimer>
@@ -9,24 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// A reader together with the file it reads; the reader goes first.
-class FileSheetReader : public SheetReader {
-public:
-    FileSheetReader(std::unique_ptr<QFile> file, std::unique_ptr<SheetReader> reader)
-        : m_file(std::move(file)), m_reader(std::move(reader))
-    {
-    }
-
-    bool next(SheetRow &row) override { return m_reader->next(row); }
-    double progress() const override { return m_reader->progress(); }
-    TextEncoding encoding() const override { return m_reader->encoding(); }
-    void setTitleWidth(qsizetype cells) override { m_reader->setTitleWidth(cells); }
-
-private:
-    std::unique_ptr<QFile> m_file;
-    std::unique_ptr<SheetReader> m_reader;
-};
 
 bool isZip(QByteArrayView head)
 {
@@ -41,6 +23,8 @@ bool isCompoundFile(QByteArrayView head)
 
 } // namespace
 
+SheetReader::~SheetReader() = default;
+
 std::unique_ptr<SheetReader> SheetReader::open(const QString &path, const SheetReadOptions &options)
 {
     const QFileInfo info(path);
@@ -51,7 +35,8 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &path, const SheetR
         throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("这是一个文件夹，不是文件。"));
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("文件无法打开（没有读取权限，或正被其他程序占用）。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件无法打开（没有读取权限，或正被其他程序占用）。"));
 
     const QByteArray head = file->peek(8);
     std::unique_ptr<SheetReader> reader;
@@ -67,7 +52,8 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &path, const SheetR
     } else {
         reader = std::make_unique<CsvReader>(file.get(), fileName, options);
     }
-    return std::make_unique<FileSheetReader>(std::move(file), std::move(reader));
+    reader->m_file = std::move(file);
+    return reader;
 }
 
 qint64 readSheet(const QString &path, const SheetReadOptions &options,

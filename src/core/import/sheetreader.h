@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 // What a reader is told when it opens a file.
 struct SheetReadOptions {
     // The encoding of a CSV file; Auto decides from the bytes. Workbooks
@@ -35,7 +37,7 @@ struct SheetReadOptions {
 // before stay usable. Faults of one row are its SheetRow::problem.
 class SheetReader {
 public:
-    virtual ~SheetReader() = default;
+    virtual ~SheetReader();
 
     // Opens `path`, a CSV file or an .xlsx workbook, told apart by its first
     // bytes (a workbook renamed to .csv is still read as one).
@@ -48,10 +50,17 @@ public:
     // The encoding a CSV file is being read in (Auto for a workbook, and for
     // a CSV file while everything read so far has been ASCII).
     virtual TextEncoding encoding() const { return TextEncoding::Auto; }
+    // When that reading leaves bytes of the sample the encoding was judged
+    // by invalid: a sentence saying so (EncodingGuess::doubt); else empty.
+    virtual QString encodingDoubt() const { return {}; }
     // The rows read from now on are held against a row of titles of
     // `cells` cells (a CSV file's rows are, by default, against its first
     // row): for a file whose titles come below a caption.
     virtual void setTitleWidth(qsizetype cells) { Q_UNUSED(cells); }
+
+private:
+    // The file open() opened, closed after the reader (a base class goes last).
+    std::unique_ptr<QIODevice> m_file;
 };
 
 // Reads every row of `path` in turn, for a worker thread: `onRow` gets each

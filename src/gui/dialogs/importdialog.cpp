@@ -1,7 +1,6 @@
 #include "gui/dialogs/importdialog.h"
 
 #include "core/database/databaseerror.h"
-#include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/jobs/job.h"
@@ -35,6 +34,26 @@ bool startsAsWorkbook(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
 }
 
+// A box of choices, each with the value it stands for, after its label: both
+// added to `row` in a widget of their own, which shows and hides them together.
+QComboBox *addChoices(QHBoxLayout *row, const QString &label, const QString &name,
+                      const QList<std::pair<QString, QVariant>> &choices)
+{
+    auto *pair = new QWidget;
+    auto *layout = new QHBoxLayout(pair);
+    layout->setContentsMargins({});
+    auto *title = new QLabel(label);
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    for (const auto &[text, value] : choices)
+        box->addItem(text, value);
+    title->setBuddy(box);
+    layout->addWidget(title);
+    layout->addWidget(box);
+    row->addWidget(pair);
+    return box;
+}
+
 } // namespace
 
 ImportDialog::ImportDialog(const QString &path, const ConnectionSettings &settings, QWidget *parent)
@@ -56,20 +75,14 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     layout->addWidget(countsLabel);
 
     auto *encodingRow = new QHBoxLayout;
-    auto *encodingLabel = new QLabel(QStringLiteral("文字编码："));
-    encodingBox = new QComboBox;
-    encodingBox->setObjectName(QStringLiteral("encodingBox"));
+    encodingBox = addChoices(encodingRow, QStringLiteral("文字编码："), QStringLiteral("encodingBox"), {});
     encodingBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     encodingBox->setMinimumContentsLength(12);
     for (TextEncoding e : {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Gb18030})
         encodingBox->addItem(textEncodingName(e), int(e));
-    encodingLabel->setBuddy(encodingBox);
-    encodingRow->addWidget(encodingLabel);
-    encodingRow->addWidget(encodingBox);
+    encodingBox->parentWidget()->setVisible(!isWorkbook);
     encodingRow->addStretch(1);
     layout->addLayout(encodingRow);
-    encodingLabel->setVisible(!isWorkbook);
-    encodingBox->setVisible(!isWorkbook);
     connect(encodingBox, &QComboBox::activated, this, [this] {
         m_source.encoding = TextEncoding(encodingBox->currentData().toInt());
         // Other text, other titles: the matching is found again.
@@ -113,40 +126,21 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     updateDuplicatesCheck->setObjectName(QStringLiteral("updateDuplicatesCheck"));
     choicesRow->addWidget(updateDuplicatesCheck);
     choicesRow->addSpacing(24);
-    auto *missingLabel = new QLabel(QStringLiteral("区域不存在时："));
-    missingRegionsBox = new QComboBox;
-    missingRegionsBox->setObjectName(QStringLiteral("missingRegionsBox"));
-    missingRegionsBox->addItem(QStringLiteral("按文件中的路径新建区域"), true);
-    missingRegionsBox->addItem(QStringLiteral("跳过这些行"), false);
-    missingLabel->setBuddy(missingRegionsBox);
-    choicesRow->addWidget(missingLabel);
-    choicesRow->addWidget(missingRegionsBox);
+    missingRegionsBox = addChoices(choicesRow, QStringLiteral("区域不存在时："), QStringLiteral("missingRegionsBox"),
+                                   {{QStringLiteral("按文件中的路径新建区域"), true}, {QStringLiteral("跳过这些行"), false}});
     choicesRow->addStretch(1);
     layout->addLayout(choicesRow);
 
     auto *moreChoicesRow = new QHBoxLayout;
-    auto *bareLabel = new QLabel(QStringLiteral("只写了名称的新区域建在："));
-    bareRegionParentBox = new QComboBox;
-    bareRegionParentBox->setObjectName(QStringLiteral("bareRegionParentBox"));
+    bareRegionParentBox = addChoices(moreChoicesRow, QStringLiteral("只写了名称的新区域建在："),
+                                     QStringLiteral("bareRegionParentBox"), {{QStringLiteral("顶层"), QString()}});
     bareRegionParentBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bareRegionParentBox->setMinimumContentsLength(16);
-    bareRegionParentBox->addItem(QStringLiteral("顶层"), QString());
-    bareLabel->setBuddy(bareRegionParentBox);
-    auto *datesLabel = new QLabel(QStringLiteral("加入时间无法识别时："));
-    unreadableDatesBox = new QComboBox;
-    unreadableDatesBox->setObjectName(QStringLiteral("unreadableDatesBox"));
-    unreadableDatesBox->addItem(QStringLiteral("按单元格原文保存"), true);
-    unreadableDatesBox->addItem(QStringLiteral("跳过这些行"), false);
-    datesLabel->setBuddy(unreadableDatesBox);
-    moreChoicesRow->addWidget(bareLabel);
-    moreChoicesRow->addWidget(bareRegionParentBox);
     moreChoicesRow->addSpacing(24);
-    moreChoicesRow->addWidget(datesLabel);
-    moreChoicesRow->addWidget(unreadableDatesBox);
+    unreadableDatesBox = addChoices(moreChoicesRow, QStringLiteral("加入时间无法识别时："), QStringLiteral("unreadableDatesBox"),
+                                    {{QStringLiteral("按单元格原文保存"), true}, {QStringLiteral("跳过这些行"), false}});
     moreChoicesRow->addStretch(1);
     layout->addLayout(moreChoicesRow);
-    m_bareRegionLabel = bareLabel;
-    m_unreadableDatesLabel = datesLabel;
 
     const auto choicesChanged = [this] {
         rowsModel->setChoices(choices());
@@ -184,12 +178,9 @@ void ImportDialog::setState(State state)
     m_state = state;
     const bool settled = state == State::Ready || state == State::Failed;
     const bool writing = state == State::Writing || state == State::Cancelling;
-    encodingBox->setEnabled(!writing);
-    mappingEditor->setEnabled(!writing);
-    updateDuplicatesCheck->setEnabled(!writing);
-    missingRegionsBox->setEnabled(!writing);
-    bareRegionParentBox->setEnabled(!writing);
-    unreadableDatesBox->setEnabled(!writing);
+    for (QWidget *choice : std::initializer_list<QWidget *>{encodingBox, mappingEditor, updateDuplicatesCheck,
+                                                            missingRegionsBox, bareRegionParentBox, unreadableDatesBox})
+        choice->setEnabled(!writing);
     progressBar->setVisible(!settled);
     cancelButton->setEnabled(state != State::Cancelling);
     showCounts();
@@ -218,10 +209,8 @@ void ImportDialog::showCounts()
                            + (chosen.createMissingRegions ? c.missingRegion : 0);
     importButton->setEnabled(m_state == State::Ready && toWrite > 0);
     // Asked only when rows need the answer.
-    m_bareRegionLabel->setVisible(c.bareNewRegions > 0);
-    bareRegionParentBox->setVisible(c.bareNewRegions > 0);
-    m_unreadableDatesLabel->setVisible(c.unreadableDates > 0);
-    unreadableDatesBox->setVisible(c.unreadableDates > 0);
+    bareRegionParentBox->parentWidget()->setVisible(c.bareNewRegions > 0);
+    unreadableDatesBox->parentWidget()->setVisible(c.unreadableDates > 0);
 }
 
 void ImportDialog::readFile()
@@ -244,7 +233,7 @@ void ImportDialog::readFile()
     });
     m_job->run(
         [this, settings, source](const Job::Control &control) {
-            const ImportPreview::Summary summary = ImportPreview::run(
+            return ImportPreview::run(
                 settings, source, {}, control.cancelFlag(),
                 [&](const ColumnMapping &mapping, qint64 titleRow) {
                     control.post([=, this] { onTitles(mapping, titleRow); });
@@ -252,10 +241,8 @@ void ImportDialog::readFile()
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
                     control.post([=, this] { onRows(rows, counts, fraction); });
                 });
-            // Said beside the rows when the reading leaves bytes invalid.
-            return std::pair{summary, EncodingGuess::ofFile(source.path, control.cancelFlag()).doubt(summary.encoding)};
         },
-        [this](const std::pair<ImportPreview::Summary, QString> &read) { onRead(read.first, read.second); });
+        [this](const ImportPreview::Summary &summary) { onRead(summary); });
 }
 
 void ImportDialog::onTitles(const ColumnMapping &mapping, qint64 titleRow)
@@ -273,7 +260,7 @@ void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &co
     showProgress(fraction);
 }
 
-void ImportDialog::onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt)
+void ImportDialog::onRead(const ImportPreview::Summary &summary)
 {
     const ColumnMapping &mapping = summary.mapping;
     const qint64 titleRow = summary.titleRow;
@@ -281,8 +268,8 @@ void ImportDialog::onRead(const ImportPreview::Summary &summary, const QString &
     onTitles(mapping, titleRow);
     fillBareRegionParents(summary.regionPaths);
     QStringList notes;
-    if (!encodingDoubt.isEmpty())
-        notes.append(encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
+    if (!summary.encodingDoubt.isEmpty())
+        notes.append(summary.encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
     if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
     else
