@@ -1,9 +1,5 @@
 #include "core/import/importpreview.h"
 
-#include "core/directory/directorystore.h"
-#include "core/import/existingspots.h"
-#include "core/import/regionresolver.h"
-#include "core/settings/clock.h"
 
 #include <algorithm>
 
@@ -57,20 +53,7 @@ ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, co
     reading.pageCacheBudgetBytes = 0;
     Connection connection(reading);
     connection.setStopCheck([cancel] { return cancel && cancel->load(); });
-    return run(connection, source, choices, cancel, onTitles, onBatch);
-}
-
-ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSource &source,
-                                          const ImportChoices &choices, const std::atomic_bool *cancel,
-                                          const Titles &onTitles, const Batch &onBatch)
-{
-    DirectoryStore store(&connection);
-    const QList<RegionRow> regionRows = store.regionRows();
-    const RegionResolver regions(regionRows);
-    ExistingSpots existing(connection);
-    ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, QString &name) { return existing.named(regionId, name); },
-                    Clock::today());
+    ImportPass pass(source, connection);
     Summary summary;
     QList<ImportedRow> batch;
     qint64 keptSoFar = 0;
@@ -95,8 +78,8 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
     summary.encoding = pass.encoding();
     summary.encodingDoubt = pass.encodingDoubt();
     if (summary.counts.bareNewRegions > 0) {
-        for (const RegionRow &region : regionRows)
-            summary.regionPaths.append({region.id, regions.pathOf(region.id)});
+        for (const RegionRow &region : pass.regions().rows())
+            summary.regionPaths.append({region.id, pass.regions().pathOf(region.id)});
         std::sort(summary.regionPaths.begin(), summary.regionPaths.end(),
                   [](const auto &a, const auto &b) { return a.second < b.second; });
     }

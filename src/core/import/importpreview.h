@@ -45,8 +45,6 @@ public:
     // and DatabaseError when the directory cannot be read.
     static Summary run(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
                        const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
-    static Summary run(Connection &connection, const ImportSource &source, const ImportChoices &choices,
-                       const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
 
     // The row as it is kept for display: every text cut to kKeptCharacters.
     static ImportedRow kept(const ImportedRow &row);

@@ -3,13 +3,9 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
-#include "core/directory/directorystore.h"
 #include "core/directory/spotstatements.h"
-#include "core/import/existingspots.h"
 #include "core/import/missingregions.h"
-#include "core/import/regionresolver.h"
 #include "core/import/spotchanges.h"
-#include "core/settings/clock.h"
 
 namespace ImportWriter {
 
@@ -83,23 +79,11 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     connection.setStopCheck([cancel] { return cancel && cancel->load(); });
     connection.open();
     connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
-    return write(connection, source, choices, cancel, progress);
-}
-
-ImportReport write(Connection &connection, const ImportSource &source, const ImportChoices &choices,
-                   const std::atomic_bool *cancel, const Progress &progress)
-{
     // The write lock is taken at once: what is read below stays true until
     // the commit.
     Transaction transaction(connection, true);
-    const RegionResolver regions(DirectoryStore(&connection).regionRows());
-    ExistingSpots existing(connection);
     RowWriter writer(connection, choices);
-    ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, QString &name) {
-                        return existing.named(regionId, name);
-                    },
-                    Clock::today());
+    ImportPass pass(source, connection);
     if (progress) {
         pass.setOnProgress([&](double fraction) {
             const ImportReport &r = writer.report();

@@ -22,6 +22,7 @@ public:
     explicit RegionResolver(const QList<RegionRow> &regions);
 
     RegionMatch resolve(const QString &text) const;
+    const QList<RegionRow> &rows() const { return m_regions; }
 
     // The region's path from the top, joined as RegionPath does (what the
     // export writes); empty for an unknown key.
