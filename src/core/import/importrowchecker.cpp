@@ -1,8 +1,9 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/import/addeddate.h"
-#include "core/import/nonspotrow.h"
 #include "core/import/spotchanges.h"
+
+#include <QRegularExpression>
 
 namespace {
 // Candidates' paths shown in the message about a shared name.
@@ -14,12 +15,72 @@ QString shown(const QString &text)
 {
     return text.size() > kShownTextLength ? text.left(kShownTextLength) + QStringLiteral("…") : text;
 }
+
+bool startsWithAny(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *word : words)
+        if (text.startsWith(QStringView(word)))
+            return true;
+    return false;
+}
+
+// A count or a sum: digits with separators, a sign, a unit such as 处.
+bool isNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9,.，]*\\s*(处|个|家|%)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Rows of a spreadsheet that are no spot though they sit among the spots: a
+// total ("合计", "总计", "小计", "共计" with numbers beside it at most) and a
+// note below the table (one cell, "注：……", "制表人：……"). Such a row is
+// told by its cells alone, whether or not it has as many as the titles.
+// Empty when the row may be a spot.
+QString nonSpotReason(const QStringList &cells)
+{
+    QStringList filled;
+    for (const QString &cell : cells) {
+        const QString text = cell.trimmed();
+        // A line break: the row may have swallowed those below it (a quote
+        // left open), which must not pass for a note.
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            return {};
+        if (!text.isEmpty())
+            filled.append(text);
+    }
+    if (filled.isEmpty())
+        return {};
+    qsizetype totals = 0, numbers = 0;
+    for (const QString &text : std::as_const(filled)) {
+        if (startsWithAny(text, {u"合计", u"总计", u"小计", u"共计"}))
+            ++totals;
+        else if (isNumber(text))
+            ++numbers;
+    }
+    if (totals == 1 && totals + numbers == filled.size())
+        return ImportRowChecker::totalMessage();
+    if (filled.size() == 1
+        && startsWithAny(filled.front(), {u"注：", u"注:", u"注 ", u"备注：", u"备注:", u"说明：", u"说明:", u"附注",
+                                          u"制表", u"填表", u"审核", u"数据来源", u"来源：", u"以上"}))
+        return ImportRowChecker::noteMessage();
+    return {};
+}
 } // namespace
 
 ImportRowChecker::ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
                                    const QDate &today)
     : m_mapping(mapping), m_regions(regions), m_findSpot(std::move(findSpot)), m_today(today)
 {
+}
+
+QString ImportRowChecker::totalMessage()
+{
+    return QStringLiteral("不是钓场：合计行。");
+}
+
+QString ImportRowChecker::noteMessage()
+{
+    return QStringLiteral("不是钓场：表格下方的说明。");
 }
 
 QString ImportRowChecker::emptyNameMessage()
@@ -104,7 +165,7 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     };
     // A total or a note is seldom as wide as the table: it is told before
     // the reader's complaint about its width.
-    checked.reason = NonSpotRow::reasonFor(row.cells);
+    checked.reason = nonSpotReason(row.cells);
     if (!checked.reason.isEmpty()) {
         checked.status = ImportStatus::NotASpot;
         return checked;

@@ -46,6 +46,9 @@ public:
 
     ImportedRow check(const SheetRow &row);
 
+    // Why a row is NotASpot: a total, a note below the table.
+    static QString totalMessage();
+    static QString noteMessage();
     // The spot editor's messages.
     static QString emptyNameMessage();
     static QString emptyScaleMessage();

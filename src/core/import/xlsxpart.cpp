@@ -6,6 +6,14 @@
 namespace {
 // Larger blocks let the XML reader restart less often on a cut-off token.
 constexpr qint64 kBlockBytes = 1024 * 1024;
+
+bool isHex(QStringView digits)
+{
+    for (QChar c : digits)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
 } // namespace
 
 std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, qint64 maxBytes,
@@ -149,4 +157,27 @@ QString XlsxPart::attribute(QStringView name) const
         if (a.name() == name)
             return a.value().toString();
     return {};
+}
+
+QString XlsxPart::unescape(QString text)
+{
+    qsizetype at = text.indexOf(QLatin1String("_x"));
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1String("_x"), at + 1)) {
+        if (at < from || at + 7 > text.size() || text[at + 6] != u'_')
+            continue;
+        const QStringView digits = QStringView(text).mid(at + 2, 4);
+        if (!isHex(digits))
+            continue;
+        const ushort code = digits.toUShort(nullptr, 16);
+        out.append(QStringView(text).mid(from, at - from));
+        out.append(QChar(code));
+        from = at + 7;
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
 }

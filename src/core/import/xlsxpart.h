@@ -54,6 +54,12 @@ public:
     double progress() const;
     [[noreturn]] void fail(const QString &what) const;
 
+    // Text as workbooks store it in strings and cells, with its written forms
+    // turned back: a character XML cannot hold (a carriage return, other
+    // control characters) is written "_xHHHH_" with its code in hex, and a
+    // "_x" that is really text is written "_x005F_x".
+    static QString unescape(QString text);
+
 private:
     XlsxPart(ZipArchive &zip, const QString &name, qint64 maxBytes, const QString &fileName,
              const std::atomic_bool *cancel);

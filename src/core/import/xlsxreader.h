@@ -44,6 +44,14 @@ public:
     bool next(SheetRow &row) override;
     double progress() const override;
 
+    // A number of days as a workbook stores a date (the fraction is the time
+    // of day), as "yyyy-m-d" ("2015-3-4"); empty when it is no day a
+    // spreadsheet shows as a date (before the epoch, after 9999-12-31). In
+    // the 1900 date system day 1 is 1900-1-1 and, as in the first
+    // spreadsheets, day 60 is 1900-2-29, a day that never was; in the 1904
+    // system (workbooks from old Macs) day 0 is 1904-1-1.
+    static QString dateText(double serial, bool system1904);
+
 private:
     struct Cell {
         QString type;
@@ -59,8 +67,6 @@ private:
     void place(int column, QString text, SheetRow &row);
     void tooLong(SheetRow &row) const;
 
-    QString m_fileName;
-    const std::atomic_bool *m_cancel;
     std::unique_ptr<ZipArchive> m_zip;
     NumberFormats m_formats;
     SharedStrings m_strings;
