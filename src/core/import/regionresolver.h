@@ -32,10 +32,6 @@ public:
     QString nameOf(const QString &regionId) const;
 
 private:
-    // The rows among `rows` whose name fits `name`.
-    QList<int> fitting(const std::vector<int> &rows, const QString &name) const;
-    QList<int> fittingAnywhere(const QString &name) const;
-
     QList<RegionRow> m_regions;
     RegionForest m_forest;
     QHash<QString, int> m_rowOfId;

@@ -10,15 +10,8 @@
 
 QString textEncodingName(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Auto:
-        return QStringLiteral("自动");
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Gb18030:
-        return QStringLiteral("GB18030");
-    }
-    return {};
+    static const QString kNames[] = {QStringLiteral("自动"), QStringLiteral("UTF-8"), QStringLiteral("GB18030")};
+    return kNames[int(encoding)];
 }
 
 // GB18030 through glibc, keeping the bytes of a character cut off at the end

@@ -45,7 +45,6 @@ public:
     ImportChoices choices() const;
     // What the import did, once the dialog is accepted.
     const ImportReport &report() const { return m_report; }
-    const QString &path() const { return m_source.path; }
 
     QLabel *countsLabel = nullptr;
     QLabel *statusLabel = nullptr;

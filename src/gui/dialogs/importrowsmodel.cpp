@@ -7,32 +7,9 @@
 #include <QBrush>
 #include <QColor>
 
-ImportRowsModel::ImportRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
+namespace {
 
-void ImportRowsModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-}
-
-void ImportRowsModel::append(const QList<ImportedRow> &rows)
-{
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
-}
-
-void ImportRowsModel::setChoices(const ImportChoices &choices)
-{
-    m_choices = choices;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
-}
-
-QString ImportRowsModel::statusName(ImportStatus status)
+QString statusName(ImportStatus status)
 {
     // In the order of ImportStatus.
     static const QString kNames[] = {QStringLiteral("新增"), QStringLiteral("相同"), QStringLiteral("区域不存在"),
@@ -40,7 +17,10 @@ QString ImportRowsModel::statusName(ImportStatus status)
     return kNames[int(status)];
 }
 
-QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices &choices)
+// What the row will do: "将新增", "将更新：" with each field's old and new
+// value, "将新建区域“…”" (and where, for a name without a path), or why it is
+// skipped.
+QString resultText(const ImportedRow &row, const ImportChoices &choices)
 {
     const ImportDecision decision = ImportDecision::of(row, choices);
     const QString note =
@@ -64,6 +44,33 @@ QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices 
         break;
     }
     return QStringLiteral("跳过：") + decision.reason;
+}
+
+} // namespace
+
+ImportRowsModel::ImportRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ImportRowsModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ImportRowsModel::append(const QList<ImportedRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+void ImportRowsModel::setChoices(const ImportChoices &choices)
+{
+    m_choices = choices;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
 }
 
 int ImportRowsModel::rowCount(const QModelIndex &parent) const
