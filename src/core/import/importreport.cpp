@@ -6,6 +6,18 @@
 
 namespace {
 const QString kOtherReasons = QStringLiteral("其他原因");
+
+// The group's row numbers kept, "3, 7, 12", with " …" when there were more.
+QString rowNumbersText(const ImportReport::Group &group)
+{
+    QStringList numbers;
+    for (qint64 n : group.rowNumbers)
+        numbers.append(QString::number(n));
+    QString text = numbers.join(QStringLiteral(", "));
+    if (group.rows > group.rowNumbers.size() && !group.rowNumbers.isEmpty())
+        text += QStringLiteral(" …");
+    return text;
+}
 } // namespace
 
 QString ImportReport::outcomeName(Outcome outcome)
@@ -54,34 +66,23 @@ QString ImportReport::summary() const
     return text;
 }
 
-QString ImportReport::rowNumbersText(const Group &group)
+QList<QStringList> ImportReport::table() const
 {
-    QStringList numbers;
-    for (qint64 n : group.rowNumbers)
-        numbers.append(QString::number(n));
-    QString text = numbers.join(QStringLiteral(", "));
-    if (group.rows > group.rowNumbers.size() && !group.rowNumbers.isEmpty())
-        text += QStringLiteral(" …");
-    return text;
+    QList<QStringList> rows = {
+        {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"), QStringLiteral("行号")}};
+    for (const Group &group : groups())
+        rows.append({outcomeName(group.outcome), group.reason, QString::number(group.rows), rowNumbersText(group)});
+    return rows;
 }
 
 QByteArray ImportReport::toCsv() const
 {
     QByteArray out(CsvText::kByteOrderMark);
-    const QStringList titles = {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"),
-                                QStringLiteral("行号")};
-    QList<QByteArray> cells;
-    auto writeLine = [&] {
+    for (const QStringList &row : table()) {
+        QList<QByteArray> cells;
+        for (const QString &cell : row)
+            cells.append(cell.toUtf8());
         out.append(CsvText::line(QList<QByteArrayView>(cells.begin(), cells.end())));
-        cells.clear();
-    };
-    for (const QString &title : titles)
-        cells.append(title.toUtf8());
-    writeLine();
-    for (const Group &group : groups()) {
-        cells = {outcomeName(group.outcome).toUtf8(), group.reason.toUtf8(), QByteArray::number(group.rows),
-                 rowNumbersText(group).toUtf8()};
-        writeLine();
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What an import did with the rows of a file: how many it added, updated
 // and skipped, and why it skipped them, for the report the user sees and can
@@ -48,12 +49,14 @@ public:
     // "新增 3 处，更新 1 处，跳过 2 处", and the regions created when there
     // were any.
     QString summary() const;
-    // The groups as CSV (see CsvText): 结果, 原因, 行数, 行号.
+    // The groups as a table: a row of titles (结果, 原因, 行数, 行号), then
+    // each group's outcome, reason, rows and first row numbers ("3, 7, 12",
+    // with " …" when there were more).
+    QList<QStringList> table() const;
+    // The table as CSV (see CsvText).
     QByteArray toCsv() const;
 
     static QString outcomeName(Outcome outcome);
-    // The group's row numbers kept, "3, 7, 12", with " …" when there were more.
-    static QString rowNumbersText(const Group &group);
 
 private:
     qint64 m_rows[3] = {}; // by Outcome

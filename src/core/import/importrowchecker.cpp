@@ -73,46 +73,6 @@ ImportRowChecker::ImportRowChecker(const ColumnMapping &mapping, const RegionRes
 {
 }
 
-QString ImportRowChecker::totalMessage()
-{
-    return QStringLiteral("不是钓场：合计行。");
-}
-
-QString ImportRowChecker::noteMessage()
-{
-    return QStringLiteral("不是钓场：表格下方的说明。");
-}
-
-QString ImportRowChecker::emptyNameMessage()
-{
-    return QStringLiteral("垂钓水域名称不能为空，请重新填写。");
-}
-
-QString ImportRowChecker::emptyScaleMessage()
-{
-    return QStringLiteral("请选择钓场规模。");
-}
-
-QString ImportRowChecker::emptyFishSituationMessage()
-{
-    return QStringLiteral("请选择鱼情资源做为下次出行参考。");
-}
-
-QString ImportRowChecker::emptyAddressMessage()
-{
-    return QStringLiteral("未输入具体地址。");
-}
-
-QString ImportRowChecker::unknownRegionMessage()
-{
-    return QStringLiteral("所选区域不正确或未被收录，请重新选择。");
-}
-
-QString ImportRowChecker::emptyRegionNameMessage(const QString &regionText)
-{
-    return QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
-}
-
 QString ImportRowChecker::ambiguousNamesakeMessage(qsizetype count, const QString &name)
 {
     return QStringLiteral("该区域有 %1 处名为“%2”的钓场，本行与其中任何一处都不完全相同，无法确定是哪一处（均不改动）。")
@@ -190,7 +150,8 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         return checked;
     case RegionMatch::Status::Missing:
         if (checked.region.missingNames.contains(QString())) {
-            checked.reason = emptyRegionNameMessage(regionText);
+            // No region can be made of an empty name ("湖北省//江夏区").
+            checked.reason = QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
             return checked;
         }
         checked.status = ImportStatus::MissingRegion;
