@@ -349,7 +349,8 @@ private slots:
         QTest::newRow("duplicate, blanks around") << QStringList{" 汤逊湖 ", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
                                                   << int(ImportStatus::Duplicate) << "";
         const int notASpot = int(ImportStatus::NotASpot);
-        QTest::newRow("total") << QStringList{"合计", "", "", "", ""} << "" << notASpot << ImportRowChecker::totalMessage();
+        QTest::newRow("total") << QStringList{"合计", "", "", "", ""} << "" << notASpot
+                               << ImportRowChecker::totalMessage();
         QTest::newRow("total with a count") << QStringList{"总计：", "25 处", "", "", "", "1,024"} << "" << notASpot
                                             << ImportRowChecker::totalMessage();
         QTest::newRow("subtotal in another column") << QStringList{"", "", "", "小计", "", "3"} << "" << notASpot

@@ -47,8 +47,15 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
             m_onProgress(reader->progress());
     };
 
-    // Rows read while the titles are looked for.
+    // Rows read while the titles are looked for; when none of them has
+    // titles, the first is taken for the titles.
     QList<SheetRow> first;
+    const auto takeFirstAsTitles = [&] {
+        takeTitles(first.takeFirst());
+        for (const SheetRow &waiting : std::as_const(first))
+            check(waiting);
+        first.clear();
+    };
     SheetRow row;
     while (reader->next(row)) {
         if (m_checker) {
@@ -71,18 +78,11 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
             continue;
         }
         first.append(row);
-        if (first.size() == kTitleSearchRows) {
-            takeTitles(first.takeFirst());
-            for (const SheetRow &waiting : std::as_const(first))
-                check(waiting);
-            first.clear();
-        }
+        if (first.size() == kTitleSearchRows)
+            takeFirstAsTitles();
     }
-    if (!m_checker && !first.isEmpty()) {
-        takeTitles(first.takeFirst());
-        for (const SheetRow &waiting : std::as_const(first))
-            check(waiting);
-    }
+    if (!m_checker && !first.isEmpty())
+        takeFirstAsTitles();
     m_encoding = reader->encoding();
     m_encodingDoubt = reader->encodingDoubt();
     if (m_onProgress)

@@ -221,8 +221,6 @@ void ImportDialog::readFile()
     statusLabel->setText(QStringLiteral("正在读取文件并检查各行……"));
     showProgress(0);
     setState(State::Reading);
-    const ConnectionSettings settings = m_settings;
-    const ImportSource source = m_source;
     // The reading started before, if any, is dropped.
     delete m_job;
     m_job = new Job(QStringLiteral("正在读取导入的文件……"), Job::FileUse::Reads, this);
@@ -232,7 +230,7 @@ void ImportDialog::readFile()
         setState(State::Failed);
     });
     m_job->run(
-        [this, settings, source](const Job::Control &control) {
+        [this, settings = m_settings, source = m_source](const Job::Control &control) {
             return ImportPreview::run(
                 settings, source, {}, control.cancelFlag(),
                 [&](const ColumnMapping &mapping, qint64 titleRow) {
@@ -262,10 +260,7 @@ void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &co
 
 void ImportDialog::onRead(const ImportPreview::Summary &summary)
 {
-    const ColumnMapping &mapping = summary.mapping;
-    const qint64 titleRow = summary.titleRow;
-    const TextEncoding encoding = summary.encoding;
-    onTitles(mapping, titleRow);
+    onTitles(summary.mapping, summary.titleRow);
     fillBareRegionParents(summary.regionPaths);
     QStringList notes;
     if (!summary.encodingDoubt.isEmpty())
@@ -273,16 +268,16 @@ void ImportDialog::onRead(const ImportPreview::Summary &summary)
     if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
     else
-        notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(titleRow).arg(m_counts.total()));
+        notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(summary.titleRow).arg(m_counts.total()));
     if (m_counts.total() > rowsModel->rowCount())
         notes.append(QStringLiteral("表中只列出前 %1 行，上面的计数包括全部各行。").arg(rowsModel->rowCount()));
-    if (mapping.columnOf(ImportField::Region) < 0)
+    if (summary.mapping.columnOf(ImportField::Region) < 0)
         notes.append(QStringLiteral("没有与“所属区域”对应的列：请在上面选择。"));
     // What "自动" found, beside it.
     if (m_source.encoding == TextEncoding::Auto)
-        encodingBox->setItemText(0, encoding == TextEncoding::Auto
+        encodingBox->setItemText(0, summary.encoding == TextEncoding::Auto
                                         ? textEncodingName(TextEncoding::Auto)
-                                        : QStringLiteral("自动（%1）").arg(textEncodingName(encoding)));
+                                        : QStringLiteral("自动（%1）").arg(textEncodingName(summary.encoding)));
     statusLabel->setText(notes.join(QLatin1Char(' ')));
     setState(State::Ready);
 }
@@ -311,9 +306,6 @@ void ImportDialog::startImport()
     showProgress(0);
     setState(State::Writing);
     importButton->setEnabled(false);
-    const ConnectionSettings settings = m_settings;
-    const ImportSource source = m_source;
-    const ImportChoices chosen = choices();
     m_job = new Job(QStringLiteral("正在导入……"), Job::FileUse::Writes, this);
     m_job->setUnfinished(QStringLiteral("导入"));
     connect(m_job, &Job::cancelled, this, [this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
@@ -322,7 +314,7 @@ void ImportDialog::startImport()
         MessageBox::critical(this, message);
     });
     m_job->run(
-        [=, this](const Job::Control &control) {
+        [this, settings = m_settings, source = m_source, chosen = choices()](const Job::Control &control) {
             return ImportWriter::write(settings, source, chosen, control.cancelFlag(), [&](qint64 rows, double fraction) {
                 control.post([=, this] {
                     statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
