@@ -1,7 +1,6 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/import/addeddate.h"
-#include "core/import/spotchanges.h"
 
 #include <QRegularExpression>
 
@@ -64,6 +63,33 @@ QString nonSpotReason(const QStringList &cells)
                                           u"制表", u"填表", u"审核", u"数据来源", u"来源：", u"以上"}))
         return ImportRowChecker::noteMessage();
     return {};
+}
+// The fields the row fills with something other than what is stored; an
+// empty cell changes nothing.
+QList<FieldChange> changesOf(const SpotFields &stored, const SpotFields &row)
+{
+    QList<FieldChange> changes;
+    for (ImportField field : kComparedFields) {
+        const QString SpotFields::*member = kImportFieldMembers[int(field)];
+        if (!(row.*member).isEmpty() && row.*member != stored.*member)
+            changes.append({field, stored.*member, row.*member});
+    }
+    return changes;
+}
+
+// The row gives exactly the stored spot: every field (an empty cell for an
+// empty field) and the date added (the same day, however written).
+bool isStoredSpot(const StoredSpot &stored, const ImportedRow &row)
+{
+    for (ImportField field : kComparedFields)
+        if (stored.fields.*kImportFieldMembers[int(field)] != row.fields.*kImportFieldMembers[int(field)])
+            return false;
+    if (!row.dateGiven)
+        return stored.addedDate.isEmpty();
+    if (row.addedDate == stored.addedDate)
+        return true;
+    const QDate day = AddedDate::date(stored.addedDate);
+    return day.isValid() && !row.dateUnreadable && day == AddedDate::date(row.addedDate);
 }
 } // namespace
 
@@ -176,7 +202,7 @@ void ImportRowChecker::matchStored(ImportedRow &checked) const
     checked.status = ImportStatus::Duplicate;
     const StoredSpot *spot = namesakes.size() == 1 ? &namesakes.front() : nullptr;
     for (qsizetype i = 0; !spot && i < namesakes.size(); ++i)
-        if (SpotChanges::isStoredSpot(namesakes[i], checked))
+        if (isStoredSpot(namesakes[i], checked))
             spot = &namesakes[i];
     if (!spot) {
         checked.reason = ambiguousNamesakeMessage(namesakes.size(), checked.fields.name);
@@ -184,7 +210,7 @@ void ImportRowChecker::matchStored(ImportedRow &checked) const
     }
     checked.existingSpotId = spot->id;
     checked.existingFields = spot->fields;
-    checked.changes = SpotChanges::of(spot->fields, checked.fields);
+    checked.changes = changesOf(spot->fields, checked.fields);
 }
 
 QString ImportRowChecker::ambiguousMessage(const QString &text, const RegionMatch &match) const

@@ -5,7 +5,6 @@
 #include "core/database/transaction.h"
 #include "core/directory/spotstatements.h"
 #include "core/import/missingregions.h"
-#include "core/import/spotchanges.h"
 
 namespace ImportWriter {
 
@@ -32,12 +31,15 @@ public:
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
             break;
-        case ImportReport::Outcome::Updated:
+        case ImportReport::Outcome::Updated: {
             // Only the fields the row fills change; the name stays as stored.
-            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId,
-                                                         SpotChanges::applied(row.existingFields, row.changes)));
+            SpotFields fields = row.existingFields;
+            for (const FieldChange &change : row.changes)
+                fields.*kImportFieldMembers[int(change.field)] = change.after;
+            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
             m_update.execute();
             break;
+        }
         case ImportReport::Outcome::Skipped:
             break;
         }

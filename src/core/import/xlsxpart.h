@@ -49,7 +49,6 @@ public:
     QXmlStreamReader &xml() { return m_xml; }
     // The start tag's attribute of that local name (empty when absent).
     QString attribute(QStringView name) const;
-    const QString &name() const { return m_name; }
     // From 0 to 1, how much of the entry has been read.
     double progress() const;
     [[noreturn]] void fail(const QString &what) const;
