@@ -2,7 +2,7 @@
 
 #include "core/directory/spotcolumns.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -113,24 +113,12 @@ ColumnMapping ColumnMapping::fromTitles(const QStringList &titles)
     return mapping;
 }
 
-ImportField ColumnMapping::fieldOf(int column) const
-{
-    return column >= 0 && column < m_fields.size() ? m_fields[column] : ImportField::None;
-}
-
-int ColumnMapping::columnOf(ImportField field) const
-{
-    return field == ImportField::None ? -1 : int(m_fields.indexOf(field));
-}
-
 void ColumnMapping::setField(int column, ImportField field)
 {
     if (column < 0 || column >= m_fields.size())
         return;
     if (field != ImportField::None)
-        for (ImportField &f : m_fields)
-            if (f == field)
-                f = ImportField::None;
+        std::replace(m_fields.begin(), m_fields.end(), field, ImportField::None);
     m_fields[column] = field;
 }
 
@@ -141,9 +129,4 @@ QList<int> ColumnMapping::unmatchedColumns() const
         if (m_fields[c] == ImportField::None)
             columns.append(c);
     return columns;
-}
-
-QString ColumnMapping::value(const QStringList &cells, ImportField field) const
-{
-    return cells.value(columnOf(field));
 }

@@ -1,6 +1,5 @@
 #include "gui/dialogs/importdialog.h"
 
-#include "core/database/databaseerror.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/jobs/job.h"
