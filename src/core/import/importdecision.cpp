@@ -15,12 +15,6 @@ QString shownPath(const QStringList &names)
 }
 } // namespace
 
-QString ImportDecision::bareRegionPlace(const ImportChoices &choices)
-{
-    return choices.bareRegionParent.isEmpty() ? QStringLiteral("顶层")
-                                              : QStringLiteral("“%1”下").arg(choices.bareRegionParentPath);
-}
-
 ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &choices)
 {
     using Outcome = ImportReport::Outcome;

@@ -39,5 +39,9 @@ struct ImportDecision {
     static QString unreadableDateKeptMessage() { return QStringLiteral("加入时间不是可识别的日期，按单元格原文保存。"); }
     static QString unreadableDateSkippedMessage() { return QStringLiteral("加入时间不是可识别的日期（选择了跳过）。"); }
     // "顶层" or "“湖北省/武汉市”下": where a bare new region goes.
-    static QString bareRegionPlace(const ImportChoices &choices);
+    static QString bareRegionPlace(const ImportChoices &choices)
+    {
+        return choices.bareRegionParent.isEmpty() ? QStringLiteral("顶层")
+                                                  : QStringLiteral("“%1”下").arg(choices.bareRegionParentPath);
+    }
 };

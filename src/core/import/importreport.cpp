@@ -31,8 +31,7 @@ void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
     ++m_rows[int(outcome)];
     // A skipped row always has a reason; a row written has one when there
     // is something to know about it (a date kept as written).
-    const QString &why = reason;
-    const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == why; };
+    const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == reason; };
     const auto indexOf = [&](auto test) {
         return qsizetype(std::find_if(m_groups.cbegin(), m_groups.cend(), test) - m_groups.cbegin());
     };
@@ -41,12 +40,12 @@ void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
     if (at == m_groups.size() && m_groups.size() >= kGroupsKept)
         at = indexOf([&](const Group &g) { return g.outcome == outcome && g.reason == kOtherReasons; });
     if (at == m_groups.size())
-        m_groups.append({outcome, m_groups.size() < kGroupsKept ? why : kOtherReasons, 0, {}});
+        m_groups.append({outcome, m_groups.size() < kGroupsKept ? reason : kOtherReasons, 0, {}});
     m_last = at;
     Group *group = &m_groups[at];
     ++group->rows;
     // Rows added plainly are told by their count alone.
-    if ((outcome != Outcome::Added || !why.isEmpty()) && group->rowNumbers.size() < kRowNumbersKept)
+    if ((outcome != Outcome::Added || !reason.isEmpty()) && group->rowNumbers.size() < kRowNumbersKept)
         group->rowNumbers.append(rowNumber);
 }
 

@@ -8,12 +8,6 @@
 #include <cstring>
 #include <iconv.h>
 
-QString textEncodingName(TextEncoding encoding)
-{
-    static const QString kNames[] = {QStringLiteral("自动"), QStringLiteral("UTF-8"), QStringLiteral("GB18030")};
-    return kNames[int(encoding)];
-}
-
 // GB18030 through glibc, keeping the bytes of a character cut off at the end
 // of a block for the next one.
 class TextDecoder::Iconv {

@@ -304,7 +304,6 @@ void ImportDialog::startImport()
     statusLabel->setText(QStringLiteral("正在写入……"));
     showProgress(0);
     setState(State::Writing);
-    importButton->setEnabled(false);
     m_job = new Job(QStringLiteral("正在导入……"), Job::FileUse::Writes, this);
     m_job->setUnfinished(QStringLiteral("导入"));
     connect(m_job, &Job::cancelled, this, [this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
