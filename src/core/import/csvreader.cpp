@@ -44,8 +44,6 @@ CsvReader::CsvReader(QIODevice *device, const QString &fileName, const SheetRead
     m_size = device->isSequential() ? 0 : device->size();
 }
 
-CsvReader::~CsvReader() = default;
-
 double CsvReader::progress() const
 {
     return m_size > 0 ? qMin(1.0, double(m_consumed - m_sampled.size()) / double(m_size)) : 0.0;
@@ -70,7 +68,7 @@ QString CsvReader::recordProblem()
     if (m_quoteOpen)
         return QStringLiteral("引号没有闭合：从本行起到文件末尾的内容都被读进了一个单元格。");
     if (m_tooLong)
-        return QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+        return tooLongProblem();
     if (m_tooWide)
         return QStringLiteral("本行超过 %1 个单元格，无法完整读取。").arg(kMaxColumns);
     if (m_titleColumns < 0) {

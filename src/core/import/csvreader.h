@@ -31,14 +31,10 @@ class QIODevice;
 //   kept, so memory stays bounded).
 class CsvReader : public SheetReader {
 public:
-    static constexpr qsizetype kMaxColumns = 16384;
-    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
-
     // Reads from `device`, open for reading and left to the caller;
     // `fileName` is how messages name the file.
     CsvReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {},
               TextDecoder::Backend backend = TextDecoder::Backend::Best);
-    ~CsvReader() override;
 
     // The encoding `path` would be read in (Auto for ASCII alone, a workbook,
     // a file that cannot be read) and how many bytes of the sample each

@@ -37,6 +37,11 @@ struct SheetReadOptions {
 // before stay usable. Faults of one row are its SheetRow::problem.
 class SheetReader {
 public:
+    // A row is held to this many cells (a worksheet's last column is XFD)
+    // and characters: the rest of it is not kept, and the row says so.
+    static constexpr qsizetype kMaxColumns = 16384;
+    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
+
     virtual ~SheetReader();
 
     // Opens `path`, a CSV file or an .xlsx workbook, told apart by its first
@@ -57,6 +62,12 @@ public:
     // `cells` cells (a CSV file's rows are, by default, against its first
     // row): for a file whose titles come below a caption.
     virtual void setTitleWidth(qsizetype cells) { Q_UNUSED(cells); }
+
+protected:
+    static QString tooLongProblem()
+    {
+        return QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+    }
 
 private:
     // The file open() opened, closed after the reader (a base class goes last).

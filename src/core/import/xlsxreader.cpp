@@ -207,10 +207,7 @@ XlsxReader::XlsxReader(QIODevice *device, const QString &fileName, const SheetRe
                             QStringLiteral("工作簿中缺少工作表 %1。").arg(parts.sheet));
 }
 
-XlsxReader::~XlsxReader()
-{
-    m_sheet.reset(); // the entry closes before its archive
-}
+XlsxReader::~XlsxReader() = default;
 
 double XlsxReader::progress() const
 {
@@ -303,12 +300,7 @@ void XlsxReader::readCell(Cell &cell, SheetRow &row)
         }
     }
     if (cut)
-        tooLong(row);
-}
-
-void XlsxReader::tooLong(SheetRow &row) const
-{
-    row.problem = QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+        row.problem = tooLongProblem();
 }
 
 QString XlsxReader::cellText(const Cell &cell, SheetRow &row) const
@@ -354,7 +346,7 @@ void XlsxReader::place(int column, QString text, SheetRow &row)
     if (text.isEmpty())
         return;
     if (m_rowCharacters + text.size() > kMaxRowCharacters) {
-        tooLong(row);
+        row.problem = tooLongProblem();
         return;
     }
     m_rowCharacters += text.size();

@@ -31,8 +31,6 @@ public:
     static constexpr qint64 kMaxSheetBytes = 2LL * 1024 * 1024 * 1024;
     static constexpr qint64 kMaxSharedStringBytes = 1024LL * 1024 * 1024;
     static constexpr qint64 kMaxStylesBytes = 64 * 1024 * 1024;
-    static constexpr int kMaxColumns = 16384;
-    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
 
     // Reads from `device` (open for reading, left to the caller); `fileName`
     // is how messages name the file. Reads the workbook's structure, styles
@@ -65,13 +63,12 @@ private:
     void readCell(Cell &cell, SheetRow &row);
     QString cellText(const Cell &cell, SheetRow &row) const;
     void place(int column, QString text, SheetRow &row);
-    void tooLong(SheetRow &row) const;
 
     std::unique_ptr<ZipArchive> m_zip;
     NumberFormats m_formats;
     SharedStrings m_strings;
     bool m_system1904 = false;
-    std::unique_ptr<XlsxPart> m_sheet;
+    std::unique_ptr<XlsxPart> m_sheet; // after m_zip: the entry closes before its archive
     bool m_inSheetData = false;
     qint64 m_lastRow = 0;
     qsizetype m_rowCharacters = 0;
