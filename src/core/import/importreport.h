@@ -25,7 +25,7 @@ public:
     };
 
     void add(Outcome outcome, qint64 rowNumber, const QString &reason = {});
-    void addCreatedRegion() { ++m_regionsCreated; }
+    void addCreatedRegions(qint64 count) { m_regionsCreated += count; }
     // A row went into the region with key `regionId`.
     void noteRegion(const QString &regionId)
     {

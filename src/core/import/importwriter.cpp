@@ -43,8 +43,7 @@ public:
         case ImportReport::Outcome::Skipped:
             break;
         }
-        for (; created > 0; --created)
-            m_report.addCreatedRegion();
+        m_report.addCreatedRegions(created);
         m_report.add(decision.outcome, row.number, decision.reason);
         if (decision.outcome != ImportReport::Outcome::Skipped)
             m_report.noteRegion(regionId);
