@@ -293,14 +293,15 @@ EncodingGuess CsvReader::encodingOf(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.peek(4) == "PK\x03\x04")
         return {}; // a workbook has no encoding
+    CsvReader reader(&file, path);
     try {
-        CsvReader reader(&file, path);
         while (!reader.m_judged && reader.fill()) {
         }
-        EncodingGuess guess = reader.m_guess;
-        guess.encoding = reader.m_encoding;
-        return guess;
     } catch (const DatabaseError &) {
-        return {}; // UTF-16, which the reader refuses, or a read error
+        if (!reader.m_judged)
+            return {}; // UTF-16, which the reader refuses, or a read error
     }
+    EncodingGuess guess = reader.m_guess;
+    guess.encoding = reader.m_encoding;
+    return guess;
 }
