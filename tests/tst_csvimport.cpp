@@ -219,7 +219,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const EncodingGuess guess = CsvReader::encodingOf(path);
+        const EncodingGuess guess = EncodingGuess::ofFile(path);
         QCOMPARE(int(guess.encoding), encoding);
         const QString doubt = guess.doubt(TextEncoding(encoding));
         QCOMPARE(!doubt.isEmpty(), doubtful);

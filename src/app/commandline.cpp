@@ -6,7 +6,7 @@
 #include "core/directory/directorydatabase.h"
 #include "core/directory/spotlist.h"
 #include "core/database/listrequest.h"
-#include "core/import/csvreader.h"
+#include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/settings/settings.h"
@@ -85,7 +85,7 @@ void printReasons(QTextStream &out, const ImportReport &report, CommandLineText:
 TextEncoding usedEncoding(const CommandLineOptions &options, CommandLineText::Language language, QTextStream &out,
                           QTextStream &err)
 {
-    const EncodingGuess guess = CsvReader::encodingOf(options.importFile);
+    const EncodingGuess guess = EncodingGuess::ofFile(options.importFile);
     const bool asked = options.encoding != TextEncoding::Auto;
     const TextEncoding used = asked ? options.encoding : guess.encoding;
     if (used == TextEncoding::Auto)

@@ -288,7 +288,7 @@ void CsvReader::judgeEncoding(QByteArray &block)
     block.truncate(kBlockBytes);
 }
 
-EncodingGuess CsvReader::encodingOf(const QString &path)
+EncodingGuess EncodingGuess::ofFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.peek(4) == "PK\x03\x04")

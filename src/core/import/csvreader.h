@@ -36,11 +36,6 @@ public:
     CsvReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {},
               TextDecoder::Backend backend = TextDecoder::Backend::Best);
 
-    // The encoding `path` would be read in (Auto for ASCII alone, a workbook,
-    // a file that cannot be read) and how many bytes of the sample each
-    // reading leaves invalid, read as far as the judgement needs.
-    static EncodingGuess encodingOf(const QString &path);
-
     bool next(SheetRow &row) override;
     double progress() const override;
     TextEncoding encoding() const override { return m_encoding; }
@@ -48,6 +43,8 @@ public:
     void setTitleWidth(qsizetype cells) override { m_titleColumns = cells; }
 
 private:
+    friend EncodingGuess EncodingGuess::ofFile(const QString &path);
+
     enum class State { FieldStart, Unquoted, Quoted, QuoteSeen };
 
     bool readRecord();

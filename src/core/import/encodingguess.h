@@ -25,6 +25,10 @@ struct EncodingGuess {
     // `sample` starts at the first non-ASCII byte; `moreFollows`: the file
     // goes on past it, so a character the sample's end cuts is no fault.
     static EncodingGuess of(QByteArrayView sample, bool moreFollows);
+    // Reads `path` as CsvReader does (a UTF-8 byte-order mark means UTF-8),
+    // as far as the judgement needs; Auto for ASCII alone, a workbook, a file
+    // that cannot be read. (In csvreader.cpp, beside the reading.)
+    static EncodingGuess ofFile(const QString &path);
 
     // When reading in `used` leaves bytes invalid: a sentence saying so;
     // empty when the reading is clean.
