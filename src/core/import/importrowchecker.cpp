@@ -128,10 +128,9 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     }
 
     const QString regionText = cell(ImportField::Region);
-    if (!m_hasLastRegion || regionText != m_lastRegionText) {
+    if (m_lastRegionText != regionText) {
         m_lastRegion = m_regions.resolve(regionText);
         m_lastRegionText = regionText;
-        m_hasLastRegion = true;
     }
     checked.region = m_lastRegion;
     if (checked.region.status == RegionMatch::Status::NotGiven && !m_defaultRegionId.isEmpty()

@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 // Checks the rows of an imported file the way the spot editor checks what is
 // typed, in its order: a total or a note below the table first (NotASpot),
@@ -68,7 +69,6 @@ private:
     QDate m_today;
     QString m_defaultRegionId;
     // Rows of a file mostly name the region the row before named.
-    bool m_hasLastRegion = false;
-    QString m_lastRegionText;
+    std::optional<QString> m_lastRegionText;
     RegionMatch m_lastRegion;
 };
