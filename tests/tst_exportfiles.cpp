@@ -5,10 +5,10 @@
 #include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
 #include "core/directory/spotlist.h"
-#include "core/import/ooxmltext.h"
 #include "core/import/regionpath.h"
 #include "core/import/sheetreader.h"
 #include "core/import/sheetrow.h"
+#include "core/import/xlsxpart.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/spotexport.h"
 #include "core/transfer/workbooktext.h"
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(cell.text, written);
         QCOMPARE(cell.cut, cut);
         if (!cut && value.isValidUtf8())
-            QCOMPARE(OoxmlText::unescape(QString::fromUtf8(cell.text)), QString::fromUtf8(value));
+            QCOMPARE(XlsxPart::unescape(QString::fromUtf8(cell.text)), QString::fromUtf8(value));
     }
 
     void theRegionIsTheTenthColumn_data()

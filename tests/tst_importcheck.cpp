@@ -4,13 +4,12 @@
 
 #include "core/import/addeddate.h"
 #include "core/import/columnmapping.h"
-#include "core/import/exceldate.h"
 #include "core/import/importcounts.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/numberformats.h"
 #include "core/import/regionpath.h"
 #include "core/import/regionresolver.h"
-#include "core/import/nonspotrow.h"
+#include "core/import/xlsxreader.h"
 
 #include <QTest>
 
@@ -231,7 +230,7 @@ private slots:
         QFETCH(double, serial);
         QFETCH(bool, system1904);
         QFETCH(QString, date);
-        QCOMPARE(ExcelDate::text(serial, system1904), date);
+        QCOMPARE(XlsxReader::dateText(serial, system1904), date);
     }
 
     void dateFormats_data()
@@ -350,19 +349,20 @@ private slots:
         QTest::newRow("duplicate, blanks around") << QStringList{" 汤逊湖 ", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
                                                   << int(ImportStatus::Duplicate) << "";
         const int notASpot = int(ImportStatus::NotASpot);
-        QTest::newRow("total") << QStringList{"合计", "", "", "", ""} << "" << notASpot << NonSpotRow::totalMessage();
+        QTest::newRow("total") << QStringList{"合计", "", "", "", ""} << "" << notASpot
+                               << ImportRowChecker::totalMessage();
         QTest::newRow("total with a count") << QStringList{"总计：", "25 处", "", "", "", "1,024"} << "" << notASpot
-                                            << NonSpotRow::totalMessage();
+                                            << ImportRowChecker::totalMessage();
         QTest::newRow("subtotal in another column") << QStringList{"", "", "", "小计", "", "3"} << "" << notASpot
-                                                    << NonSpotRow::totalMessage();
+                                                    << ImportRowChecker::totalMessage();
         QTest::newRow("total with text beside") << QStringList{"合计", "大", "", "", ""} << "" << invalid
                                                 << ImportRowChecker::emptyFishSituationMessage();
         QTest::newRow("a spot called 合计塘") << QStringList{"合计塘", "大", "鲫鱼", "东湖路", region} << "" << fresh << "";
-        QTest::newRow("note") << QStringList{"注：以上数据截至 2024 年底"} << "" << notASpot << NonSpotRow::noteMessage();
+        QTest::newRow("note") << QStringList{"注：以上数据截至 2024 年底"} << "" << notASpot << ImportRowChecker::noteMessage();
         QTest::newRow("note in a later column") << QStringList{"", "", "制表人：张三"} << "" << notASpot
-                                                << NonSpotRow::noteMessage();
+                                                << ImportRowChecker::noteMessage();
         QTest::newRow("a short note") << QStringList{"注：见附表"} << "本行只有 1 个单元格" << notASpot
-                                      << NonSpotRow::noteMessage();
+                                      << ImportRowChecker::noteMessage();
         QTest::newRow("a note that swallowed rows") << QStringList{"注：见\n下,大,优"} << "引号没有闭合" << invalid
                                                     << "引号没有闭合";
         QTest::newRow("a lone name is a spot") << QStringList{"东湖"} << "" << invalid

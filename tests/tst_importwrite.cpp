@@ -9,7 +9,6 @@
 #include "core/database/listrequest.h"
 #include "core/import/importdecision.h"
 #include "core/import/importpreview.h"
-#include "core/import/nonspotrow.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/importwriter.h"
 #include "core/import/regionpath.h"
@@ -561,8 +560,8 @@ private slots:
         const Previewed p = preview(fixture, sourceAt(path));
         QCOMPARE(p.summary.counts.notSpots, 2);
         QCOMPARE(p.summary.counts.invalid, 0);
-        QCOMPARE(p.rows.at(2).reason, NonSpotRow::totalMessage());
-        QCOMPARE(p.rows.at(3).reason, NonSpotRow::noteMessage());
+        QCOMPARE(p.rows.at(2).reason, ImportRowChecker::totalMessage());
+        QCOMPARE(p.rows.at(3).reason, ImportRowChecker::noteMessage());
         const ImportReport report = ImportWriter::write(settingsOf(fixture), sourceAt(path), {}, nullptr);
         QCOMPARE(report.summary(), QStringLiteral("新增 2 处，更新 0 处，跳过 2 处"));
     }

@@ -18,6 +18,7 @@ public:
         Statement, // a statement on the directory at path() failed
         Write,     // the file at path(), as the user named it, could not be written
         BackUp,    // no back-up was made at path()
+        Import,    // the file named path() (as chosen) cannot be imported: reason() says why, in sentences
     };
 
     // Kind::Said. `engineCode` is the engine's (extended) result code when

@@ -241,6 +241,8 @@ QString sentence(const DatabaseError &error)
         return QStringLiteral("无法写入“%1”：%2").arg(shown(error.path()), reasonOf(error));
     case DatabaseError::Kind::BackUp:
         return QStringLiteral("无法备份到“%1”：%2。没有建立备份。").arg(shown(error.path()), reasonOf(error));
+    case DatabaseError::Kind::Import:
+        return QStringLiteral("无法导入“%1”：%2").arg(error.path(), error.reason());
     }
     return error.reason();
 }

@@ -2,44 +2,31 @@
 
 #include "core/directory/spotcolumns.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace {
 
 // Other titles clubs' sheets use, already in the form normalized() gives.
-struct Variant {
-    const char16_t *title;
+struct Variants {
     ImportField field;
+    std::initializer_list<const char16_t *> titles;
 };
-constexpr Variant kVariants[] = {
-    {u"名称", ImportField::Name}, {u"水域", ImportField::Name}, {u"水域名", ImportField::Name},
-    {u"钓场", ImportField::Name}, {u"钓场名称", ImportField::Name}, {u"钓场名", ImportField::Name},
-    {u"垂钓水域名称", ImportField::Name}, {u"钓点", ImportField::Name}, {u"钓点名称", ImportField::Name},
-    {u"name", ImportField::Name},
-    {u"规模", ImportField::Scale}, {u"水域规模", ImportField::Scale}, {u"面积", ImportField::Scale},
-    {u"scale", ImportField::Scale}, {u"size", ImportField::Scale},
-    {u"管理", ImportField::ManagingBody}, {u"管理方", ImportField::ManagingBody},
-    {u"经营单位", ImportField::ManagingBody}, {u"所属单位", ImportField::ManagingBody},
-    {u"地址", ImportField::Address}, {u"详细地址", ImportField::Address}, {u"具体位置", ImportField::Address},
-    {u"位置", ImportField::Address}, {u"地点", ImportField::Address}, {u"address", ImportField::Address},
-    {u"负责人", ImportField::Contact}, {u"联络人", ImportField::Contact}, {u"联系人姓名", ImportField::Contact},
-    {u"contact", ImportField::Contact},
-    {u"电话", ImportField::Phone}, {u"手机", ImportField::Phone}, {u"手机号", ImportField::Phone},
-    {u"手机号码", ImportField::Phone}, {u"电话号码", ImportField::Phone}, {u"联系方式", ImportField::Phone},
-    {u"phone", ImportField::Phone}, {u"tel", ImportField::Phone}, {u"telephone", ImportField::Phone},
-    {u"mobile", ImportField::Phone},
-    {u"鱼情资源", ImportField::FishSituation}, {u"鱼种", ImportField::FishSituation},
-    {u"鱼类", ImportField::FishSituation}, {u"fish", ImportField::FishSituation},
-    {u"日期", ImportField::AddedDate}, {u"时间", ImportField::AddedDate}, {u"加入日期", ImportField::AddedDate},
-    {u"添加时间", ImportField::AddedDate}, {u"添加日期", ImportField::AddedDate},
-    {u"录入时间", ImportField::AddedDate}, {u"录入日期", ImportField::AddedDate},
-    {u"登记日期", ImportField::AddedDate}, {u"date", ImportField::AddedDate},
-    {u"说明", ImportField::Remarks}, {u"备注说明", ImportField::Remarks}, {u"附注", ImportField::Remarks},
-    {u"描述", ImportField::Remarks}, {u"其他", ImportField::Remarks}, {u"remark", ImportField::Remarks},
-    {u"remarks", ImportField::Remarks}, {u"note", ImportField::Remarks}, {u"notes", ImportField::Remarks},
-    {u"区域", ImportField::Region}, {u"地区", ImportField::Region}, {u"所在区域", ImportField::Region},
-    {u"所在地区", ImportField::Region}, {u"所属地区", ImportField::Region}, {u"行政区", ImportField::Region},
-    {u"行政区域", ImportField::Region}, {u"region", ImportField::Region}, {u"area", ImportField::Region},
+const Variants kVariants[] = {
+    {ImportField::Name,
+     {u"名称", u"水域", u"水域名", u"钓场", u"钓场名称", u"钓场名", u"垂钓水域名称", u"钓点", u"钓点名称", u"name"}},
+    {ImportField::Scale, {u"规模", u"水域规模", u"面积", u"scale", u"size"}},
+    {ImportField::ManagingBody, {u"管理", u"管理方", u"经营单位", u"所属单位"}},
+    {ImportField::Address, {u"地址", u"详细地址", u"具体位置", u"位置", u"地点", u"address"}},
+    {ImportField::Contact, {u"负责人", u"联络人", u"联系人姓名", u"contact"}},
+    {ImportField::Phone,
+     {u"电话", u"手机", u"手机号", u"手机号码", u"电话号码", u"联系方式", u"phone", u"tel", u"telephone", u"mobile"}},
+    {ImportField::FishSituation, {u"鱼情资源", u"鱼种", u"鱼类", u"fish"}},
+    {ImportField::AddedDate,
+     {u"日期", u"时间", u"加入日期", u"添加时间", u"添加日期", u"录入时间", u"录入日期", u"登记日期", u"date"}},
+    {ImportField::Remarks,
+     {u"说明", u"备注说明", u"附注", u"描述", u"其他", u"remark", u"remarks", u"note", u"notes"}},
+    {ImportField::Region,
+     {u"区域", u"地区", u"所在区域", u"所在地区", u"所属地区", u"行政区", u"行政区域", u"region", u"area"}},
 };
 
 // Marks that templates put around titles: required-field stars, colons.
@@ -82,10 +69,12 @@ int matchRank(const QString &title, ImportField &field)
             return 0;
         }
     }
-    for (const Variant &v : kVariants) {
-        if (key == QStringView(v.title)) {
-            field = v.field;
-            return 1;
+    for (const Variants &v : kVariants) {
+        for (const char16_t *title : v.titles) {
+            if (key == QStringView(title)) {
+                field = v.field;
+                return 1;
+            }
         }
     }
     field = ImportField::None;
@@ -124,24 +113,12 @@ ColumnMapping ColumnMapping::fromTitles(const QStringList &titles)
     return mapping;
 }
 
-ImportField ColumnMapping::fieldOf(int column) const
-{
-    return column >= 0 && column < m_fields.size() ? m_fields[column] : ImportField::None;
-}
-
-int ColumnMapping::columnOf(ImportField field) const
-{
-    return field == ImportField::None ? -1 : int(m_fields.indexOf(field));
-}
-
 void ColumnMapping::setField(int column, ImportField field)
 {
     if (column < 0 || column >= m_fields.size())
         return;
     if (field != ImportField::None)
-        for (ImportField &f : m_fields)
-            if (f == field)
-                f = ImportField::None;
+        std::replace(m_fields.begin(), m_fields.end(), field, ImportField::None);
     m_fields[column] = field;
 }
 
@@ -152,9 +129,4 @@ QList<int> ColumnMapping::unmatchedColumns() const
         if (m_fields[c] == ImportField::None)
             columns.append(c);
     return columns;
-}
-
-QString ColumnMapping::value(const QStringList &cells, ImportField field) const
-{
-    return cells.value(columnOf(field));
 }

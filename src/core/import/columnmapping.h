@@ -24,9 +24,9 @@ public:
 
     const QStringList &titles() const { return m_titles; }
     int columnCount() const { return int(m_fields.size()); }
-    ImportField fieldOf(int column) const;
+    ImportField fieldOf(int column) const { return m_fields.value(column, ImportField::None); }
     // The column that fills `field`, -1 when none does.
-    int columnOf(ImportField field) const;
+    int columnOf(ImportField field) const { return field == ImportField::None ? -1 : int(m_fields.indexOf(field)); }
     // Gives `column` to `field`; a column that filled that field before is
     // left unmatched. None unmatches the column.
     void setField(int column, ImportField field);
@@ -38,7 +38,7 @@ public:
 
     // The cell of `cells` that fills `field`; empty when no column does or
     // the row is shorter.
-    QString value(const QStringList &cells, ImportField field) const;
+    QString value(const QStringList &cells, ImportField field) const { return cells.value(columnOf(field)); }
 
     friend bool operator==(const ColumnMapping &, const ColumnMapping &) = default;
 

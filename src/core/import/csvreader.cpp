@@ -1,10 +1,9 @@
 #include "core/import/csvreader.h"
 
-#include "core/import/encodingguess.h"
-#include "core/import/importfailure.h"
+#include "core/database/databaseerror.h"
 #include "core/transfer/csvtext.h"
 
-#include <QIODevice>
+#include <QFile>
 
 #include <algorithm>
 
@@ -45,8 +44,6 @@ CsvReader::CsvReader(QIODevice *device, const QString &fileName, const SheetRead
     m_size = device->isSequential() ? 0 : device->size();
 }
 
-CsvReader::~CsvReader() = default;
-
 double CsvReader::progress() const
 {
     return m_size > 0 ? qMin(1.0, double(m_consumed - m_sampled.size()) / double(m_size)) : 0.0;
@@ -71,7 +68,7 @@ QString CsvReader::recordProblem()
     if (m_quoteOpen)
         return QStringLiteral("引号没有闭合：从本行起到文件末尾的内容都被读进了一个单元格。");
     if (m_tooLong)
-        return QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+        return tooLongProblem();
     if (m_tooWide)
         return QStringLiteral("本行超过 %1 个单元格，无法完整读取。").arg(kMaxColumns);
     if (m_titleColumns < 0) {
@@ -207,7 +204,8 @@ void CsvReader::endField()
 
 bool CsvReader::fill()
 {
-    ImportFailure::throwIfCancelled(m_cancel);
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw StatementCancelled();
     m_text.clear();
     m_pos = 0;
     if (m_finished)
@@ -224,7 +222,7 @@ bool CsvReader::fill()
     block.resize(kBlockBytes);
     const qint64 got = m_device->read(block.data(), block.size());
     if (got < 0)
-        ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
+        throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0, QStringLiteral("读取文件时出错。"));
     if (got == 0) {
         m_finished = true;
         if (m_decoder)
@@ -237,8 +235,8 @@ bool CsvReader::fill()
         m_started = true;
         startFile(block);
     }
-    if (!m_decoder)
-        chooseDecoder(block);
+    if (!m_judged)
+        judgeEncoding(block);
     // Until a non-ASCII byte has been seen there is nothing to decide.
     m_text = m_decoder ? m_decoder->decode(block) : QString::fromLatin1(block);
     return true;
@@ -247,8 +245,9 @@ bool CsvReader::fill()
 void CsvReader::startFile(QByteArray &block)
 {
     if (block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF"))
-        ImportFailure::raise(m_fileName, QStringLiteral("这是 UTF-16 编码的文本文件，请在表格程序中另存为"
-                                                        "“CSV UTF-8（逗号分隔）”或 Excel 工作簿后再导入。"));
+        throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0,
+                            QStringLiteral("这是 UTF-16 编码的文本文件，请在表格程序中另存为"
+                                           "“CSV UTF-8（逗号分隔）”或 Excel 工作簿后再导入。"));
     if (block.startsWith(CsvText::kByteOrderMark)) {
         block.remove(0, 3);
         if (m_encoding == TextEncoding::Auto)
@@ -259,7 +258,7 @@ void CsvReader::startFile(QByteArray &block)
         m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
 }
 
-void CsvReader::chooseDecoder(QByteArray &block)
+void CsvReader::judgeEncoding(QByteArray &block)
 {
     const qsizetype first = std::find_if(block.cbegin(), block.cend(), [](char c) { return uchar(c) >= 0x80; }) - block.cbegin();
     if (first == block.size())
@@ -271,16 +270,38 @@ void CsvReader::chooseDecoder(QByteArray &block)
         QByteArray more(kSample - (block.size() - first), Qt::Uninitialized);
         const qint64 got = m_device->read(more.data(), more.size());
         if (got < 0)
-            ImportFailure::raise(m_fileName, QStringLiteral("读取文件时出错。"));
+            throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0, QStringLiteral("读取文件时出错。"));
         if (got == 0)
             break;
         block.append(more.constData(), got);
         m_consumed += got;
     }
     const bool moreFollows = !m_device->atEnd() || block.size() - first > kSample;
-    m_encoding = EncodingGuess::of(QByteArrayView(block).sliced(first, qMin(kSample, block.size() - first)), moreFollows)
-                     .encoding;
-    m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
+    m_guess = EncodingGuess::of(QByteArrayView(block).sliced(first, qMin(kSample, block.size() - first)), moreFollows);
+    m_judged = true;
+    // An encoding the file's mark or the user named stands.
+    if (!m_decoder) {
+        m_encoding = m_guess.encoding;
+        m_decoder = std::make_unique<TextDecoder>(m_encoding, m_backend);
+    }
     m_sampled = block.sliced(qMin<qsizetype>(block.size(), kBlockBytes));
     block.truncate(kBlockBytes);
+}
+
+EncodingGuess EncodingGuess::ofFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(4) == "PK\x03\x04")
+        return {}; // a workbook has no encoding
+    CsvReader reader(&file, path);
+    try {
+        while (!reader.m_judged && reader.fill()) {
+        }
+    } catch (const DatabaseError &) {
+        if (!reader.m_judged)
+            return {}; // UTF-16, which the reader refuses, or a read error
+    }
+    EncodingGuess guess = reader.m_guess;
+    guess.encoding = reader.m_encoding;
+    return guess;
 }

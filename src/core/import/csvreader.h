@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/import/encodingguess.h"
 #include "core/import/sheetreader.h"
 #include "core/import/textdecoder.h"
 
@@ -30,28 +31,26 @@ class QIODevice;
 //   kept, so memory stays bounded).
 class CsvReader : public SheetReader {
 public:
-    static constexpr qsizetype kMaxColumns = 16384;
-    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
-
     // Reads from `device`, open for reading and left to the caller;
     // `fileName` is how messages name the file.
     CsvReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {},
               TextDecoder::Backend backend = TextDecoder::Backend::Best);
-    ~CsvReader() override;
 
     bool next(SheetRow &row) override;
     double progress() const override;
     TextEncoding encoding() const override { return m_encoding; }
+    QString encodingDoubt() const override { return m_guess.doubt(m_encoding); }
     void setTitleWidth(qsizetype cells) override { m_titleColumns = cells; }
-    QChar separator() const { return m_separator; }
 
 private:
+    friend EncodingGuess EncodingGuess::ofFile(const QString &path);
+
     enum class State { FieldStart, Unquoted, Quoted, QuoteSeen };
 
     bool readRecord();
     bool fill();
     void startFile(QByteArray &block);
-    void chooseDecoder(QByteArray &block);
+    void judgeEncoding(QByteArray &block);
     void append(qsizetype from, qsizetype to);
     void endField();
     QString recordProblem();
@@ -61,6 +60,8 @@ private:
     const std::atomic_bool *m_cancel;
     TextDecoder::Backend m_backend;
     TextEncoding m_encoding;
+    EncodingGuess m_guess; // judged from the first non-ASCII byte on, also when the encoding is given
+    bool m_judged = false;
     std::unique_ptr<TextDecoder> m_decoder;
     QChar m_separator = u',';
 

@@ -1,7 +1,5 @@
 #include "core/import/earlierrows.h"
 
-#include "core/import/spotchanges.h"
-
 namespace {
 
 // The name and the region it goes into, whether the region exists or not.
@@ -25,9 +23,9 @@ EarlierRows::Earlier EarlierRows::earlierOf(const ImportedRow &row)
 {
     Earlier e;
     e.number = row.number;
-    for (std::size_t i = 0; i < SpotChanges::kCompared.size(); ++i)
-        e.fields[i] = hashOf(row.fields.*SpotChanges::kCompared[i].member);
-    e.fields[SpotChanges::kCompared.size()] = row.dateGiven ? hashOf(row.addedDate) : 0;
+    for (std::size_t i = 0; i < std::size(kComparedFields); ++i)
+        e.fields[i] = hashOf(row.fields.*kImportFieldMembers[int(kComparedFields[i])]);
+    e.fields[std::size(kComparedFields)] = row.dateGiven ? hashOf(row.addedDate) : 0;
     e.storedSpot = row.existingSpotId.toLongLong();
     return e;
 }

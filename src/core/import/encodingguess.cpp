@@ -1,11 +1,5 @@
 #include "core/import/encodingguess.h"
 
-#include "core/transfer/csvtext.h"
-
-#include <QFile>
-
-#include <algorithm>
-
 namespace {
 
 // Among a file's non-ASCII sequences, valid UTF-8 ones outnumber invalid
@@ -101,19 +95,6 @@ qint64 gb18030InvalidBytes(QByteArrayView bytes, bool mayBeCut)
 
 } // namespace
 
-qint64 EncodingGuess::invalidIn(TextEncoding used) const
-{
-    switch (used) {
-    case TextEncoding::Utf8:
-        return utf8Invalid;
-    case TextEncoding::Gb18030:
-        return gb18030Invalid;
-    case TextEncoding::Auto:
-        break;
-    }
-    return 0;
-}
-
 EncodingGuess EncodingGuess::of(QByteArrayView sample, bool moreFollows)
 {
     EncodingGuess guess;
@@ -127,51 +108,11 @@ EncodingGuess EncodingGuess::of(QByteArrayView sample, bool moreFollows)
     return guess;
 }
 
-EncodingGuess EncodingGuess::ofFile(const QString &path, const std::atomic_bool *cancel)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // The first non-ASCII byte may lie anywhere: read on a block at a time
-    // until it is found and the sample after it is complete.
-    constexpr qint64 kBlockBytes = 64 * 1024;
-    QByteArray sample;
-    bool started = false;
-    bool bom = false;
-    bool found = false;
-    while (sample.size() < kSampleBytes) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return {};
-        QByteArray block = file.read(kBlockBytes);
-        if (block.isEmpty())
-            break;
-        if (!started) {
-            started = true;
-            if (block.startsWith("PK\x03\x04") || block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF"))
-                return {}; // a workbook, or UTF-16 that the reader refuses
-            bom = block.startsWith(CsvText::kByteOrderMark);
-            if (bom)
-                block.remove(0, 3);
-        }
-        if (!found) {
-            const auto at = std::find_if(block.cbegin(), block.cend(), [](char c) { return uchar(c) >= 0x80; });
-            if (at == block.cend())
-                continue;
-            found = true;
-            block.remove(0, at - block.cbegin());
-        }
-        sample.append(block);
-    }
-    const bool moreFollows = sample.size() > kSampleBytes || !file.atEnd();
-    EncodingGuess guess = of(QByteArrayView(sample).first(qMin(sample.size(), kSampleBytes)), moreFollows);
-    if (bom)
-        guess.encoding = TextEncoding::Utf8;
-    return guess;
-}
-
 QString EncodingGuess::doubt(TextEncoding used) const
 {
-    const qint64 invalid = invalidIn(used);
+    const qint64 invalid = used == TextEncoding::Utf8      ? utf8Invalid
+                           : used == TextEncoding::Gb18030 ? gb18030Invalid
+                                                           : 0;
     if (invalid == 0)
         return {};
     return QStringLiteral("文字编码不能确定：按 %1 读取时，文件开头部分有 %2 个字节无效（显示为“\uFFFD”），"

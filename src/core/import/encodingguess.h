@@ -5,8 +5,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <atomic>
-
 // Which encoding a CSV file is in, judged by how many of its bytes each
 // reading leaves invalid, over a large sample: the bytes from the first
 // non-ASCII one on, up to kSampleBytes (the whole file when it is smaller).
@@ -24,14 +22,13 @@ struct EncodingGuess {
     qint64 utf8Invalid = 0;
     qint64 gb18030Invalid = 0;
 
-    qint64 invalidIn(TextEncoding encoding) const;
-
     // `sample` starts at the first non-ASCII byte; `moreFollows`: the file
     // goes on past it, so a character the sample's end cuts is no fault.
     static EncodingGuess of(QByteArrayView sample, bool moreFollows);
-    // Reads the start of `path` as CsvReader does (a UTF-8 byte-order mark
-    // means UTF-8) and judges it; gives up (Auto) when `cancel` is set.
-    static EncodingGuess ofFile(const QString &path, const std::atomic_bool *cancel = nullptr);
+    // Reads `path` as CsvReader does (a UTF-8 byte-order mark means UTF-8),
+    // as far as the judgement needs; Auto for ASCII alone, a workbook, a file
+    // that cannot be read. (In csvreader.cpp, beside the reading.)
+    static EncodingGuess ofFile(const QString &path);
 
     // When reading in `used` leaves bytes invalid: a sentence saying so;
     // empty when the reading is clean.

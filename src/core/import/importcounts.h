@@ -18,23 +18,11 @@ struct ImportCounts {
 
     void add(ImportStatus status)
     {
-        switch (status) {
-        case ImportStatus::New:
-            ++newSpots;
-            break;
-        case ImportStatus::Duplicate:
-            ++duplicates;
-            break;
-        case ImportStatus::MissingRegion:
-            ++missingRegion;
-            break;
-        case ImportStatus::Invalid:
-            ++invalid;
-            break;
-        case ImportStatus::NotASpot:
-            ++notSpots;
-            break;
-        }
+        // In the order of ImportStatus.
+        static constexpr qint64 ImportCounts::*kByStatus[] = {&ImportCounts::newSpots, &ImportCounts::duplicates,
+                                                               &ImportCounts::missingRegion, &ImportCounts::invalid,
+                                                               &ImportCounts::notSpots};
+        ++(this->*kByStatus[int(status)]);
     }
     void add(const ImportedRow &row)
     {

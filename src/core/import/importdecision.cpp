@@ -15,47 +15,6 @@ QString shownPath(const QStringList &names)
 }
 } // namespace
 
-QString ImportDecision::duplicateSkippedMessage()
-{
-    return QStringLiteral("该区域已有同名钓场（未选择更新）。");
-}
-
-QString ImportDecision::nothingToUpdateMessage()
-{
-    return QStringLiteral("与已有的同名钓场相同，没有要更新的内容。");
-}
-
-QString ImportDecision::sameAsRowMessage(qint64 row)
-{
-    return QStringLiteral("与第 %1 行相同（同一区域中的同名钓场）。").arg(row);
-}
-
-QString ImportDecision::missingRegionSkippedMessage(const QStringList &names)
-{
-    return QStringLiteral("区域“%1”不存在（未选择新建）。").arg(shownPath(names));
-}
-
-QString ImportDecision::unreadableDateKeptMessage()
-{
-    return QStringLiteral("加入时间不是可识别的日期，按单元格原文保存。");
-}
-
-QString ImportDecision::unreadableDateSkippedMessage()
-{
-    return QStringLiteral("加入时间不是可识别的日期（选择了跳过）。");
-}
-
-QString ImportDecision::bareRegionMadeMessage(const ImportChoices &choices)
-{
-    return QStringLiteral("只写了名称的新区域建在%1。").arg(bareRegionPlace(choices));
-}
-
-QString ImportDecision::bareRegionPlace(const ImportChoices &choices)
-{
-    return choices.bareRegionParent.isEmpty() ? QStringLiteral("顶层")
-                                              : QStringLiteral("“%1”下").arg(choices.bareRegionParentPath);
-}
-
 ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &choices)
 {
     using Outcome = ImportReport::Outcome;
@@ -64,7 +23,7 @@ ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &c
             return {Outcome::Skipped, unreadableDateSkippedMessage(), false};
         QStringList notes;
         if (createsRegion && row.namesBareNewRegion())
-            notes.append(bareRegionMadeMessage(choices));
+            notes.append(QStringLiteral("只写了名称的新区域建在%1。").arg(bareRegionPlace(choices)));
         if (row.dateUnreadable)
             notes.append(unreadableDateKeptMessage());
         return {Outcome::Added, notes.join(QString()), createsRegion};
@@ -78,14 +37,15 @@ ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &c
         if (row.existingSpotId.isEmpty())
             return {Outcome::Skipped, row.reason, false}; // several namesakes, none the row's
         if (!choices.updateDuplicates)
-            return {Outcome::Skipped, duplicateSkippedMessage(), false};
+            return {Outcome::Skipped, QStringLiteral("该区域已有同名钓场（未选择更新）。"), false};
         if (row.changes.isEmpty())
-            return {Outcome::Skipped, nothingToUpdateMessage(), false};
+            return {Outcome::Skipped, QStringLiteral("与已有的同名钓场相同，没有要更新的内容。"), false};
         return {Outcome::Updated, {}, false};
     case ImportStatus::MissingRegion:
         if (choices.createMissingRegions)
             return adding(true);
-        return {Outcome::Skipped, missingRegionSkippedMessage(row.region.names), false};
+        return {Outcome::Skipped, QStringLiteral("区域“%1”不存在（未选择新建）。").arg(shownPath(row.region.names)),
+                false};
     case ImportStatus::Invalid:
     case ImportStatus::NotASpot:
         break;

@@ -32,13 +32,16 @@ struct ImportDecision {
 
     static ImportDecision of(const ImportedRow &row, const ImportChoices &choices);
 
-    static QString duplicateSkippedMessage();
-    static QString nothingToUpdateMessage();
-    static QString sameAsRowMessage(qint64 row);
-    static QString missingRegionSkippedMessage(const QStringList &names);
-    static QString unreadableDateKeptMessage();
-    static QString unreadableDateSkippedMessage();
-    static QString bareRegionMadeMessage(const ImportChoices &choices);
+    static QString sameAsRowMessage(qint64 row)
+    {
+        return QStringLiteral("与第 %1 行相同（同一区域中的同名钓场）。").arg(row);
+    }
+    static QString unreadableDateKeptMessage() { return QStringLiteral("加入时间不是可识别的日期，按单元格原文保存。"); }
+    static QString unreadableDateSkippedMessage() { return QStringLiteral("加入时间不是可识别的日期（选择了跳过）。"); }
     // "顶层" or "“湖北省/武汉市”下": where a bare new region goes.
-    static QString bareRegionPlace(const ImportChoices &choices);
+    static QString bareRegionPlace(const ImportChoices &choices)
+    {
+        return choices.bareRegionParent.isEmpty() ? QStringLiteral("顶层")
+                                                  : QStringLiteral("“%1”下").arg(choices.bareRegionParentPath);
+    }
 };

@@ -17,6 +17,13 @@ enum class ImportStatus {
     NotASpot,      // a total or a note below the table; `reason` says which
 };
 
+// The fields a row is compared with a stored namesake by, and that an
+// update may change: every field but the name, the region and the date added.
+inline constexpr ImportField kComparedFields[] = {
+    ImportField::Scale, ImportField::ManagingBody,  ImportField::Address, ImportField::Contact,
+    ImportField::Phone, ImportField::FishSituation, ImportField::Remarks,
+};
+
 // A field an update would change: what is stored, what the file gives.
 struct FieldChange {
     ImportField field = ImportField::None;

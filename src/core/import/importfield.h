@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/directory/spotfields.h"
+
 #include <QString>
 
 // The fields of a spot a file's column can fill, in the order of the
@@ -19,6 +21,14 @@ enum class ImportField {
 };
 
 inline constexpr int kImportFieldCount = 10;
+
+// The member of SpotFields each field fills, in the order above; none for
+// the date added, which an imported row keeps beside its fields.
+inline constexpr QString SpotFields::*kImportFieldMembers[kImportFieldCount] = {
+    &SpotFields::name,    &SpotFields::scale,         &SpotFields::managingBody, &SpotFields::address,
+    &SpotFields::contact, &SpotFields::phone,         &SpotFields::fishSituation, nullptr,
+    &SpotFields::remarks, &SpotFields::region,
+};
 
 // The field's title as the export writes it ("水域名称" ... "所属区域"), and
 // "不导入" for None.

@@ -1,6 +1,8 @@
 #include "core/import/importpass.h"
 
+#include "core/directory/directorystore.h"
 #include "core/import/sheetreader.h"
+#include "core/settings/clock.h"
 
 #include <QList>
 
@@ -9,22 +11,18 @@ namespace {
 constexpr int kProgressEvery = 2048;
 } // namespace
 
-ImportPass::ImportPass(ImportSource source, const RegionResolver &regions, ImportRowChecker::SpotFinder findSpot,
-                       const QDate &today)
-    : m_source(std::move(source)), m_regions(regions), m_findSpot(std::move(findSpot)), m_today(today)
+ImportPass::ImportPass(ImportSource source, Connection &connection)
+    : m_source(std::move(source)), m_regions(DirectoryStore(&connection).regionRows()), m_existing(connection)
 {
-}
-
-bool ImportPass::looksLikeTitles(const QStringList &cells)
-{
-    return ColumnMapping::fromTitles(cells).matchedCount() >= 2;
 }
 
 void ImportPass::takeTitles(const SheetRow &titles)
 {
     m_titleRow = titles.number;
     m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
-    m_checker.emplace(m_mapping, m_regions, m_findSpot, m_today);
+    m_checker.emplace(
+        m_mapping, m_regions,
+        [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
     if (m_onTitles)
         m_onTitles(m_mapping, m_titleRow);
 }
@@ -49,8 +47,15 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
             m_onProgress(reader->progress());
     };
 
-    // Rows read while the titles are looked for.
+    // Rows read while the titles are looked for; when none of them has
+    // titles, the first is taken for the titles.
     QList<SheetRow> first;
+    const auto takeFirstAsTitles = [&] {
+        takeTitles(first.takeFirst());
+        for (const SheetRow &waiting : std::as_const(first))
+            check(waiting);
+        first.clear();
+    };
     SheetRow row;
     while (reader->next(row)) {
         if (m_checker) {
@@ -67,25 +72,19 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
             }
             continue;
         }
-        if (looksLikeTitles(row.cells)) {
+        if (ColumnMapping::fromTitles(row.cells).matchedCount() >= 2) { // a row of titles
             takeTitles(row);
             first.clear();
             continue;
         }
         first.append(row);
-        if (first.size() == kTitleSearchRows) {
-            takeTitles(first.takeFirst());
-            for (const SheetRow &waiting : std::as_const(first))
-                check(waiting);
-            first.clear();
-        }
+        if (first.size() == kTitleSearchRows)
+            takeFirstAsTitles();
     }
-    if (!m_checker && !first.isEmpty()) {
-        takeTitles(first.takeFirst());
-        for (const SheetRow &waiting : std::as_const(first))
-            check(waiting);
-    }
+    if (!m_checker && !first.isEmpty())
+        takeFirstAsTitles();
     m_encoding = reader->encoding();
+    m_encodingDoubt = reader->encodingDoubt();
     if (m_onProgress)
         m_onProgress(1.0);
     return handed;

@@ -6,13 +6,9 @@
 #include "core/import/importrowchecker.h"
 #include "core/import/textencoding.h"
 
-#include <QDate>
-
 #include <atomic>
 #include <functional>
 #include <optional>
-
-class RegionResolver;
 
 // Which file an import reads and how.
 struct ImportSource {
@@ -26,9 +22,9 @@ struct ImportSource {
 
 // One reading of an imported file, from its first row to its last: finds the
 // row of titles, matches the columns by them, and checks every row below it.
-// The preview, the writer and the command line each make one, so that each
-// sees the file the same way. A row that repeats an earlier row of the file
-// is handed on as its Duplicate (EarlierRows).
+// The preview and the writer each make one (for the window and the command
+// line alike), so that each sees the file the same way. A row that repeats an
+// earlier row of the file is handed on as its Duplicate (EarlierRows).
 //
 // The row of titles is the first of the file's first rows (kTitleSearchRows)
 // whose cells match at least two fields; rows above it (a caption such as
@@ -38,8 +34,12 @@ class ImportPass {
 public:
     static constexpr int kTitleSearchRows = 10;
 
-    ImportPass(ImportSource source, const RegionResolver &regions, ImportRowChecker::SpotFinder findSpot,
-               const QDate &today);
+    // Reads the directory's regions on `connection` at once, and the spots
+    // of a region there when a row first names it (ExistingSpots). Throws
+    // DatabaseError.
+    ImportPass(ImportSource source, Connection &connection);
+    ImportPass(const ImportPass &) = delete;
+    ImportPass &operator=(const ImportPass &) = delete;
 
     // Runs once the row of titles is known, before the first row below it
     // is handed on (not at all for a file without rows).
@@ -61,21 +61,23 @@ public:
     // The encoding a CSV file was read in (Auto for a workbook, or a file
     // that held ASCII alone).
     TextEncoding encoding() const { return m_encoding; }
+    // What the reader says when that reading leaves bytes invalid.
+    const QString &encodingDoubt() const { return m_encodingDoubt; }
 
-    static bool looksLikeTitles(const QStringList &cells);
+    const RegionResolver &regions() const { return m_regions; }
 
 private:
     void takeTitles(const SheetRow &titles);
 
     ImportSource m_source;
-    const RegionResolver &m_regions;
-    ImportRowChecker::SpotFinder m_findSpot;
-    QDate m_today;
+    RegionResolver m_regions;
+    ExistingSpots m_existing;
     std::function<void(const ColumnMapping &, qint64)> m_onTitles;
     std::function<void(double)> m_onProgress;
     ColumnMapping m_mapping;
     qint64 m_titleRow = 0;
     TextEncoding m_encoding = TextEncoding::Auto;
+    QString m_encodingDoubt;
     std::optional<ImportRowChecker> m_checker;
     EarlierRows m_earlier;
 };

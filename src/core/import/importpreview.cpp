@@ -1,9 +1,5 @@
 #include "core/import/importpreview.h"
 
-#include "core/directory/directorystore.h"
-#include "core/import/existingspots.h"
-#include "core/import/regionresolver.h"
-#include "core/settings/clock.h"
 
 #include <algorithm>
 
@@ -25,9 +21,9 @@ ImportedRow ImportPreview::kept(const ImportedRow &row)
 {
     ImportedRow k = row;
     k.reason = cut(row.reason);
-    for (QString *text : {&k.fields.region, &k.fields.name, &k.fields.scale, &k.fields.contact, &k.fields.phone,
-                          &k.fields.fishSituation, &k.fields.address, &k.fields.managingBody, &k.fields.remarks})
-        *text = cut(*text);
+    for (QString SpotFields::*member : kImportFieldMembers)
+        if (member)
+            k.fields.*member = cut(k.fields.*member);
     for (QString &name : k.region.names)
         name = cut(name);
     for (QString &name : k.region.missingNames)
@@ -57,20 +53,7 @@ ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, co
     reading.pageCacheBudgetBytes = 0;
     Connection connection(reading);
     connection.setStopCheck([cancel] { return cancel && cancel->load(); });
-    return run(connection, source, choices, cancel, onTitles, onBatch);
-}
-
-ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSource &source,
-                                          const ImportChoices &choices, const std::atomic_bool *cancel,
-                                          const Titles &onTitles, const Batch &onBatch)
-{
-    DirectoryStore store(&connection);
-    const QList<RegionRow> regionRows = store.regionRows();
-    const RegionResolver regions(regionRows);
-    ExistingSpots existing(connection);
-    ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, QString &name) { return existing.named(regionId, name); },
-                    Clock::today());
+    ImportPass pass(source, connection);
     Summary summary;
     QList<ImportedRow> batch;
     qint64 keptSoFar = 0;
@@ -93,9 +76,10 @@ ImportPreview::Summary ImportPreview::run(Connection &connection, const ImportSo
     summary.mapping = pass.mapping();
     summary.titleRow = pass.titleRow();
     summary.encoding = pass.encoding();
+    summary.encodingDoubt = pass.encodingDoubt();
     if (summary.counts.bareNewRegions > 0) {
-        for (const RegionRow &region : regionRows)
-            summary.regionPaths.append({region.id, regions.pathOf(region.id)});
+        for (const RegionRow &region : pass.regions().rows())
+            summary.regionPaths.append({region.id, pass.regions().pathOf(region.id)});
         std::sort(summary.regionPaths.begin(), summary.regionPaths.end(),
                   [](const auto &a, const auto &b) { return a.second < b.second; });
     }

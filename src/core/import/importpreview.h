@@ -27,6 +27,7 @@ public:
         ColumnMapping mapping;
         qint64 titleRow = 0;
         TextEncoding encoding = TextEncoding::Auto; // the encoding the file was read in
+        QString encodingDoubt; // when that reading leaves bytes invalid, a sentence saying so
         // What writing would do under the choices given (no region is
         // counted as created: none is).
         ImportReport wouldDo;
@@ -43,8 +44,6 @@ public:
     // Throws as SheetReader does (StatementCancelled when `cancel` is set),
     // and DatabaseError when the directory cannot be read.
     static Summary run(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
-                       const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
-    static Summary run(Connection &connection, const ImportSource &source, const ImportChoices &choices,
                        const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});
 
     // The row as it is kept for display: every text cut to kKeptCharacters.

@@ -7,76 +7,8 @@
 namespace {
 const QString kOtherReasons = QStringLiteral("其他原因");
 
-int rank(ImportReport::Outcome outcome)
-{
-    return int(outcome);
-}
-} // namespace
-
-QString ImportReport::outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Added:
-        return QStringLiteral("新增");
-    case Outcome::Updated:
-        return QStringLiteral("更新");
-    case Outcome::Skipped:
-        break;
-    }
-    return QStringLiteral("跳过");
-}
-
-void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
-{
-    switch (outcome) {
-    case Outcome::Added:
-        ++m_added;
-        break;
-    case Outcome::Updated:
-        ++m_updated;
-        break;
-    case Outcome::Skipped:
-        ++m_skipped;
-        break;
-    }
-    // A skipped row always has a reason; a row written has one when there
-    // is something to know about it (a date kept as written).
-    const QString &why = reason;
-    const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == why; };
-    const auto indexOf = [&](auto test) {
-        return qsizetype(std::find_if(m_groups.cbegin(), m_groups.cend(), test) - m_groups.cbegin());
-    };
-    // Rows mostly go where the row before went.
-    qsizetype at = m_last < m_groups.size() && fits(m_groups[m_last]) ? m_last : indexOf(fits);
-    if (at == m_groups.size() && m_groups.size() >= kGroupsKept)
-        at = indexOf([&](const Group &g) { return g.outcome == outcome && g.reason == kOtherReasons; });
-    if (at == m_groups.size())
-        m_groups.append({outcome, m_groups.size() < kGroupsKept ? why : kOtherReasons, 0, {}});
-    m_last = at;
-    Group *group = &m_groups[at];
-    ++group->rows;
-    // Rows added plainly are told by their count alone.
-    if ((outcome != Outcome::Added || !why.isEmpty()) && group->rowNumbers.size() < kRowNumbersKept)
-        group->rowNumbers.append(rowNumber);
-}
-
-QList<ImportReport::Group> ImportReport::groups() const
-{
-    QList<Group> ordered = m_groups;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Group &a, const Group &b) { return rank(a.outcome) < rank(b.outcome); });
-    return ordered;
-}
-
-QString ImportReport::summary() const
-{
-    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(m_added).arg(m_updated).arg(m_skipped);
-    if (m_regionsCreated > 0)
-        text += QStringLiteral("；新建区域 %1 个").arg(m_regionsCreated);
-    return text;
-}
-
-QString ImportReport::rowNumbersText(const Group &group)
+// The group's row numbers kept, "3, 7, 12", with " …" when there were more.
+QString rowNumbersText(const ImportReport::Group &group)
 {
     QStringList numbers;
     for (qint64 n : group.rowNumbers)
@@ -86,24 +18,70 @@ QString ImportReport::rowNumbersText(const Group &group)
         text += QStringLiteral(" …");
     return text;
 }
+} // namespace
+
+QString ImportReport::outcomeName(Outcome outcome)
+{
+    static const QString kNames[] = {QStringLiteral("新增"), QStringLiteral("更新"), QStringLiteral("跳过")};
+    return kNames[int(outcome)];
+}
+
+void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)
+{
+    ++m_rows[int(outcome)];
+    // A skipped row always has a reason; a row written has one when there
+    // is something to know about it (a date kept as written).
+    const auto fits = [&](const Group &g) { return g.outcome == outcome && g.reason == reason; };
+    const auto indexOf = [&](auto test) {
+        return qsizetype(std::find_if(m_groups.cbegin(), m_groups.cend(), test) - m_groups.cbegin());
+    };
+    // Rows mostly go where the row before went.
+    qsizetype at = m_last < m_groups.size() && fits(m_groups[m_last]) ? m_last : indexOf(fits);
+    if (at == m_groups.size() && m_groups.size() >= kGroupsKept)
+        at = indexOf([&](const Group &g) { return g.outcome == outcome && g.reason == kOtherReasons; });
+    if (at == m_groups.size())
+        m_groups.append({outcome, m_groups.size() < kGroupsKept ? reason : kOtherReasons, 0, {}});
+    m_last = at;
+    Group *group = &m_groups[at];
+    ++group->rows;
+    // Rows added plainly are told by their count alone.
+    if ((outcome != Outcome::Added || !reason.isEmpty()) && group->rowNumbers.size() < kRowNumbersKept)
+        group->rowNumbers.append(rowNumber);
+}
+
+QList<ImportReport::Group> ImportReport::groups() const
+{
+    QList<Group> ordered = m_groups;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Group &a, const Group &b) { return a.outcome < b.outcome; });
+    return ordered;
+}
+
+QString ImportReport::summary() const
+{
+    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(added()).arg(updated()).arg(skipped());
+    if (m_regionsCreated > 0)
+        text += QStringLiteral("；新建区域 %1 个").arg(m_regionsCreated);
+    return text;
+}
+
+QList<QStringList> ImportReport::table() const
+{
+    QList<QStringList> rows = {
+        {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"), QStringLiteral("行号")}};
+    for (const Group &group : groups())
+        rows.append({outcomeName(group.outcome), group.reason, QString::number(group.rows), rowNumbersText(group)});
+    return rows;
+}
 
 QByteArray ImportReport::toCsv() const
 {
     QByteArray out(CsvText::kByteOrderMark);
-    const QStringList titles = {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"),
-                                QStringLiteral("行号")};
-    QList<QByteArray> cells;
-    auto writeLine = [&] {
+    for (const QStringList &row : table()) {
+        QList<QByteArray> cells;
+        for (const QString &cell : row)
+            cells.append(cell.toUtf8());
         out.append(CsvText::line(QList<QByteArrayView>(cells.begin(), cells.end())));
-        cells.clear();
-    };
-    for (const QString &title : titles)
-        cells.append(title.toUtf8());
-    writeLine();
-    for (const Group &group : groups()) {
-        cells = {outcomeName(group.outcome).toUtf8(), group.reason.toUtf8(), QByteArray::number(group.rows),
-                 rowNumbersText(group).toUtf8()};
-        writeLine();
     }
     return out;
 }

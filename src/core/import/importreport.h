@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What an import did with the rows of a file: how many it added, updated
 // and skipped, and why it skipped them, for the report the user sees and can
@@ -24,7 +25,7 @@ public:
     };
 
     void add(Outcome outcome, qint64 rowNumber, const QString &reason = {});
-    void addCreatedRegion() { ++m_regionsCreated; }
+    void addCreatedRegions(qint64 count) { m_regionsCreated += count; }
     // A row went into the region with key `regionId`.
     void noteRegion(const QString &regionId)
     {
@@ -34,9 +35,9 @@ public:
             m_regionId = regionId;
     }
 
-    qint64 added() const { return m_added; }
-    qint64 updated() const { return m_updated; }
-    qint64 skipped() const { return m_skipped; }
+    qint64 added() const { return m_rows[int(Outcome::Added)]; }
+    qint64 updated() const { return m_rows[int(Outcome::Updated)]; }
+    qint64 skipped() const { return m_rows[int(Outcome::Skipped)]; }
     qint64 regionsCreated() const { return m_regionsCreated; }
     // The region every row added or updated went into; empty when they went
     // into several, or none was written.
@@ -48,17 +49,17 @@ public:
     // "新增 3 处，更新 1 处，跳过 2 处", and the regions created when there
     // were any.
     QString summary() const;
-    // The groups as CSV (see CsvText): 结果, 原因, 行数, 行号.
+    // The groups as a table: a row of titles (结果, 原因, 行数, 行号), then
+    // each group's outcome, reason, rows and first row numbers ("3, 7, 12",
+    // with " …" when there were more).
+    QList<QStringList> table() const;
+    // The table as CSV (see CsvText).
     QByteArray toCsv() const;
 
     static QString outcomeName(Outcome outcome);
-    // The group's row numbers kept, "3, 7, 12", with " …" when there were more.
-    static QString rowNumbersText(const Group &group);
 
 private:
-    qint64 m_added = 0;
-    qint64 m_updated = 0;
-    qint64 m_skipped = 0;
+    qint64 m_rows[3] = {}; // by Outcome
     qint64 m_regionsCreated = 0;
     QList<Group> m_groups;
     qsizetype m_last = 0;

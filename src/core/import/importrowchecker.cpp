@@ -1,8 +1,8 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/import/addeddate.h"
-#include "core/import/nonspotrow.h"
-#include "core/import/spotchanges.h"
+
+#include <QRegularExpression>
 
 namespace {
 // Candidates' paths shown in the message about a shared name.
@@ -14,42 +14,89 @@ QString shown(const QString &text)
 {
     return text.size() > kShownTextLength ? text.left(kShownTextLength) + QStringLiteral("…") : text;
 }
+
+bool startsWithAny(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *word : words)
+        if (text.startsWith(QStringView(word)))
+            return true;
+    return false;
+}
+
+// A count or a sum: digits with separators, a sign, a unit such as 处.
+bool isNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9,.，]*\\s*(处|个|家|%)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Rows of a spreadsheet that are no spot though they sit among the spots: a
+// total ("合计", "总计", "小计", "共计" with numbers beside it at most) and a
+// note below the table (one cell, "注：……", "制表人：……"). Such a row is
+// told by its cells alone, whether or not it has as many as the titles.
+// Empty when the row may be a spot.
+QString nonSpotReason(const QStringList &cells)
+{
+    QStringList filled;
+    for (const QString &cell : cells) {
+        const QString text = cell.trimmed();
+        // A line break: the row may have swallowed those below it (a quote
+        // left open), which must not pass for a note.
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            return {};
+        if (!text.isEmpty())
+            filled.append(text);
+    }
+    if (filled.isEmpty())
+        return {};
+    qsizetype totals = 0, numbers = 0;
+    for (const QString &text : std::as_const(filled)) {
+        if (startsWithAny(text, {u"合计", u"总计", u"小计", u"共计"}))
+            ++totals;
+        else if (isNumber(text))
+            ++numbers;
+    }
+    if (totals == 1 && totals + numbers == filled.size())
+        return ImportRowChecker::totalMessage();
+    if (filled.size() == 1
+        && startsWithAny(filled.front(), {u"注：", u"注:", u"注 ", u"备注：", u"备注:", u"说明：", u"说明:", u"附注",
+                                          u"制表", u"填表", u"审核", u"数据来源", u"来源：", u"以上"}))
+        return ImportRowChecker::noteMessage();
+    return {};
+}
+// The fields the row fills with something other than what is stored; an
+// empty cell changes nothing.
+QList<FieldChange> changesOf(const SpotFields &stored, const SpotFields &row)
+{
+    QList<FieldChange> changes;
+    for (ImportField field : kComparedFields) {
+        const QString SpotFields::*member = kImportFieldMembers[int(field)];
+        if (!(row.*member).isEmpty() && row.*member != stored.*member)
+            changes.append({field, stored.*member, row.*member});
+    }
+    return changes;
+}
+
+// The row gives exactly the stored spot: every field (an empty cell for an
+// empty field) and the date added (the same day, however written).
+bool isStoredSpot(const StoredSpot &stored, const ImportedRow &row)
+{
+    for (ImportField field : kComparedFields)
+        if (stored.fields.*kImportFieldMembers[int(field)] != row.fields.*kImportFieldMembers[int(field)])
+            return false;
+    if (!row.dateGiven)
+        return stored.addedDate.isEmpty();
+    if (row.addedDate == stored.addedDate)
+        return true;
+    const QDate day = AddedDate::date(stored.addedDate);
+    return day.isValid() && !row.dateUnreadable && day == AddedDate::date(row.addedDate);
+}
 } // namespace
 
 ImportRowChecker::ImportRowChecker(const ColumnMapping &mapping, const RegionResolver &regions, SpotFinder findSpot,
                                    const QDate &today)
     : m_mapping(mapping), m_regions(regions), m_findSpot(std::move(findSpot)), m_today(today)
 {
-}
-
-QString ImportRowChecker::emptyNameMessage()
-{
-    return QStringLiteral("垂钓水域名称不能为空，请重新填写。");
-}
-
-QString ImportRowChecker::emptyScaleMessage()
-{
-    return QStringLiteral("请选择钓场规模。");
-}
-
-QString ImportRowChecker::emptyFishSituationMessage()
-{
-    return QStringLiteral("请选择鱼情资源做为下次出行参考。");
-}
-
-QString ImportRowChecker::emptyAddressMessage()
-{
-    return QStringLiteral("未输入具体地址。");
-}
-
-QString ImportRowChecker::unknownRegionMessage()
-{
-    return QStringLiteral("所选区域不正确或未被收录，请重新选择。");
-}
-
-QString ImportRowChecker::emptyRegionNameMessage(const QString &regionText)
-{
-    return QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
 }
 
 QString ImportRowChecker::ambiguousNamesakeMessage(qsizetype count, const QString &name)
@@ -65,15 +112,12 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     checked.number = row.number;
     SpotFields &f = checked.fields;
     const auto cell = [&](ImportField field) { return m_mapping.value(row.cells, field); };
+    // The region's name is set once the region is known.
+    for (int field = 0; field < int(ImportField::Region); ++field)
+        if (QString SpotFields::*member = kImportFieldMembers[field])
+            f.*member = cell(ImportField(field));
     // Blanks around a name are no part of it: stored and compared without them.
-    f.name = cell(ImportField::Name).trimmed();
-    f.scale = cell(ImportField::Scale);
-    f.managingBody = cell(ImportField::ManagingBody);
-    f.address = cell(ImportField::Address);
-    f.contact = cell(ImportField::Contact);
-    f.phone = cell(ImportField::Phone);
-    f.fishSituation = cell(ImportField::FishSituation);
-    f.remarks = cell(ImportField::Remarks);
+    f.name = f.name.trimmed();
     const QString dateCell = cell(ImportField::AddedDate);
     checked.dateGiven = !dateCell.trimmed().isEmpty();
     checked.addedDate = checked.dateGiven ? AddedDate::fromText(dateCell) : AddedDate::text(m_today);
@@ -84,10 +128,9 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     }
 
     const QString regionText = cell(ImportField::Region);
-    if (!m_hasLastRegion || regionText != m_lastRegionText) {
+    if (m_lastRegionText != regionText) {
         m_lastRegion = m_regions.resolve(regionText);
         m_lastRegionText = regionText;
-        m_hasLastRegion = true;
     }
     checked.region = m_lastRegion;
     if (checked.region.status == RegionMatch::Status::NotGiven && !m_defaultRegionId.isEmpty()
@@ -107,7 +150,7 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     };
     // A total or a note is seldom as wide as the table: it is told before
     // the reader's complaint about its width.
-    checked.reason = NonSpotRow::reasonFor(row.cells);
+    checked.reason = nonSpotReason(row.cells);
     if (!checked.reason.isEmpty()) {
         checked.status = ImportStatus::NotASpot;
         return checked;
@@ -132,7 +175,8 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         return checked;
     case RegionMatch::Status::Missing:
         if (checked.region.missingNames.contains(QString())) {
-            checked.reason = emptyRegionNameMessage(regionText);
+            // No region can be made of an empty name ("湖北省//江夏区").
+            checked.reason = QStringLiteral("区域“%1”中有空的名称，无法新建。").arg(shown(regionText));
             return checked;
         }
         checked.status = ImportStatus::MissingRegion;
@@ -157,7 +201,7 @@ void ImportRowChecker::matchStored(ImportedRow &checked) const
     checked.status = ImportStatus::Duplicate;
     const StoredSpot *spot = namesakes.size() == 1 ? &namesakes.front() : nullptr;
     for (qsizetype i = 0; !spot && i < namesakes.size(); ++i)
-        if (SpotChanges::isStoredSpot(namesakes[i], checked))
+        if (isStoredSpot(namesakes[i], checked))
             spot = &namesakes[i];
     if (!spot) {
         checked.reason = ambiguousNamesakeMessage(namesakes.size(), checked.fields.name);
@@ -165,7 +209,7 @@ void ImportRowChecker::matchStored(ImportedRow &checked) const
     }
     checked.existingSpotId = spot->id;
     checked.existingFields = spot->fields;
-    checked.changes = SpotChanges::of(spot->fields, checked.fields);
+    checked.changes = changesOf(spot->fields, checked.fields);
 }
 
 QString ImportRowChecker::ambiguousMessage(const QString &text, const RegionMatch &match) const

@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 // Checks the rows of an imported file the way the spot editor checks what is
 // typed, in its order: a total or a note below the table first (NotASpot),
@@ -46,15 +47,15 @@ public:
 
     ImportedRow check(const SheetRow &row);
 
+    // Why a row is NotASpot: a total, a note below the table.
+    static QString totalMessage() { return QStringLiteral("不是钓场：合计行。"); }
+    static QString noteMessage() { return QStringLiteral("不是钓场：表格下方的说明。"); }
     // The spot editor's messages.
-    static QString emptyNameMessage();
-    static QString emptyScaleMessage();
-    static QString emptyFishSituationMessage();
-    static QString emptyAddressMessage();
-    static QString unknownRegionMessage();
-    // A path with an empty name among those it lacks ("湖北省//江夏区"): no
-    // region can be made of it.
-    static QString emptyRegionNameMessage(const QString &regionText);
+    static QString emptyNameMessage() { return QStringLiteral("垂钓水域名称不能为空，请重新填写。"); }
+    static QString emptyScaleMessage() { return QStringLiteral("请选择钓场规模。"); }
+    static QString emptyFishSituationMessage() { return QStringLiteral("请选择鱼情资源做为下次出行参考。"); }
+    static QString emptyAddressMessage() { return QStringLiteral("未输入具体地址。"); }
+    static QString unknownRegionMessage() { return QStringLiteral("所选区域不正确或未被收录，请重新选择。"); }
     // Several spots of the row's name, none of which the row gives exactly.
     static QString ambiguousNamesakeMessage(qsizetype count, const QString &name);
 
@@ -68,7 +69,6 @@ private:
     QDate m_today;
     QString m_defaultRegionId;
     // Rows of a file mostly name the region the row before named.
-    bool m_hasLastRegion = false;
-    QString m_lastRegionText;
+    std::optional<QString> m_lastRegionText;
     RegionMatch m_lastRegion;
 };

@@ -3,13 +3,8 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
-#include "core/directory/directorystore.h"
 #include "core/directory/spotstatements.h"
-#include "core/import/existingspots.h"
 #include "core/import/missingregions.h"
-#include "core/import/regionresolver.h"
-#include "core/import/spotchanges.h"
-#include "core/settings/clock.h"
 
 namespace ImportWriter {
 
@@ -36,17 +31,19 @@ public:
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
             break;
-        case ImportReport::Outcome::Updated:
+        case ImportReport::Outcome::Updated: {
             // Only the fields the row fills change; the name stays as stored.
-            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId,
-                                                         SpotChanges::applied(row.existingFields, row.changes)));
+            SpotFields fields = row.existingFields;
+            for (const FieldChange &change : row.changes)
+                fields.*kImportFieldMembers[int(change.field)] = change.after;
+            m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
             m_update.execute();
             break;
+        }
         case ImportReport::Outcome::Skipped:
             break;
         }
-        for (; created > 0; --created)
-            m_report.addCreatedRegion();
+        m_report.addCreatedRegions(created);
         m_report.add(decision.outcome, row.number, decision.reason);
         if (decision.outcome != ImportReport::Outcome::Skipped)
             m_report.noteRegion(regionId);
@@ -83,23 +80,11 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     connection.setStopCheck([cancel] { return cancel && cancel->load(); });
     connection.open();
     connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
-    return write(connection, source, choices, cancel, progress);
-}
-
-ImportReport write(Connection &connection, const ImportSource &source, const ImportChoices &choices,
-                   const std::atomic_bool *cancel, const Progress &progress)
-{
     // The write lock is taken at once: what is read below stays true until
     // the commit.
     Transaction transaction(connection, true);
-    const RegionResolver regions(DirectoryStore(&connection).regionRows());
-    ExistingSpots existing(connection);
     RowWriter writer(connection, choices);
-    ImportPass pass(source, regions,
-                    [&existing](const QString &regionId, QString &name) {
-                        return existing.named(regionId, name);
-                    },
-                    Clock::today());
+    ImportPass pass(source, connection);
     if (progress) {
         pass.setOnProgress([&](double fraction) {
             const ImportReport &r = writer.report();

@@ -35,8 +35,5 @@ using Progress = std::function<void(qint64 rows, double fraction)>;
 // On a connection of its own made with `settings` (the window's, read-write).
 ImportReport write(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
                    const std::atomic_bool *cancel, const Progress &progress = {});
-// On `connection`, which must be in no transaction.
-ImportReport write(Connection &connection, const ImportSource &source, const ImportChoices &choices,
-                   const std::atomic_bool *cancel, const Progress &progress = {});
 
 } // namespace ImportWriter

@@ -4,14 +4,15 @@
 
 namespace {
 
-// Exact matches when there are any, else matches with blanks around ignored.
-template <typename Rows, typename NameOf>
-QList<int> bestFit(const Rows &rows, const QString &name, NameOf nameOf)
+// The rows among `rows` whose region's name fits `name`: exact matches when
+// there are any, else matches with blanks around ignored.
+template <typename Rows>
+QList<int> fitting(const QList<RegionRow> &regions, const Rows &rows, const QString &name)
 {
     QList<int> exact, loose;
     const QString trimmed = name.trimmed();
     for (int row : rows) {
-        const QString &candidate = nameOf(row);
+        const QString &candidate = regions[row].name;
         if (candidate == name)
             exact.append(row);
         else if (candidate.trimmed() == trimmed)
@@ -34,17 +35,6 @@ RegionResolver::RegionResolver(const QList<RegionRow> &regions) : m_regions(regi
     m_forest = RegionForest::build(ids, parentIds);
 }
 
-QList<int> RegionResolver::fitting(const std::vector<int> &rows, const QString &name) const
-{
-    return bestFit(rows, name, [this](int row) -> const QString & { return m_regions[row].name; });
-}
-
-QList<int> RegionResolver::fittingAnywhere(const QString &name) const
-{
-    return bestFit(m_rowsByTrimmedName.value(name.trimmed()), name,
-                   [this](int row) -> const QString & { return m_regions[row].name; });
-}
-
 RegionMatch RegionResolver::resolve(const QString &text) const
 {
     RegionMatch match;
@@ -52,14 +42,14 @@ RegionMatch RegionResolver::resolve(const QString &text) const
         return match; // NotGiven
     match.names = RegionPath::split(text);
 
-    QList<int> reached = fitting(m_forest.topLevel, match.names.front());
+    QList<int> reached = fitting(m_regions, m_forest.topLevel, match.names.front());
     if (reached.isEmpty())
-        reached = fittingAnywhere(match.names.front());
+        reached = fitting(m_regions, m_rowsByTrimmedName.value(match.names.front().trimmed()), match.names.front());
     int depth = reached.isEmpty() ? 0 : 1;
     for (; depth < match.names.size() && !reached.isEmpty(); ++depth) {
         QList<int> next;
         for (int row : reached)
-            next.append(fitting(m_forest.children[std::size_t(row)], match.names[depth]));
+            next.append(fitting(m_regions, m_forest.children[std::size_t(row)], match.names[depth]));
         if (next.isEmpty())
             break;
         reached = next;

@@ -22,6 +22,7 @@ public:
     explicit RegionResolver(const QList<RegionRow> &regions);
 
     RegionMatch resolve(const QString &text) const;
+    const QList<RegionRow> &rows() const { return m_regions; }
 
     // The region's path from the top, joined as RegionPath does (what the
     // export writes); empty for an unknown key.
@@ -31,10 +32,6 @@ public:
     QString nameOf(const QString &regionId) const;
 
 private:
-    // The rows among `rows` whose name fits `name`.
-    QList<int> fitting(const std::vector<int> &rows, const QString &name) const;
-    QList<int> fittingAnywhere(const QString &name) const;
-
     QList<RegionRow> m_regions;
     RegionForest m_forest;
     QHash<QString, int> m_rowOfId;

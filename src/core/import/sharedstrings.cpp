@@ -1,6 +1,5 @@
 #include "core/import/sharedstrings.h"
 
-#include "core/import/ooxmltext.h"
 #include "core/import/xlsxpart.h"
 
 void SharedStrings::load(XlsxPart &part)
@@ -28,7 +27,7 @@ void SharedStrings::tooLarge(XlsxPart &part)
 
 void SharedStrings::add(const QString &raw, XlsxPart &part)
 {
-    const QString text = OoxmlText::unescape(raw);
+    const QString text = XlsxPart::unescape(raw);
     m_units += text.size() + 2;
     if (m_units > kMaxUnits)
         tooLarge(part);

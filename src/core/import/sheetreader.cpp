@@ -1,7 +1,7 @@
 #include "core/import/sheetreader.h"
 
+#include "core/database/databaseerror.h"
 #include "core/import/csvreader.h"
-#include "core/import/importfailure.h"
 #include "core/import/xlsxreader.h"
 
 #include <QElapsedTimer>
@@ -9,24 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// A reader together with the file it reads; the reader goes first.
-class FileSheetReader : public SheetReader {
-public:
-    FileSheetReader(std::unique_ptr<QFile> file, std::unique_ptr<SheetReader> reader)
-        : m_file(std::move(file)), m_reader(std::move(reader))
-    {
-    }
-
-    bool next(SheetRow &row) override { return m_reader->next(row); }
-    double progress() const override { return m_reader->progress(); }
-    TextEncoding encoding() const override { return m_reader->encoding(); }
-    void setTitleWidth(qsizetype cells) override { m_reader->setTitleWidth(cells); }
-
-private:
-    std::unique_ptr<QFile> m_file;
-    std::unique_ptr<SheetReader> m_reader;
-};
 
 bool isZip(QByteArrayView head)
 {
@@ -41,31 +23,37 @@ bool isCompoundFile(QByteArrayView head)
 
 } // namespace
 
+SheetReader::~SheetReader() = default;
+
 std::unique_ptr<SheetReader> SheetReader::open(const QString &path, const SheetReadOptions &options)
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
     if (!info.exists())
-        ImportFailure::raise(fileName, QStringLiteral("文件不存在。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("文件不存在。"));
     if (info.isDir())
-        ImportFailure::raise(fileName, QStringLiteral("这是一个文件夹，不是文件。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("这是一个文件夹，不是文件。"));
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        ImportFailure::raise(fileName, QStringLiteral("文件无法打开（没有读取权限，或正被其他程序占用）。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件无法打开（没有读取权限，或正被其他程序占用）。"));
 
     const QByteArray head = file->peek(8);
     std::unique_ptr<SheetReader> reader;
     if (isZip(head)) {
         reader = std::make_unique<XlsxReader>(file.get(), fileName, options);
     } else if (isCompoundFile(head)) {
-        ImportFailure::raise(fileName, QStringLiteral("这是旧版 Excel 文件（.xls）或设了密码的工作簿，无法直接导入。"
-                                                      "请在表格程序中另存为 .xlsx 工作簿或 CSV（UTF-8）后再导入。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("这是旧版 Excel 文件（.xls）或设了密码的工作簿，无法直接导入。"
+                                           "请在表格程序中另存为 .xlsx 工作簿或 CSV（UTF-8）后再导入。"));
     } else if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
-        ImportFailure::raise(fileName, QStringLiteral("文件不是有效的 Excel 工作簿（内容不是 ZIP 格式，可能已损坏）。"));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件不是有效的 Excel 工作簿（内容不是 ZIP 格式，可能已损坏）。"));
     } else {
         reader = std::make_unique<CsvReader>(file.get(), fileName, options);
     }
-    return std::make_unique<FileSheetReader>(std::move(file), std::move(reader));
+    reader->m_file = std::move(file);
+    return reader;
 }
 
 qint64 readSheet(const QString &path, const SheetReadOptions &options,

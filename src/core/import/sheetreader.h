@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 // What a reader is told when it opens a file.
 struct SheetReadOptions {
     // The encoding of a CSV file; Auto decides from the bytes. Workbooks
@@ -30,12 +32,17 @@ struct SheetReadOptions {
 // where they were.
 //
 // Faults that end the reading (a file that cannot be opened, a broken
-// workbook, a part too large to read safely) are thrown as DatabaseError with
-// a Chinese message that names the file and says what is wrong; rows read
+// workbook, a part too large to read safely) are thrown as DatabaseError of
+// Kind::Import, which names the file and says what is wrong; rows read
 // before stay usable. Faults of one row are its SheetRow::problem.
 class SheetReader {
 public:
-    virtual ~SheetReader() = default;
+    // A row is held to this many cells (a worksheet's last column is XFD)
+    // and characters: the rest of it is not kept, and the row says so.
+    static constexpr qsizetype kMaxColumns = 16384;
+    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
+
+    virtual ~SheetReader();
 
     // Opens `path`, a CSV file or an .xlsx workbook, told apart by its first
     // bytes (a workbook renamed to .csv is still read as one).
@@ -48,10 +55,23 @@ public:
     // The encoding a CSV file is being read in (Auto for a workbook, and for
     // a CSV file while everything read so far has been ASCII).
     virtual TextEncoding encoding() const { return TextEncoding::Auto; }
+    // When that reading leaves bytes of the sample the encoding was judged
+    // by invalid: a sentence saying so (EncodingGuess::doubt); else empty.
+    virtual QString encodingDoubt() const { return {}; }
     // The rows read from now on are held against a row of titles of
     // `cells` cells (a CSV file's rows are, by default, against its first
     // row): for a file whose titles come below a caption.
     virtual void setTitleWidth(qsizetype cells) { Q_UNUSED(cells); }
+
+protected:
+    static QString tooLongProblem()
+    {
+        return QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+    }
+
+private:
+    // The file open() opened, closed after the reader (a base class goes last).
+    std::unique_ptr<QIODevice> m_file;
 };
 
 // Reads every row of `path` in turn, for a worker thread: `onRow` gets each

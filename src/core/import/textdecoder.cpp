@@ -8,19 +8,6 @@
 #include <cstring>
 #include <iconv.h>
 
-QString textEncodingName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Auto:
-        return QStringLiteral("自动");
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Gb18030:
-        return QStringLiteral("GB18030");
-    }
-    return {};
-}
-
 // GB18030 through glibc, keeping the bytes of a character cut off at the end
 // of a block for the next one.
 class TextDecoder::Iconv {

@@ -22,8 +22,6 @@ public:
     // `encoding` is Utf8 or Gb18030. Iconv forces the iconv path (for tests).
     explicit TextDecoder(TextEncoding encoding, Backend backend = Backend::Best);
     ~TextDecoder();
-    TextDecoder(const TextDecoder &) = delete;
-    TextDecoder &operator=(const TextDecoder &) = delete;
 
     QString decode(QByteArrayView bytes);
     // The end of the input: a character left incomplete becomes U+FFFD.

@@ -10,5 +10,9 @@ enum class TextEncoding {
     Gb18030,
 };
 
-// The name shown to the user: "UTF-8", "GB18030" ("自动" for Auto).
-QString textEncodingName(TextEncoding encoding);
+// The name shown to the user.
+inline QString textEncodingName(TextEncoding encoding)
+{
+    static const QString kNames[] = {QStringLiteral("自动"), QStringLiteral("UTF-8"), QStringLiteral("GB18030")};
+    return kNames[int(encoding)];
+}

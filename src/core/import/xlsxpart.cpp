@@ -1,12 +1,19 @@
 #include "core/import/xlsxpart.h"
 
-#include "core/import/importfailure.h"
-
+#include "core/database/databaseerror.h"
 #include "core/import/ziparchive.h"
 
 namespace {
 // Larger blocks let the XML reader restart less often on a cut-off token.
 constexpr qint64 kBlockBytes = 1024 * 1024;
+
+bool isHex(QStringView digits)
+{
+    for (QChar c : digits)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
 } // namespace
 
 std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, qint64 maxBytes,
@@ -16,7 +23,8 @@ std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, q
     if (zip.openEntry(name, &exists))
         return std::unique_ptr<XlsxPart>(new XlsxPart(zip, name, maxBytes, fileName, cancel));
     if (exists)
-        ImportFailure::raise(fileName, QStringLiteral("工作簿中的 %1 无法读取（ZIP 数据损坏或已加密）。").arg(name));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("工作簿中的 %1 无法读取（ZIP 数据损坏或已加密）。").arg(name));
     return nullptr;
 }
 
@@ -34,7 +42,8 @@ XlsxPart::~XlsxPart()
 
 void XlsxPart::fail(const QString &what) const
 {
-    ImportFailure::raise(m_fileName, QStringLiteral("工作簿中的 %1 %2").arg(m_name, what));
+    throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0,
+                        QStringLiteral("工作簿中的 %1 %2").arg(m_name, what));
 }
 
 double XlsxPart::progress() const
@@ -72,7 +81,8 @@ QXmlStreamReader::TokenType XlsxPart::readNext()
 
 void XlsxPart::feed()
 {
-    ImportFailure::throwIfCancelled(m_cancel);
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw StatementCancelled();
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     const qint64 got = m_zip.read(block.data(), block.size());
     if (got < 0)
@@ -147,4 +157,27 @@ QString XlsxPart::attribute(QStringView name) const
         if (a.name() == name)
             return a.value().toString();
     return {};
+}
+
+QString XlsxPart::unescape(QString text)
+{
+    qsizetype at = text.indexOf(QLatin1String("_x"));
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1String("_x"), at + 1)) {
+        if (at < from || at + 7 > text.size() || text[at + 6] != u'_')
+            continue;
+        const QStringView digits = QStringView(text).mid(at + 2, 4);
+        if (!isHex(digits))
+            continue;
+        const ushort code = digits.toUShort(nullptr, 16);
+        out.append(QStringView(text).mid(from, at - from));
+        out.append(QChar(code));
+        from = at + 7;
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
 }

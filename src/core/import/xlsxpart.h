@@ -20,7 +20,7 @@ class ZipArchive;
 // expand a few bytes into gigabytes of text, and no workbook needs one. The
 // text handed on is also held to the bytes read, so no other expansion
 // gets past the byte limits.
-// Every fault is thrown through ImportFailure with a Chinese message.
+// Every fault is thrown as DatabaseError (Kind::Import) saying what is wrong.
 //
 // Use readNext() rather than the XML reader's own readNext() (or the helpers
 // that call it, like readElementText): only this one feeds the reader.
@@ -49,10 +49,15 @@ public:
     QXmlStreamReader &xml() { return m_xml; }
     // The start tag's attribute of that local name (empty when absent).
     QString attribute(QStringView name) const;
-    const QString &name() const { return m_name; }
     // From 0 to 1, how much of the entry has been read.
     double progress() const;
     [[noreturn]] void fail(const QString &what) const;
+
+    // Text as workbooks store it in strings and cells, with its written forms
+    // turned back: a character XML cannot hold (a carriage return, other
+    // control characters) is written "_xHHHH_" with its code in hex, and a
+    // "_x" that is really text is written "_x005F_x".
+    static QString unescape(QString text);
 
 private:
     XlsxPart(ZipArchive &zip, const QString &name, qint64 maxBytes, const QString &fileName,

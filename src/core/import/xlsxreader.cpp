@@ -1,18 +1,136 @@
 #include "core/import/xlsxreader.h"
 
-#include "core/import/exceldate.h"
-#include "core/import/importfailure.h"
-#include "core/import/ooxmltext.h"
-#include "core/import/workbookparts.h"
+#include "core/database/databaseerror.h"
+#include "core/import/addeddate.h"
 #include "core/import/xlsxpart.h"
 #include "core/import/ziparchive.h"
 
 #include <QDate>
-
+#include <QDir>
+#include <QHash>
+#include <QUrl>
 
 #include <cmath>
 
 namespace {
+
+// The package's own parts are small; anything larger is not a workbook.
+constexpr qint64 kMaxSmallPartBytes = 64 * 1024 * 1024;
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+// The relationships part of `part` ("xl/workbook.xml" -> "xl/_rels/workbook.xml.rels").
+QString relationshipsOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// A target as a path inside the package: relative to the folder of `part`,
+// or from the package's root when it starts with "/".
+QString resolve(const QString &part, const QString &target)
+{
+    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    const QString path = decoded.startsWith(u'/') ? decoded : part.left(part.lastIndexOf(u'/') + 1) + decoded;
+    QString clean = QDir::cleanPath(path);
+    while (clean.startsWith(u'/'))
+        clean.remove(0, 1);
+    return clean;
+}
+
+// Relationship id -> type and resolved target; empty when the part is absent.
+QHash<QString, Relationship> readRelationships(ZipArchive &zip, const QString &part, const QString &fileName,
+                                               const std::atomic_bool *cancel)
+{
+    QHash<QString, Relationship> relationships;
+    const std::unique_ptr<XlsxPart> rels =
+        XlsxPart::open(zip, relationshipsOf(part), kMaxSmallPartBytes, fileName, cancel);
+    if (!rels)
+        return relationships;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = rels->readNext();
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token != QXmlStreamReader::StartElement || rels->xml().name() != u"Relationship")
+            continue;
+        if (rels->attribute(u"TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+            continue;
+        relationships.insert(rels->attribute(u"Id"),
+                             {rels->attribute(u"Type"), resolve(part, rels->attribute(u"Target"))});
+    }
+    return relationships;
+}
+
+bool isType(const Relationship &r, QLatin1String kind)
+{
+    return r.type.endsWith(u'/' + QString(kind));
+}
+
+// Where the parts an import needs lie in the workbook, found the way the
+// format says rather than by the names one program happens to use: the
+// package's relationships lead to the workbook, the workbook's to its sheets,
+// shared strings and styles.
+struct WorkbookParts {
+    QString sheet;         // the first worksheet in the workbook's order that is not hidden
+                           // (the first worksheet when all are); chart sheets are passed over
+    QString sharedStrings; // empty when the workbook has none
+    QString styles;        // empty when the workbook has none
+    bool system1904 = false;
+};
+
+WorkbookParts locateParts(ZipArchive &zip, const QString &fileName, const std::atomic_bool *cancel)
+{
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    for (const Relationship &r : readRelationships(zip, QString(), fileName, cancel))
+        if (isType(r, QLatin1String("officeDocument")))
+            workbook = r.target;
+
+    const QHash<QString, Relationship> relationships = readRelationships(zip, workbook, fileName, cancel);
+    WorkbookParts parts;
+    for (const Relationship &r : relationships) {
+        if (isType(r, QLatin1String("sharedStrings")))
+            parts.sharedStrings = r.target;
+        else if (isType(r, QLatin1String("styles")))
+            parts.styles = r.target;
+    }
+
+    const std::unique_ptr<XlsxPart> book = XlsxPart::open(zip, workbook, kMaxSmallPartBytes, fileName, cancel);
+    if (!book)
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件不是 Excel 工作簿（缺少 %1）。").arg(workbook));
+    QString firstHidden;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = book->readNext();
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = book->xml().name();
+        if (name == u"workbookPr") {
+            const QString value = book->attribute(u"date1904");
+            parts.system1904 = value == u"1" || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        } else if (name == u"sheet") {
+            const Relationship r = relationships.value(book->attribute(u"id"));
+            if (!isType(r, QLatin1String("worksheet")))
+                continue; // a chart sheet or a dangling entry
+            const QString state = book->attribute(u"state");
+            if (state.isEmpty() || state == u"visible") {
+                parts.sheet = r.target;
+                break;
+            }
+            if (firstHidden.isEmpty())
+                firstHidden = r.target;
+        }
+    }
+    if (parts.sheet.isEmpty())
+        parts.sheet = firstHidden;
+    if (parts.sheet.isEmpty())
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0, QStringLiteral("工作簿中没有工作表。"));
+    return parts;
+}
 
 // The column of a cell reference ("C7" -> 3); 0 when it has none, -1 when
 // it is past the last column a worksheet has.
@@ -44,31 +162,52 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+// 9999-12-31 in the 1900 system.
+constexpr double kLastDay1900 = 2958465;
+// Half a millisecond: a time stored as 23:59:59.9999... still ends that day.
+constexpr double kRoundingDays = 0.0005 / 86400;
+
 } // namespace
 
+QString XlsxReader::dateText(double serial, bool system1904)
+{
+    if (!std::isfinite(serial))
+        return {};
+    const double whole = std::floor(serial + kRoundingDays);
+    const double last = system1904 ? kLastDay1900 - 1462 : kLastDay1900;
+    if (whole > last || whole < (system1904 ? 0 : 1))
+        return {};
+    const qint64 day = qint64(whole);
+    if (system1904)
+        return AddedDate::text(QDate(1904, 1, 1).addDays(day));
+    if (day == 60)
+        return QStringLiteral("1900-2-29");
+    return AddedDate::text(QDate(1899, 12, day < 60 ? 31 : 30).addDays(day));
+}
+
 XlsxReader::XlsxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options)
-    : m_fileName(fileName), m_cancel(options.cancel), m_zip(std::make_unique<ZipArchive>(device))
+    : m_zip(std::make_unique<ZipArchive>(device))
 {
     if (!m_zip->isOpen())
-        ImportFailure::raise(fileName, QStringLiteral("文件不是有效的 Excel 工作簿（ZIP 结构损坏或文件不完整）。"));
-    const WorkbookParts parts = WorkbookParts::locate(*m_zip, fileName, m_cancel);
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("文件不是有效的 Excel 工作簿（ZIP 结构损坏或文件不完整）。"));
+    const WorkbookParts parts = locateParts(*m_zip, fileName, options.cancel);
     m_system1904 = parts.system1904;
     if (!parts.styles.isEmpty())
-        if (const std::unique_ptr<XlsxPart> styles = XlsxPart::open(*m_zip, parts.styles, kMaxStylesBytes, fileName, m_cancel))
+        if (const std::unique_ptr<XlsxPart> styles =
+                XlsxPart::open(*m_zip, parts.styles, kMaxStylesBytes, fileName, options.cancel))
             m_formats.load(*styles);
     if (!parts.sharedStrings.isEmpty())
         if (const std::unique_ptr<XlsxPart> strings =
-                XlsxPart::open(*m_zip, parts.sharedStrings, kMaxSharedStringBytes, fileName, m_cancel))
+                XlsxPart::open(*m_zip, parts.sharedStrings, kMaxSharedStringBytes, fileName, options.cancel))
             m_strings.load(*strings);
-    m_sheet = XlsxPart::open(*m_zip, parts.sheet, kMaxSheetBytes, fileName, m_cancel);
+    m_sheet = XlsxPart::open(*m_zip, parts.sheet, kMaxSheetBytes, fileName, options.cancel);
     if (!m_sheet)
-        ImportFailure::raise(fileName, QStringLiteral("工作簿中缺少工作表 %1。").arg(parts.sheet));
+        throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
+                            QStringLiteral("工作簿中缺少工作表 %1。").arg(parts.sheet));
 }
 
-XlsxReader::~XlsxReader()
-{
-    m_sheet.reset(); // the entry closes before its archive
-}
+XlsxReader::~XlsxReader() = default;
 
 double XlsxReader::progress() const
 {
@@ -161,12 +300,7 @@ void XlsxReader::readCell(Cell &cell, SheetRow &row)
         }
     }
     if (cut)
-        tooLong(row);
-}
-
-void XlsxReader::tooLong(SheetRow &row) const
-{
-    row.problem = QStringLiteral("本行超过 %1 个字符，无法完整读取。").arg(kMaxRowCharacters);
+        row.problem = tooLongProblem();
 }
 
 QString XlsxReader::cellText(const Cell &cell, SheetRow &row) const
@@ -183,17 +317,16 @@ QString XlsxReader::cellText(const Cell &cell, SheetRow &row) const
         return text;
     }
     if (type == u"inlineStr")
-        return OoxmlText::unescape(cell.hasInline ? cell.inlineText : cell.value);
+        return XlsxPart::unescape(cell.hasInline ? cell.inlineText : cell.value);
     if (type == u"str")
-        return OoxmlText::unescape(cell.value);
+        return XlsxPart::unescape(cell.value);
     if (type == u"b")
         return cell.value == u"1" ? QStringLiteral("TRUE") : cell.value == u"0" ? QStringLiteral("FALSE") : cell.value;
     if (type == u"e")
         return cell.value;
     if (type == u"d") {
         const QDate date = QDate::fromString(cell.value.left(10), Qt::ISODate);
-        return date.isValid() ? QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day())
-                              : cell.value;
+        return date.isValid() ? AddedDate::text(date) : cell.value;
     }
     // A number (type "n" or none).
     bool ok = false;
@@ -201,7 +334,7 @@ QString XlsxReader::cellText(const Cell &cell, SheetRow &row) const
     if (!ok)
         return cell.value;
     if (m_formats.isDateStyle(cell.style)) {
-        const QString date = ExcelDate::text(value, m_system1904);
+        const QString date = dateText(value, m_system1904);
         if (!date.isEmpty())
             return date;
     }
@@ -213,7 +346,7 @@ void XlsxReader::place(int column, QString text, SheetRow &row)
     if (text.isEmpty())
         return;
     if (m_rowCharacters + text.size() > kMaxRowCharacters) {
-        tooLong(row);
+        row.problem = tooLongProblem();
         return;
     }
     m_rowCharacters += text.size();

@@ -31,18 +31,24 @@ public:
     static constexpr qint64 kMaxSheetBytes = 2LL * 1024 * 1024 * 1024;
     static constexpr qint64 kMaxSharedStringBytes = 1024LL * 1024 * 1024;
     static constexpr qint64 kMaxStylesBytes = 64 * 1024 * 1024;
-    static constexpr int kMaxColumns = 16384;
-    static constexpr qsizetype kMaxRowCharacters = 16 * 1024 * 1024;
 
     // Reads from `device` (open for reading, left to the caller); `fileName`
     // is how messages name the file. Reads the workbook's structure, styles
-    // and shared strings before it returns; throws through ImportFailure when
-    // they are broken or missing.
+    // and shared strings before it returns; throws DatabaseError
+    // (Kind::Import) when they are broken or missing.
     XlsxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options = {});
     ~XlsxReader() override;
 
     bool next(SheetRow &row) override;
     double progress() const override;
+
+    // A number of days as a workbook stores a date (the fraction is the time
+    // of day), as "yyyy-m-d" ("2015-3-4"); empty when it is no day a
+    // spreadsheet shows as a date (before the epoch, after 9999-12-31). In
+    // the 1900 date system day 1 is 1900-1-1 and, as in the first
+    // spreadsheets, day 60 is 1900-2-29, a day that never was; in the 1904
+    // system (workbooks from old Macs) day 0 is 1904-1-1.
+    static QString dateText(double serial, bool system1904);
 
 private:
     struct Cell {
@@ -57,15 +63,12 @@ private:
     void readCell(Cell &cell, SheetRow &row);
     QString cellText(const Cell &cell, SheetRow &row) const;
     void place(int column, QString text, SheetRow &row);
-    void tooLong(SheetRow &row) const;
 
-    QString m_fileName;
-    const std::atomic_bool *m_cancel;
     std::unique_ptr<ZipArchive> m_zip;
     NumberFormats m_formats;
     SharedStrings m_strings;
     bool m_system1904 = false;
-    std::unique_ptr<XlsxPart> m_sheet;
+    std::unique_ptr<XlsxPart> m_sheet; // after m_zip: the entry closes before its archive
     bool m_inSheetData = false;
     qint64 m_lastRow = 0;
     qsizetype m_rowCharacters = 0;

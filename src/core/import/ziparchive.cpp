@@ -5,67 +5,34 @@
 #include <minizip/unzip.h>
 
 namespace {
-
-// minizip's file functions over a QIODevice, which comes as `opaque`.
 QIODevice *deviceOf(voidpf opaque)
 {
     return static_cast<QIODevice *>(opaque);
 }
-
-voidpf ZCALLBACK openDevice(voidpf opaque, const void *, int)
-{
-    return opaque;
-}
-
-uLong ZCALLBACK readDevice(voidpf opaque, voidpf, void *buffer, uLong size)
-{
-    const qint64 got = deviceOf(opaque)->read(static_cast<char *>(buffer), qint64(size));
-    return got < 0 ? 0 : uLong(got);
-}
-
-uLong ZCALLBACK writeDevice(voidpf, voidpf, const void *, uLong)
-{
-    return 0; // read only
-}
-
-ZPOS64_T ZCALLBACK tellDevice(voidpf opaque, voidpf)
-{
-    return ZPOS64_T(deviceOf(opaque)->pos());
-}
-
-long ZCALLBACK seekDevice(voidpf opaque, voidpf, ZPOS64_T offset, int origin)
-{
-    QIODevice *device = deviceOf(opaque);
-    qint64 to = qint64(offset);
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        to += device->pos();
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        to += device->size();
-    return to >= 0 && device->seek(to) ? 0 : -1;
-}
-
-int ZCALLBACK closeDevice(voidpf, voidpf)
-{
-    return 0; // the caller's
-}
-
-int ZCALLBACK deviceError(voidpf, voidpf)
-{
-    return 0;
-}
-
 } // namespace
 
 ZipArchive::ZipArchive(QIODevice *device)
 {
+    // minizip's file functions over the device, which comes as `opaque`.
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = openDevice;
-    functions.zread_file = readDevice;
-    functions.zwrite_file = writeDevice;
-    functions.ztell64_file = tellDevice;
-    functions.zseek64_file = seekDevice;
-    functions.zclose_file = closeDevice;
-    functions.zerror_file = deviceError;
+    functions.zopen64_file = [](voidpf opaque, const void *, int) { return opaque; };
+    functions.zread_file = [](voidpf opaque, voidpf, void *buffer, uLong size) -> uLong {
+        const qint64 got = deviceOf(opaque)->read(static_cast<char *>(buffer), qint64(size));
+        return got < 0 ? 0 : uLong(got);
+    };
+    functions.zwrite_file = [](voidpf, voidpf, const void *, uLong) -> uLong { return 0; }; // read only
+    functions.ztell64_file = [](voidpf opaque, voidpf) { return ZPOS64_T(deviceOf(opaque)->pos()); };
+    functions.zseek64_file = [](voidpf opaque, voidpf, ZPOS64_T offset, int origin) -> long {
+        QIODevice *device = deviceOf(opaque);
+        qint64 to = qint64(offset);
+        if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+            to += device->pos();
+        else if (origin == ZLIB_FILEFUNC_SEEK_END)
+            to += device->size();
+        return to >= 0 && device->seek(to) ? 0 : -1;
+    };
+    functions.zclose_file = [](voidpf, voidpf) { return 0; }; // the device is the caller's
+    functions.zerror_file = [](voidpf, voidpf) { return 0; };
     functions.opaque = device;
     m_zip = unzOpen2_64(device, &functions);
 }

@@ -41,7 +41,6 @@ void ColumnMappingEditor::rebuild()
 {
     qDeleteAll(m_area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     m_boxes.clear();
-    m_note = nullptr;
     auto *grid = static_cast<QGridLayout *>(m_area->layout());
     const int shown = std::min(m_mapping.columnCount(), kShownColumns);
     for (int c = 0; c < shown; ++c) {
@@ -63,8 +62,8 @@ void ColumnMappingEditor::rebuild()
         m_boxes.append(box);
     }
     if (m_mapping.columnCount() > shown) {
-        m_note = new QLabel(QStringLiteral("另有 %1 列未列出，按标题对应。").arg(m_mapping.columnCount() - shown));
-        grid->addWidget(m_note, 1, shown);
+        grid->addWidget(new QLabel(QStringLiteral("另有 %1 列未列出，按标题对应。").arg(m_mapping.columnCount() - shown)),
+                        1, shown);
     }
     // Widgets added to a shown parent stay hidden until shown.
     for (QWidget *child : m_area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

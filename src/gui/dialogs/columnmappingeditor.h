@@ -6,7 +6,6 @@
 #include <QScrollArea>
 
 class QComboBox;
-class QLabel;
 
 // The matching of an imported file's columns, open to change: each column's
 // title with a box of the fields it can fill ("不导入" for none). Giving a
@@ -23,7 +22,6 @@ public:
     explicit ColumnMappingEditor(QWidget *parent = nullptr);
 
     void setMapping(const ColumnMapping &mapping);
-    const ColumnMapping &mapping() const { return m_mapping; }
     // The box of the file's column `column`; null when not offered.
     QComboBox *boxForColumn(int column) const { return m_boxes.value(column); }
 
@@ -38,5 +36,4 @@ private:
     ColumnMapping m_mapping;
     QWidget *m_area;
     QList<QComboBox *> m_boxes;
-    QLabel *m_note = nullptr;
 };

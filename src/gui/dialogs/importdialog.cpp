@@ -1,7 +1,5 @@
 #include "gui/dialogs/importdialog.h"
 
-#include "core/database/databaseerror.h"
-#include "core/import/encodingguess.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
 #include "core/jobs/job.h"
@@ -35,6 +33,26 @@ bool startsAsWorkbook(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
 }
 
+// A box of choices, each with the value it stands for, after its label: both
+// added to `row` in a widget of their own, which shows and hides them together.
+QComboBox *addChoices(QHBoxLayout *row, const QString &label, const QString &name,
+                      const QList<std::pair<QString, QVariant>> &choices)
+{
+    auto *pair = new QWidget;
+    auto *layout = new QHBoxLayout(pair);
+    layout->setContentsMargins({});
+    auto *title = new QLabel(label);
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    for (const auto &[text, value] : choices)
+        box->addItem(text, value);
+    title->setBuddy(box);
+    layout->addWidget(title);
+    layout->addWidget(box);
+    row->addWidget(pair);
+    return box;
+}
+
 } // namespace
 
 ImportDialog::ImportDialog(const QString &path, const ConnectionSettings &settings, QWidget *parent)
@@ -56,20 +74,14 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     layout->addWidget(countsLabel);
 
     auto *encodingRow = new QHBoxLayout;
-    auto *encodingLabel = new QLabel(QStringLiteral("文字编码："));
-    encodingBox = new QComboBox;
-    encodingBox->setObjectName(QStringLiteral("encodingBox"));
+    encodingBox = addChoices(encodingRow, QStringLiteral("文字编码："), QStringLiteral("encodingBox"), {});
     encodingBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     encodingBox->setMinimumContentsLength(12);
     for (TextEncoding e : {TextEncoding::Auto, TextEncoding::Utf8, TextEncoding::Gb18030})
         encodingBox->addItem(textEncodingName(e), int(e));
-    encodingLabel->setBuddy(encodingBox);
-    encodingRow->addWidget(encodingLabel);
-    encodingRow->addWidget(encodingBox);
+    encodingBox->parentWidget()->setVisible(!isWorkbook);
     encodingRow->addStretch(1);
     layout->addLayout(encodingRow);
-    encodingLabel->setVisible(!isWorkbook);
-    encodingBox->setVisible(!isWorkbook);
     connect(encodingBox, &QComboBox::activated, this, [this] {
         m_source.encoding = TextEncoding(encodingBox->currentData().toInt());
         // Other text, other titles: the matching is found again.
@@ -113,40 +125,21 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
     updateDuplicatesCheck->setObjectName(QStringLiteral("updateDuplicatesCheck"));
     choicesRow->addWidget(updateDuplicatesCheck);
     choicesRow->addSpacing(24);
-    auto *missingLabel = new QLabel(QStringLiteral("区域不存在时："));
-    missingRegionsBox = new QComboBox;
-    missingRegionsBox->setObjectName(QStringLiteral("missingRegionsBox"));
-    missingRegionsBox->addItem(QStringLiteral("按文件中的路径新建区域"), true);
-    missingRegionsBox->addItem(QStringLiteral("跳过这些行"), false);
-    missingLabel->setBuddy(missingRegionsBox);
-    choicesRow->addWidget(missingLabel);
-    choicesRow->addWidget(missingRegionsBox);
+    missingRegionsBox = addChoices(choicesRow, QStringLiteral("区域不存在时："), QStringLiteral("missingRegionsBox"),
+                                   {{QStringLiteral("按文件中的路径新建区域"), true}, {QStringLiteral("跳过这些行"), false}});
     choicesRow->addStretch(1);
     layout->addLayout(choicesRow);
 
     auto *moreChoicesRow = new QHBoxLayout;
-    auto *bareLabel = new QLabel(QStringLiteral("只写了名称的新区域建在："));
-    bareRegionParentBox = new QComboBox;
-    bareRegionParentBox->setObjectName(QStringLiteral("bareRegionParentBox"));
+    bareRegionParentBox = addChoices(moreChoicesRow, QStringLiteral("只写了名称的新区域建在："),
+                                     QStringLiteral("bareRegionParentBox"), {{QStringLiteral("顶层"), QString()}});
     bareRegionParentBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bareRegionParentBox->setMinimumContentsLength(16);
-    bareRegionParentBox->addItem(QStringLiteral("顶层"), QString());
-    bareLabel->setBuddy(bareRegionParentBox);
-    auto *datesLabel = new QLabel(QStringLiteral("加入时间无法识别时："));
-    unreadableDatesBox = new QComboBox;
-    unreadableDatesBox->setObjectName(QStringLiteral("unreadableDatesBox"));
-    unreadableDatesBox->addItem(QStringLiteral("按单元格原文保存"), true);
-    unreadableDatesBox->addItem(QStringLiteral("跳过这些行"), false);
-    datesLabel->setBuddy(unreadableDatesBox);
-    moreChoicesRow->addWidget(bareLabel);
-    moreChoicesRow->addWidget(bareRegionParentBox);
     moreChoicesRow->addSpacing(24);
-    moreChoicesRow->addWidget(datesLabel);
-    moreChoicesRow->addWidget(unreadableDatesBox);
+    unreadableDatesBox = addChoices(moreChoicesRow, QStringLiteral("加入时间无法识别时："), QStringLiteral("unreadableDatesBox"),
+                                    {{QStringLiteral("按单元格原文保存"), true}, {QStringLiteral("跳过这些行"), false}});
     moreChoicesRow->addStretch(1);
     layout->addLayout(moreChoicesRow);
-    m_bareRegionLabel = bareLabel;
-    m_unreadableDatesLabel = datesLabel;
 
     const auto choicesChanged = [this] {
         rowsModel->setChoices(choices());
@@ -184,12 +177,9 @@ void ImportDialog::setState(State state)
     m_state = state;
     const bool settled = state == State::Ready || state == State::Failed;
     const bool writing = state == State::Writing || state == State::Cancelling;
-    encodingBox->setEnabled(!writing);
-    mappingEditor->setEnabled(!writing);
-    updateDuplicatesCheck->setEnabled(!writing);
-    missingRegionsBox->setEnabled(!writing);
-    bareRegionParentBox->setEnabled(!writing);
-    unreadableDatesBox->setEnabled(!writing);
+    for (QWidget *choice : std::initializer_list<QWidget *>{encodingBox, mappingEditor, updateDuplicatesCheck,
+                                                            missingRegionsBox, bareRegionParentBox, unreadableDatesBox})
+        choice->setEnabled(!writing);
     progressBar->setVisible(!settled);
     cancelButton->setEnabled(state != State::Cancelling);
     showCounts();
@@ -218,10 +208,8 @@ void ImportDialog::showCounts()
                            + (chosen.createMissingRegions ? c.missingRegion : 0);
     importButton->setEnabled(m_state == State::Ready && toWrite > 0);
     // Asked only when rows need the answer.
-    m_bareRegionLabel->setVisible(c.bareNewRegions > 0);
-    bareRegionParentBox->setVisible(c.bareNewRegions > 0);
-    m_unreadableDatesLabel->setVisible(c.unreadableDates > 0);
-    unreadableDatesBox->setVisible(c.unreadableDates > 0);
+    bareRegionParentBox->parentWidget()->setVisible(c.bareNewRegions > 0);
+    unreadableDatesBox->parentWidget()->setVisible(c.unreadableDates > 0);
 }
 
 void ImportDialog::readFile()
@@ -232,8 +220,6 @@ void ImportDialog::readFile()
     statusLabel->setText(QStringLiteral("正在读取文件并检查各行……"));
     showProgress(0);
     setState(State::Reading);
-    const ConnectionSettings settings = m_settings;
-    const ImportSource source = m_source;
     // The reading started before, if any, is dropped.
     delete m_job;
     m_job = new Job(QStringLiteral("正在读取导入的文件……"), Job::FileUse::Reads, this);
@@ -243,8 +229,8 @@ void ImportDialog::readFile()
         setState(State::Failed);
     });
     m_job->run(
-        [this, settings, source](const Job::Control &control) {
-            const ImportPreview::Summary summary = ImportPreview::run(
+        [this, settings = m_settings, source = m_source](const Job::Control &control) {
+            return ImportPreview::run(
                 settings, source, {}, control.cancelFlag(),
                 [&](const ColumnMapping &mapping, qint64 titleRow) {
                     control.post([=, this] { onTitles(mapping, titleRow); });
@@ -252,10 +238,8 @@ void ImportDialog::readFile()
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
                     control.post([=, this] { onRows(rows, counts, fraction); });
                 });
-            // Said beside the rows when the reading leaves bytes invalid.
-            return std::pair{summary, EncodingGuess::ofFile(source.path, control.cancelFlag()).doubt(summary.encoding)};
         },
-        [this](const std::pair<ImportPreview::Summary, QString> &read) { onRead(read.first, read.second); });
+        [this](const ImportPreview::Summary &summary) { onRead(summary); });
 }
 
 void ImportDialog::onTitles(const ColumnMapping &mapping, qint64 titleRow)
@@ -273,29 +257,26 @@ void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &co
     showProgress(fraction);
 }
 
-void ImportDialog::onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt)
+void ImportDialog::onRead(const ImportPreview::Summary &summary)
 {
-    const ColumnMapping &mapping = summary.mapping;
-    const qint64 titleRow = summary.titleRow;
-    const TextEncoding encoding = summary.encoding;
-    onTitles(mapping, titleRow);
+    onTitles(summary.mapping, summary.titleRow);
     fillBareRegionParents(summary.regionPaths);
     QStringList notes;
-    if (!encodingDoubt.isEmpty())
-        notes.append(encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
+    if (!summary.encodingDoubt.isEmpty())
+        notes.append(summary.encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
     if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
     else
-        notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(titleRow).arg(m_counts.total()));
+        notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(summary.titleRow).arg(m_counts.total()));
     if (m_counts.total() > rowsModel->rowCount())
         notes.append(QStringLiteral("表中只列出前 %1 行，上面的计数包括全部各行。").arg(rowsModel->rowCount()));
-    if (mapping.columnOf(ImportField::Region) < 0)
+    if (summary.mapping.columnOf(ImportField::Region) < 0)
         notes.append(QStringLiteral("没有与“所属区域”对应的列：请在上面选择。"));
     // What "自动" found, beside it.
     if (m_source.encoding == TextEncoding::Auto)
-        encodingBox->setItemText(0, encoding == TextEncoding::Auto
+        encodingBox->setItemText(0, summary.encoding == TextEncoding::Auto
                                         ? textEncodingName(TextEncoding::Auto)
-                                        : QStringLiteral("自动（%1）").arg(textEncodingName(encoding)));
+                                        : QStringLiteral("自动（%1）").arg(textEncodingName(summary.encoding)));
     statusLabel->setText(notes.join(QLatin1Char(' ')));
     setState(State::Ready);
 }
@@ -323,10 +304,6 @@ void ImportDialog::startImport()
     statusLabel->setText(QStringLiteral("正在写入……"));
     showProgress(0);
     setState(State::Writing);
-    importButton->setEnabled(false);
-    const ConnectionSettings settings = m_settings;
-    const ImportSource source = m_source;
-    const ImportChoices chosen = choices();
     m_job = new Job(QStringLiteral("正在导入……"), Job::FileUse::Writes, this);
     m_job->setUnfinished(QStringLiteral("导入"));
     connect(m_job, &Job::cancelled, this, [this] { onWriteEnded(QStringLiteral("已取消导入，未写入任何内容。")); });
@@ -335,7 +312,7 @@ void ImportDialog::startImport()
         MessageBox::critical(this, message);
     });
     m_job->run(
-        [=, this](const Job::Control &control) {
+        [this, settings = m_settings, source = m_source, chosen = choices()](const Job::Control &control) {
             return ImportWriter::write(settings, source, chosen, control.cancelFlag(), [&](qint64 rows, double fraction) {
                 control.post([=, this] {
                     statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));

@@ -45,7 +45,6 @@ public:
     ImportChoices choices() const;
     // What the import did, once the dialog is accepted.
     const ImportReport &report() const { return m_report; }
-    const QString &path() const { return m_source.path; }
 
     QLabel *countsLabel = nullptr;
     QLabel *statusLabel = nullptr;
@@ -74,15 +73,13 @@ private:
     void readFile();
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
     void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
-    void onRead(const ImportPreview::Summary &summary, const QString &encodingDoubt);
+    void onRead(const ImportPreview::Summary &summary);
     void onWriteEnded(const QString &message);
     void showCounts();
     void fillBareRegionParents(const QList<std::pair<QString, QString>> &regionPaths);
     void setState(State state);
     void showProgress(double fraction);
 
-    QLabel *m_bareRegionLabel = nullptr;
-    QLabel *m_unreadableDatesLabel = nullptr;
     ConnectionSettings m_settings;
     ImportSource m_source;
     std::function<void()> m_beforeWrite;

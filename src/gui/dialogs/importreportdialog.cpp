@@ -51,22 +51,18 @@ ImportReportDialog::ImportReportDialog(const ImportReport &report, const QString
     summaryLabel->setWordWrap(true);
     layout->addWidget(summaryLabel);
 
-    const QList<ImportReport::Group> groups = report.groups();
-    groupTable = new QTableWidget(int(groups.size()), 4);
+    const QList<QStringList> table = report.table();
+    groupTable = new QTableWidget(int(table.size()) - 1, int(table.front().size()));
     groupTable->setObjectName(QStringLiteral("reportGroups"));
-    groupTable->setHorizontalHeaderLabels(
-        {QStringLiteral("结果"), QStringLiteral("原因"), QStringLiteral("行数"), QStringLiteral("行号")});
+    groupTable->setHorizontalHeaderLabels(table.front());
     groupTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupTable->verticalHeader()->hide();
     groupTable->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < groups.size(); ++r) {
-        const ImportReport::Group &g = groups[r];
-        const QStringList cells = {ImportReport::outcomeName(g.outcome), g.reason, QString::number(g.rows),
-                                   ImportReport::rowNumbersText(g)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(ShownText::bounded(cells[c]));
-            item->setToolTip(ShownText::plainToolTip(cells[c]));
-            groupTable->setItem(r, c, item);
+    for (int r = 1; r < table.size(); ++r) {
+        for (int c = 0; c < table[r].size(); ++c) {
+            auto *item = new QTableWidgetItem(ShownText::bounded(table[r][c]));
+            item->setToolTip(ShownText::plainToolTip(table[r][c]));
+            groupTable->setItem(r - 1, c, item);
         }
     }
     groupTable->resizeColumnsToContents();

@@ -7,49 +7,20 @@
 #include <QBrush>
 #include <QColor>
 
-ImportRowsModel::ImportRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
+namespace {
 
-void ImportRowsModel::clear()
+QString statusName(ImportStatus status)
 {
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    // In the order of ImportStatus.
+    static const QString kNames[] = {QStringLiteral("新增"), QStringLiteral("相同"), QStringLiteral("区域不存在"),
+                                     QStringLiteral("无效"), QStringLiteral("不是钓场")};
+    return kNames[int(status)];
 }
 
-void ImportRowsModel::append(const QList<ImportedRow> &rows)
-{
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
-}
-
-void ImportRowsModel::setChoices(const ImportChoices &choices)
-{
-    m_choices = choices;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
-}
-
-QString ImportRowsModel::statusName(ImportStatus status)
-{
-    switch (status) {
-    case ImportStatus::New:
-        return QStringLiteral("新增");
-    case ImportStatus::Duplicate:
-        return QStringLiteral("相同");
-    case ImportStatus::MissingRegion:
-        return QStringLiteral("区域不存在");
-    case ImportStatus::NotASpot:
-        return QStringLiteral("不是钓场");
-    case ImportStatus::Invalid:
-        break;
-    }
-    return QStringLiteral("无效");
-}
-
-QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices &choices)
+// What the row will do: "将新增", "将更新：" with each field's old and new
+// value, "将新建区域“…”" (and where, for a name without a path), or why it is
+// skipped.
+QString resultText(const ImportedRow &row, const ImportChoices &choices)
 {
     const ImportDecision decision = ImportDecision::of(row, choices);
     const QString note =
@@ -75,6 +46,33 @@ QString ImportRowsModel::resultText(const ImportedRow &row, const ImportChoices 
     return QStringLiteral("跳过：") + decision.reason;
 }
 
+} // namespace
+
+ImportRowsModel::ImportRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ImportRowsModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ImportRowsModel::append(const QList<ImportedRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+void ImportRowsModel::setChoices(const ImportChoices &choices)
+{
+    m_choices = choices;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
+}
+
 int ImportRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -87,32 +85,11 @@ int ImportRowsModel::columnCount(const QModelIndex &parent) const
 
 QString ImportRowsModel::fieldText(const ImportedRow &row, int field) const
 {
-    const SpotFields &f = row.fields;
-    switch (ImportField(field)) {
-    case ImportField::Name:
-        return f.name;
-    case ImportField::Scale:
-        return f.scale;
-    case ImportField::ManagingBody:
-        return f.managingBody;
-    case ImportField::Address:
-        return f.address;
-    case ImportField::Contact:
-        return f.contact;
-    case ImportField::Phone:
-        return f.phone;
-    case ImportField::FishSituation:
-        return f.fishSituation;
-    case ImportField::AddedDate:
+    if (ImportField(field) == ImportField::AddedDate)
         return row.addedDate;
-    case ImportField::Remarks:
-        return f.remarks;
-    case ImportField::Region:
-        return row.region.names.isEmpty() ? f.region : RegionPath::join(row.region.names);
-    case ImportField::None:
-        break;
-    }
-    return {};
+    if (ImportField(field) == ImportField::Region && !row.region.names.isEmpty())
+        return RegionPath::join(row.region.names);
+    return row.fields.*kImportFieldMembers[field];
 }
 
 QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
@@ -126,21 +103,11 @@ QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
         return QBrush(QColor(0x70, 0x70, 0x70));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    QString text;
-    switch (index.column()) {
-    case NumberColumn:
-        text = QString::number(r.number);
-        break;
-    case StatusColumn:
-        text = statusName(r.status);
-        break;
-    case ResultColumn:
-        text = resultText(r, m_choices);
-        break;
-    default:
-        text = fieldText(r, index.column() - FirstFieldColumn);
-        break;
-    }
+    const int column = index.column();
+    const QString text = column == NumberColumn   ? QString::number(r.number)
+                         : column == StatusColumn ? statusName(r.status)
+                         : column == ResultColumn ? resultText(r, m_choices)
+                                                  : fieldText(r, column - FirstFieldColumn);
     // A tooltip would take text that looks like markup for markup.
     return role == Qt::ToolTipRole ? QVariant(ShownText::plainToolTip(text)) : QVariant(text);
 }
@@ -149,14 +116,6 @@ QVariant ImportRowsModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case NumberColumn:
-        return QStringLiteral("行号");
-    case StatusColumn:
-        return QStringLiteral("状态");
-    case ResultColumn:
-        return QStringLiteral("导入时");
-    default:
-        return importFieldTitle(ImportField(section - FirstFieldColumn));
-    }
+    static const QString kTitles[] = {QStringLiteral("行号"), QStringLiteral("状态"), QStringLiteral("导入时")};
+    return section < FirstFieldColumn ? kTitles[section] : importFieldTitle(ImportField(section - FirstFieldColumn));
 }

@@ -22,15 +22,6 @@ public:
     // What becomes of Duplicate and MissingRegion rows depends on these.
     void setChoices(const ImportChoices &choices);
 
-    const ImportedRow &row(int r) const { return m_rows.at(r); }
-
-    // "新增", "相同", "区域不存在", "无效", "不是钓场".
-    static QString statusName(ImportStatus status);
-    // What the row will do: "将新增", "将更新：" with each field's old and new
-    // value, "将新建区域“…”" (and where, for a name without a path), or why
-    // it is skipped.
-    static QString resultText(const ImportedRow &row, const ImportChoices &choices);
-
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
