@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<int>("engineCode");
         QTest::addColumn<int>("systemError");
         using Kind = DatabaseError::Kind;
-        for (const Kind kind : {Kind::Statement, Kind::Write, Kind::BackUp}) {
+        for (const Kind kind : {Kind::Statement, Kind::NotSaved, Kind::Write, Kind::BackUp}) {
             for (int number = 1; number <= 140; ++number)
                 QTest::addRow("kind %d, errno %d", int(kind), number) << int(kind) << 0 << number;
             // The primary codes, and each with the extended bits the engine sets.

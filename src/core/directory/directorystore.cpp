@@ -5,14 +5,13 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
-#include "core/database/databasemessages.h"
 #include "core/database/transaction.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
-#include <QFileInfo>
+#include <QScopedValueRollback>
 
 Connection &DirectoryStore::connected() const
 {
@@ -22,40 +21,34 @@ Connection &DirectoryStore::connected() const
 }
 
 template <typename Write>
-void DirectoryStore::saving(Write write)
+void DirectoryStore::change(Write write)
 {
+    Connection &c = connected();
+    if (m_changing)
+        return write(c); // a part of the change under way
+    emit writing();
+    const QScopedValueRollback changing(m_changing, true);
     try {
-        write();
-    } catch (const StatementCancelled &) {
-        throw;
+        write(c);
     } catch (const DatabaseError &error) {
-        // A file that did not open says so itself.
-        if (error.engineCode() == 0 || !m_connection || !m_connection->isConnected())
+        // A file that did not open, or a stopped statement, says so itself.
+        if (error.kind() != DatabaseError::Kind::Statement)
             throw;
-        const QString path = QFileInfo(m_connection->settings().databasePath).absoluteFilePath();
-        throw DatabaseError(DatabaseMessages::notSaved(path, error.engineCode(), error.detail()), error.engineCode(),
-                            error.detail());
+        throw error.as(DatabaseError::Kind::NotSaved, error.path());
     }
 }
 
 int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 {
-    Connection &c = connected();
-    emit writing();
     int changed = 0;
-    saving([&] {
-        Statement statement(c, sql, params);
-        changed = statement.execute();
-    });
+    change([&](Connection &c) { changed = Statement(c, sql, params).execute(); });
     return changed;
 }
 
 template <typename Write>
 void DirectoryStore::inTransaction(Write write)
 {
-    Connection &c = connected();
-    emit writing();
-    saving([&] {
+    change([&](Connection &c) {
         Transaction transaction(c);
         write();
         transaction.commit();

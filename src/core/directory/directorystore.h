@@ -96,9 +96,11 @@ signals:
 
 private:
     Connection &connected() const;
-    // Runs `write`; an engine failure comes out saying that nothing was saved.
+    // Runs `write` (on the connection) as one change: the readers are told
+    // first, and a failing statement comes out saying that nothing was saved.
+    // A change made inside another is a part of it.
     template <typename Write>
-    void saving(Write write);
+    void change(Write write);
     // Returns the number of rows changed.
     int execute(const QString &sql, const SqlParams &params);
     template <typename Write>
@@ -111,4 +113,5 @@ private:
     std::optional<StoredSpot> readSpot(const QString &spotId, bool inItsRegion);
 
     Connection *m_connection;
+    bool m_changing = false;
 };
