@@ -14,6 +14,8 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 // How many engine steps pass between two asks whether to stop.
@@ -30,6 +32,16 @@ bool startsAsPlainSqliteFile(const QString &path)
         return false;
     static const QByteArray kHeader("SQLite format 3\0", 16);
     return file.read(16) == kHeader;
+}
+
+// Which file `path` names now (symbolic links followed): its device and
+// inode; zeros when no file has that name.
+std::pair<quint64, quint64> fileIdentity(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 } // namespace
@@ -90,8 +102,8 @@ void Connection::open()
     m_api = std::move(api);
     m_db = db;
     m_path = path;
-    // The file as it was when opened: the name may later stand for another.
-    m_identity = FileIdentity::of(path);
+    if (!m_file)
+        noteFile();
     try {
         openFile(path);
     } catch (const StatementCancelled &) {
@@ -124,7 +136,21 @@ void Connection::openFile(const QString &path)
 
 bool Connection::fileWasReplaced() const
 {
-    return m_db && FileIdentity::of(m_path) != m_identity;
+    return m_file && fileIdentity(QFileInfo(m_settings.databasePath).absoluteFilePath()) != *m_file;
+}
+
+void Connection::noteFile()
+{
+    m_file = fileIdentity(QFileInfo(m_settings.databasePath).absoluteFilePath());
+}
+
+bool Connection::followFile()
+{
+    if (!fileWasReplaced())
+        return false;
+    close();
+    noteFile();
+    return true;
 }
 
 void Connection::sizePageCache(const QString &path)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/fileidentity.h"
 #include "core/database/likepattern.h"
 #include "core/database/sqliteapi.h"
 
@@ -57,10 +56,15 @@ public:
     // the connection closes and opens again with it on first use.
     void setKey(const QString &key);
 
-    // Whether the file's name now stands for another file than the one this
-    // connection opened (another program renamed a file over it, or moved or
-    // deleted it). False while the connection is closed.
+    // Whether the file's name now stands for another file than the one noted
+    // when the connection first opened, or by noteFile(): another program
+    // renamed a file over it, or moved or deleted it. False before either.
     bool fileWasReplaced() const;
+    // Notes which file the name stands for now.
+    void noteFile();
+    // When the file was replaced: closes, so that the next statement opens
+    // the file that has the name now, notes that one and returns true.
+    bool followFile();
 
     // Opens on demand.
     sqlite3 *handle();
@@ -113,9 +117,12 @@ private:
     std::function<bool()> m_shouldStop;
     // What the LIKE function asks inside long matches.
     LikePattern::Stop m_likeStop{&Connection::askToStop, this};
-    // The file the connection opened, as a name and the file it stood for.
+    // The file the connection opened.
     QString m_path;
-    std::optional<FileIdentity> m_identity;
+    // Which file the name stood for when noted: its device and inode, zeros
+    // for none. A file renamed over the name has another, while a connection
+    // that has the old file open keeps reading the old one.
+    std::optional<std::pair<quint64, quint64>> m_file;
     // A lock being waited for, and whether the stop check ended the wait.
     QElapsedTimer m_waitingSince;
     mutable bool m_stoppedWaiting = false;

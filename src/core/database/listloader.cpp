@@ -20,8 +20,7 @@ public:
         m_list = list;
         // Another program may have put a new file under the name since the
         // last list: the list is read from the file that has the name now.
-        if (m_connection.fileWasReplaced())
-            m_connection.close();
+        m_connection.followFile();
         // Asked while the engine works: a statement that yields rows seldom
         // (a search with few matches) still sends what it has found.
         m_connection.setStopCheck([this] {
