@@ -126,12 +126,17 @@ void Connection::openFile(const QString &path)
     m_api->busy_handler(m_db, &Connection::onBusy, this);
     if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
         throwEngineError();
-    m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
+    m_api->progress_handler(
+        m_db, kProgressSteps, [](void *self) { return static_cast<Connection *>(self)->askToStop() ? 1 : 0; }, this);
     // The first read of the schema is where a wrong key or a file that is
     // no database shows.
     runWithoutRows("SELECT count(*) FROM sqlite_master");
     runWithoutRows("PRAGMA foreign_keys = ON");
-    sizePageCache(path);
+    if (m_settings.pageCacheBudgetBytes > 0) {
+        const qint64 kib = PageCache::cacheKiB(QFileInfo(path).size(), m_settings.pageCacheBudgetBytes);
+        // Negative: a size in KiB rather than in pages.
+        runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
+    }
 }
 
 bool Connection::fileWasReplaced() const
@@ -153,15 +158,6 @@ bool Connection::followFile()
     return true;
 }
 
-void Connection::sizePageCache(const QString &path)
-{
-    if (m_settings.pageCacheBudgetBytes <= 0)
-        return;
-    const qint64 kib = PageCache::cacheKiB(QFileInfo(path).size(), m_settings.pageCacheBudgetBytes);
-    // Negative: a size in KiB rather than in pages.
-    runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
-}
-
 bool Connection::askToStop() noexcept
 {
     try {
@@ -169,16 +165,6 @@ bool Connection::askToStop() noexcept
     } catch (...) {
         return false; // nothing may unwind through the engine
     }
-}
-
-bool Connection::askToStop(void *self)
-{
-    return static_cast<Connection *>(self)->askToStop();
-}
-
-int Connection::onProgress(void *self)
-{
-    return askToStop(self) ? 1 : 0;
 }
 
 int Connection::onBusy(void *self, int timesBefore)
@@ -283,17 +269,12 @@ void Connection::copyInto(Connection &target)
     // A wait for this file's lock that the stop check ended is a stopped copy.
     if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
         throw StatementCancelled();
-    target.throwError(rc);
+    target.raise(rc, QString::fromUtf8(target.m_api->errmsg(target.m_db)));
 }
 
 void Connection::throwEngineError() const
 {
-    throwError(m_api->extended_errcode(m_db));
-}
-
-void Connection::throwError(int rc) const
-{
-    raise(rc, QString::fromUtf8(m_api->errmsg(m_db)));
+    raise(m_api->extended_errcode(m_db), QString::fromUtf8(m_api->errmsg(m_db)));
 }
 
 void Connection::raise(int rc, const QString &engineText) const

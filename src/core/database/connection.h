@@ -99,16 +99,12 @@ public:
     // Chinese, which file failed and why (the engine's own words are its
     // detail); StatementCancelled when the statement was stopped.
     [[noreturn]] void throwEngineError() const;
-    [[noreturn]] void throwError(int resultCode) const;
 
 private:
     void runWithoutRows(const QByteArray &utf8);
     [[noreturn]] void raise(int resultCode, const QString &engineText) const;
     void openFile(const QString &path);
-    void sizePageCache(const QString &path);
     bool askToStop() noexcept;
-    static bool askToStop(void *self);
-    static int onProgress(void *self);
     static int onBusy(void *self, int timesBefore);
 
     ConnectionSettings m_settings;
@@ -116,7 +112,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::function<bool()> m_shouldStop;
     // What the LIKE function asks inside long matches.
-    LikePattern::Stop m_likeStop{&Connection::askToStop, this};
+    LikePattern::Stop m_likeStop{[](void *self) { return static_cast<Connection *>(self)->askToStop(); }, this};
     // The file the connection opened.
     QString m_path;
     // Which file the name stood for when noted: its device and inode, zeros
