@@ -3,8 +3,8 @@
 #include "core/database/likefunction.h"
 #include "core/database/likepattern.h"
 #include "core/database/statement.h"
-#include "core/database/sqltext.h"
 #include "core/directory/directorydatabase.h"
+#include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "support/fixture.h"
 #include "support/coretest.h"
@@ -340,7 +340,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, ordering);
         QFETCH(QString, expected);
-        QCOMPARE(SqlText::withOrderByLine(sql, ordering), expected);
+        QCOMPARE(SpotList::withOrderByLine(sql, ordering), expected);
     }
 
     void rollbackUndoesTheTransaction()

@@ -46,7 +46,10 @@ std::pair<quint64, quint64> fileIdentity(const QString &path)
 
 } // namespace
 
-Connection::Connection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
+Connection::Connection(ConnectionSettings settings)
+    : m_settings(std::move(settings)), m_path(QFileInfo(m_settings.databasePath).absoluteFilePath())
+{
+}
 
 Connection::~Connection()
 {
@@ -58,7 +61,7 @@ void Connection::open()
     if (m_db)
         return;
     using DatabaseMessages::OpenProblem;
-    const QString path = QFileInfo(m_settings.databasePath).absoluteFilePath();
+    const QString &path = m_path;
     const QString &libraryName = m_settings.clientLibrary;
     const auto refuse = [&](OpenProblem problem, int code = 0, const QString &engineText = {}) {
         if (!engineText.isEmpty())
@@ -101,7 +104,6 @@ void Connection::open()
 
     m_api = std::move(api);
     m_db = db;
-    m_path = path;
     if (!m_file)
         noteFile();
     try {
@@ -117,11 +119,9 @@ void Connection::open()
 
 void Connection::openFile(const QString &path)
 {
-    if (!m_settings.key.isEmpty()) {
-        const QByteArray keyBytes = m_settings.key.toUtf8();
-        if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
-            throwEngineError();
-    }
+    const QByteArray keyBytes = m_settings.key.toUtf8();
+    if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
+        throwEngineError();
     // A lock held by another program is waited for, a while (kBusyWaitMs).
     m_api->busy_handler(m_db, &Connection::onBusy, this);
     if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
@@ -141,12 +141,12 @@ void Connection::openFile(const QString &path)
 
 bool Connection::fileWasReplaced() const
 {
-    return m_file && fileIdentity(QFileInfo(m_settings.databasePath).absoluteFilePath()) != *m_file;
+    return m_file && fileIdentity(m_path) != *m_file;
 }
 
 void Connection::noteFile()
 {
-    m_file = fileIdentity(QFileInfo(m_settings.databasePath).absoluteFilePath());
+    m_file = fileIdentity(m_path);
 }
 
 bool Connection::followFile()
@@ -227,14 +227,6 @@ void Connection::rollback()
     if (!m_db || m_api->get_autocommit(m_db))
         return; // nothing open: the failed statement may already have ended it
     runWithoutRows("ROLLBACK");
-}
-
-void Connection::rollbackQuietly() noexcept
-{
-    try {
-        rollback();
-    } catch (const DatabaseError &) {
-    }
 }
 
 bool Connection::inTransaction() const

@@ -80,9 +80,6 @@ public:
     void startTransaction();
     void commit();
     void rollback();
-    // Rolls back an open transaction after a failure that is already being
-    // reported: a failing rollback adds nothing to it.
-    void rollbackQuietly() noexcept;
     bool inTransaction() const;
 
     // Copies the whole database, as it is at one moment, into `target` (an
@@ -113,7 +110,7 @@ private:
     std::function<bool()> m_shouldStop;
     // What the LIKE function asks inside long matches.
     LikePattern::Stop m_likeStop{[](void *self) { return static_cast<Connection *>(self)->askToStop(); }, this};
-    // The file the connection opened.
+    // The file, its path made absolute.
     QString m_path;
     // Which file the name stood for when noted: its device and inode, zeros
     // for none. A file renamed over the name has another, while a connection

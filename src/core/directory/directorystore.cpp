@@ -55,10 +55,10 @@ void DirectoryStore::inTransaction(Write write)
     });
 }
 
-template <typename Save, typename ReadNow>
-Save DirectoryStore::saveOver(const QString &sql, const SqlParams &values, ReadNow readNow)
+template <typename Saved, typename ReadNow>
+Saved DirectoryStore::saveOver(const QString &sql, const SqlParams &values, ReadNow readNow)
 {
-    Save save;
+    Saved save;
     inTransaction([&] {
         if (execute(sql, values) > 0)
             return;

@@ -2,8 +2,9 @@
 
 #include "core/directory/spotlist.h"
 
-#include "core/database/sqltext.h"
 #include "core/directory/spotcolumns.h"
+
+#include <QRegularExpression>
 
 namespace SpotList {
 
@@ -64,12 +65,40 @@ QString addedDateKey()
 }
 } // namespace
 
+QString withOrderByLine(const QString &sql, const QString &ordering)
+{
+    static const QRegularExpression orderBy(QStringLiteral("^\\s*ORDER BY"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString line = QStringLiteral("ORDER BY ") + ordering;
+
+    QStringList lines = sql.split(u'\n');
+    // A trailing line break leaves an empty last line; the ordering goes before it.
+    const bool trailingBreak = lines.size() > 1 && lines.last().isEmpty();
+    if (trailingBreak)
+        lines.removeLast();
+    bool replaced = false;
+    for (QString &l : lines) {
+        if (orderBy.match(l).hasMatch()) {
+            const bool cr = l.endsWith(u'\r');
+            l = line + (cr ? QStringLiteral("\r") : QString());
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        lines.append(line);
+    QString result = lines.join(u'\n');
+    if (trailingBreak)
+        result += u'\n';
+    return result;
+}
+
 ListRequest sortedByAddTime(const ListRequest &list, bool descending)
 {
     static const QString key = addedDateKey();
     const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
                                  .arg(key, descending ? QStringLiteral(" DESC") : QString());
-    return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+    return {withOrderByLine(list.sql, ordering), list.params};
 }
 
 ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending)
@@ -82,7 +111,7 @@ ListRequest sortedBy(const ListRequest &list, const QString &column, bool descen
             continue;
         const QString ordering = QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid")
                                      .arg(field, descending ? QStringLiteral(" DESC") : QString());
-        return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+        return {withOrderByLine(list.sql, ordering), list.params};
     }
     return list;
 }

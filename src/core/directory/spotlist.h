@@ -24,6 +24,10 @@ ListRequest underRegion(const QString &regionId);
 // Spots whose name or short code contains `text`; "%" and "_" in it are
 // wildcards.
 ListRequest search(const QString &text);
+// The statement with its ordering line set to "ORDER BY <ordering>". A line
+// that begins with "ORDER BY" (any case, leading blanks allowed) is replaced;
+// otherwise the line is added at the end.
+QString withOrderByLine(const QString &sql, const QString &ordering);
 // The same list ordered by the date a spot was added: dates first, earliest
 // (or latest) first, text that is no date after them, equal dates in the
 // order the rows are stored. Only for lists that have the date column.
