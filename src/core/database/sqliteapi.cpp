@@ -31,24 +31,20 @@ void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
                                 .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
 }
 
-QString &folderOverride()
-{
-    static QString folder;
-    return folder;
-}
+QString g_folderForTesting;
 
 } // namespace
 
 void SqliteApi::setExecutableFolderForTesting(const QString &folder)
 {
-    folderOverride() = folder;
+    g_folderForTesting = folder;
 }
 
 std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
 {
     std::unique_ptr<QLibrary> library;
-    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : folderOverride();
+    const QString folder =
+        g_folderForTesting.isEmpty() ? QCoreApplication::applicationDirPath() : g_folderForTesting;
     const QString beside = QDir(folder).filePath(libraryName);
     if (!folder.isEmpty() && QFileInfo::exists(beside))
         library = openLibrary(beside);

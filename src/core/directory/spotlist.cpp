@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace SpotList {
 
 ListRequest firstList()
@@ -76,41 +78,31 @@ QString withOrderByLine(const QString &sql, const QString &ordering)
     const bool trailingBreak = lines.size() > 1 && lines.last().isEmpty();
     if (trailingBreak)
         lines.removeLast();
-    bool replaced = false;
-    for (QString &l : lines) {
-        if (orderBy.match(l).hasMatch()) {
-            const bool cr = l.endsWith(u'\r');
-            l = line + (cr ? QStringLiteral("\r") : QString());
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
+    const auto old =
+        std::find_if(lines.begin(), lines.end(), [](const QString &l) { return orderBy.match(l).hasMatch(); });
+    if (old == lines.end())
         lines.append(line);
+    else
+        *old = line + (old->endsWith(u'\r') ? QStringLiteral("\r") : QString());
     QString result = lines.join(u'\n');
     if (trailingBreak)
         result += u'\n';
     return result;
 }
 
-ListRequest sortedByAddTime(const ListRequest &list, bool descending)
-{
-    static const QString key = addedDateKey();
-    const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
-                                 .arg(key, descending ? QStringLiteral(" DESC") : QString());
-    return {withOrderByLine(list.sql, ordering), list.params};
-}
-
 ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending)
 {
-    if (column == kAddTimeColumn)
-        return sortedByAddTime(list, descending);
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    if (column == kAddTimeColumn) {
+        static const QString key = addedDateKey();
+        return {withOrderByLine(list.sql, QStringLiteral("%1 IS NULL, %1%2, rowid").arg(key, direction)), list.params};
+    }
     for (const SpotColumn &c : kSpotColumns) {
         const QLatin1String field(c.field);
         if (column != field)
             continue;
-        const QString ordering = QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid")
-                                     .arg(field, descending ? QStringLiteral(" DESC") : QString());
+        const QString ordering =
+            QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid").arg(field, direction);
         return {withOrderByLine(list.sql, ordering), list.params};
     }
     return list;
