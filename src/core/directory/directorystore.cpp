@@ -105,20 +105,13 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
 namespace {
 // The condition that a row still holds what was loaded: each column read as
 // text, as the program reads it (NULL as the empty text), equals the value
-// loaded, bound to a parameter of its own.
-struct Loaded {
-    const char *column;
-    const char *parameter;
-    QString value;
-};
-
-QString stillAsLoaded(const QList<Loaded> &loaded, SqlParams &params)
+// loaded, bound to a parameter of its own ("was_" and the column).
+QString stillAsLoaded(const QList<std::pair<const char *, QString>> &loaded, SqlParams &params)
 {
     QString condition;
-    for (const Loaded &l : loaded) {
-        condition += QStringLiteral(" and coalesce(cast(%1 as text), '') = :%2")
-                         .arg(QLatin1String(l.column), QLatin1String(l.parameter));
-        params.append({QLatin1String(l.parameter), l.value});
+    for (const auto &[column, value] : loaded) {
+        condition += QStringLiteral(" and coalesce(cast(%1 as text), '') = :was_%1").arg(QLatin1String(column));
+        params.append({QStringLiteral("was_") + QLatin1String(column), value});
     }
     return condition;
 }
@@ -129,16 +122,17 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
 {
     SqlParams values = SpotStatements::updateValues(spotId, regionKey, spot);
     const SpotFields &was = loaded ? loaded->fields : SpotFields{};
-    const QString condition = !loaded ? QString() : stillAsLoaded({{"qyid", "was_qyid", loaded->regionKey},
-                                             {"reservoir", "was_rs", was.name},
-                                             {"scale", "was_scale", was.scale},
-                                             {"manage", "was_manage", was.managingBody},
-                                             {"address", "was_address", was.address},
-                                             {"connect", "was_connect", was.contact},
-                                             {"phone", "was_phone", was.phone},
-                                             {"yq", "was_yq", was.fishSituation},
-                                             {"bz", "was_bz", was.remarks}},
-                                            values);
+    const QString condition = !loaded ? QString()
+                                      : stillAsLoaded({{"qyid", loaded->regionKey},
+                                                       {"reservoir", was.name},
+                                                       {"scale", was.scale},
+                                                       {"manage", was.managingBody},
+                                                       {"address", was.address},
+                                                       {"connect", was.contact},
+                                                       {"phone", was.phone},
+                                                       {"yq", was.fishSituation},
+                                                       {"bz", was.remarks}},
+                                                      values);
     return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
 }
 
@@ -224,7 +218,7 @@ DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId,
     SqlParams values = {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}};
     const QString condition =
         !loaded ? QString()
-                : stillAsLoaded({{"qy", "was_qy", loaded->name}, {"pid", "was_pid", loaded->parentId}}, values);
+                : stillAsLoaded({{"qy", loaded->name}, {"pid", loaded->parentId}}, values);
     return saveOver<RegionSave>(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values,
                                 [&] { return regionAsStored(regionId); });
 }
