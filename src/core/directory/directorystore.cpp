@@ -5,6 +5,7 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/rowset.h"
 #include "core/database/transaction.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
@@ -170,16 +171,15 @@ bool DirectoryStore::regionHasSpotNamed(const QString &regionId, const QString &
 
 QList<RegionRow> DirectoryStore::regionRows()
 {
+    // Read as the region tree reads its list.
     const ListRequest every = RegionList::everyRegion();
     Statement statement(connected(), every.sql, every.params);
-    const int id = statement.columnIndex(QStringLiteral("id"));
-    const int parentId = statement.columnIndex(QStringLiteral("pid"));
-    const int name = statement.columnIndex(QStringLiteral("qy"));
-    QList<RegionRow> rows;
+    RowSet rows(statement.columnNames());
+    auto block = std::make_shared<RowBlock>(rows.columnCount());
     while (statement.next())
-        rows.append({id >= 0 ? statement.text(id) : QString(), parentId >= 0 ? statement.text(parentId) : QString(),
-                     name >= 0 ? statement.text(name) : QString()});
-    return rows;
+        block->append(statement.row());
+    rows.append(std::move(block));
+    return RegionList::regions(rows);
 }
 
 bool DirectoryStore::regionHasSpots(const QString &regionId)
