@@ -211,7 +211,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
     };
     const ListRequest firstList = SpotList::firstList();
     const ListRequest search = SpotList::search(QStringLiteral("hltsk99999"));
-    const ListRequest sorted = SpotList::sortedByAddTime(SpotList::everySpot(), false);
+    const ListRequest sorted = SpotList::sortedBy(SpotList::everySpot(), SpotList::kAddTimeColumn, false);
 
     Pairs openingFirstRows, openingWhole, openingFilling, clickFirstRows, second, secondWarm, middle, searchWarm, sort, refresh;
     // The longest stall, and during what.

@@ -79,7 +79,7 @@ LoadedList load(ListLoader &loader, const ListRequest &request, bool untilFirstR
         list.rows.append(std::move(b));
     });
     QObject::connect(&loader, &ListLoader::finished, &context, [&](quint64, int) { list.done = true; });
-    QObject::connect(&loader, &ListLoader::failed, &context, [&](quint64, const QString &, int) { list.done = true; });
+    QObject::connect(&loader, &ListLoader::failed, &context, [&](quint64, const DatabaseError &) { list.done = true; });
     QEventLoop loop;
     QObject::connect(&loader, &ListLoader::rowsRead, &loop, [&] {
         if (untilFirstRows)

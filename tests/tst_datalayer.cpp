@@ -3,8 +3,8 @@
 #include "core/database/likefunction.h"
 #include "core/database/likepattern.h"
 #include "core/database/statement.h"
-#include "core/database/sqltext.h"
 #include "core/directory/directorydatabase.h"
+#include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "support/fixture.h"
 #include "support/coretest.h"
@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<int>("engineCode");
         QTest::addColumn<int>("systemError");
         using Kind = DatabaseError::Kind;
-        for (const Kind kind : {Kind::Statement, Kind::Write, Kind::BackUp}) {
+        for (const Kind kind : {Kind::Statement, Kind::NotSaved, Kind::Write, Kind::BackUp}) {
             for (int number = 1; number <= 140; ++number)
                 QTest::addRow("kind %d, errno %d", int(kind), number) << int(kind) << 0 << number;
             // The primary codes, and each with the extended bits the engine sets.
@@ -340,7 +340,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, ordering);
         QFETCH(QString, expected);
-        QCOMPARE(SqlText::withOrderByLine(sql, ordering), expected);
+        QCOMPARE(SpotList::withOrderByLine(sql, ordering), expected);
     }
 
     void rollbackUndoesTheTransaction()

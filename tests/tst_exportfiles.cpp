@@ -180,7 +180,7 @@ private slots:
         for (const char *file : {"spots.csv", "spots.xlsx"}) {
             QTest::addRow("%s, first list (no region key)", file) << file << SpotList::firstList() << byKey;
             QTest::addRow("%s, every spot", file) << file << SpotList::everySpot() << byKey;
-            QTest::addRow("%s, by date", file) << file << SpotList::sortedByAddTime(SpotList::firstList(), true)
+            QTest::addRow("%s, by date", file) << file << SpotList::sortedBy(SpotList::firstList(), SpotList::kAddTimeColumn, true)
                                                << QStringList{"无区湖", "汤逊湖", "省湖", "孤湖"};
         }
     }

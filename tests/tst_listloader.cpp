@@ -51,7 +51,7 @@ struct Received {
                          });
         QObject::connect(&loader, &ListLoader::finished, &context, [this](quint64, int count) { finished = count; });
         QObject::connect(&loader, &ListLoader::failed, &context,
-                         [this](quint64, const QString &message, int) { failure = message; });
+                         [this](quint64, const DatabaseError &error) { failure = error.message(); });
         QObject::connect(&loader, &ListLoader::cancelled, &context, [this](quint64) { ++stopped; });
     }
     bool ended() const { return finished >= 0 || !failure.isEmpty() || stopped > 0; }

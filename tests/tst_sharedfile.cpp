@@ -94,7 +94,7 @@ struct Collected {
                          });
         QObject::connect(&loader, &ListLoader::finished, &context, [this](quint64, int) { done = true; });
         QObject::connect(&loader, &ListLoader::failed, &context,
-                         [this](quint64, const QString &message, int) { failure = message; });
+                         [this](quint64, const DatabaseError &error) { failure = error.message(); });
     }
     [[nodiscard]] bool waitForEnd(int ms = 60000) const
     {

@@ -14,6 +14,8 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 // How many engine steps pass between two asks whether to stop.
@@ -32,9 +34,22 @@ bool startsAsPlainSqliteFile(const QString &path)
     return file.read(16) == kHeader;
 }
 
+// Which file `path` names now (symbolic links followed): its device and
+// inode; zeros when no file has that name.
+std::pair<quint64, quint64> fileIdentity(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 } // namespace
 
-Connection::Connection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
+Connection::Connection(ConnectionSettings settings)
+    : m_settings(std::move(settings)), m_path(QFileInfo(m_settings.databasePath).absoluteFilePath())
+{
+}
 
 Connection::~Connection()
 {
@@ -46,7 +61,7 @@ void Connection::open()
     if (m_db)
         return;
     using DatabaseMessages::OpenProblem;
-    const QString path = QFileInfo(m_settings.databasePath).absoluteFilePath();
+    const QString &path = m_path;
     const QString &libraryName = m_settings.clientLibrary;
     const auto refuse = [&](OpenProblem problem, int code = 0, const QString &engineText = {}) {
         if (!engineText.isEmpty())
@@ -89,9 +104,8 @@ void Connection::open()
 
     m_api = std::move(api);
     m_db = db;
-    m_path = path;
-    // The file as it was when opened: the name may later stand for another.
-    m_identity = FileIdentity::of(path);
+    if (!m_file)
+        noteFile();
     try {
         openFile(path);
     } catch (const StatementCancelled &) {
@@ -105,35 +119,43 @@ void Connection::open()
 
 void Connection::openFile(const QString &path)
 {
-    if (!m_settings.key.isEmpty()) {
-        const QByteArray keyBytes = m_settings.key.toUtf8();
-        if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
-            throwEngineError();
-    }
+    const QByteArray keyBytes = m_settings.key.toUtf8();
+    if (m_api->key(m_db, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
+        throwEngineError();
     // A lock held by another program is waited for, a while (kBusyWaitMs).
     m_api->busy_handler(m_db, &Connection::onBusy, this);
     if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
         throwEngineError();
-    m_api->progress_handler(m_db, kProgressSteps, &Connection::onProgress, this);
+    m_api->progress_handler(
+        m_db, kProgressSteps, [](void *self) { return static_cast<Connection *>(self)->askToStop() ? 1 : 0; }, this);
     // The first read of the schema is where a wrong key or a file that is
     // no database shows.
     runWithoutRows("SELECT count(*) FROM sqlite_master");
     runWithoutRows("PRAGMA foreign_keys = ON");
-    sizePageCache(path);
+    if (m_settings.pageCacheBudgetBytes > 0) {
+        const qint64 kib = PageCache::cacheKiB(QFileInfo(path).size(), m_settings.pageCacheBudgetBytes);
+        // Negative: a size in KiB rather than in pages.
+        runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
+    }
 }
 
 bool Connection::fileWasReplaced() const
 {
-    return m_db && FileIdentity::of(m_path) != m_identity;
+    return m_file && fileIdentity(m_path) != *m_file;
 }
 
-void Connection::sizePageCache(const QString &path)
+void Connection::noteFile()
 {
-    if (m_settings.pageCacheBudgetBytes <= 0)
-        return;
-    const qint64 kib = PageCache::cacheKiB(QFileInfo(path).size(), m_settings.pageCacheBudgetBytes);
-    // Negative: a size in KiB rather than in pages.
-    runWithoutRows("PRAGMA cache_size = -" + QByteArray::number(kib));
+    m_file = fileIdentity(m_path);
+}
+
+bool Connection::followFile()
+{
+    if (!fileWasReplaced())
+        return false;
+    close();
+    noteFile();
+    return true;
 }
 
 bool Connection::askToStop() noexcept
@@ -143,16 +165,6 @@ bool Connection::askToStop() noexcept
     } catch (...) {
         return false; // nothing may unwind through the engine
     }
-}
-
-bool Connection::askToStop(void *self)
-{
-    return static_cast<Connection *>(self)->askToStop();
-}
-
-int Connection::onProgress(void *self)
-{
-    return askToStop(self) ? 1 : 0;
 }
 
 int Connection::onBusy(void *self, int timesBefore)
@@ -217,14 +229,6 @@ void Connection::rollback()
     runWithoutRows("ROLLBACK");
 }
 
-void Connection::rollbackQuietly() noexcept
-{
-    try {
-        rollback();
-    } catch (const DatabaseError &) {
-    }
-}
-
 bool Connection::inTransaction() const
 {
     return m_db && !m_api->get_autocommit(m_db);
@@ -257,17 +261,12 @@ void Connection::copyInto(Connection &target)
     // A wait for this file's lock that the stop check ended is a stopped copy.
     if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
         throw StatementCancelled();
-    target.throwError(rc);
+    target.raise(rc, QString::fromUtf8(target.m_api->errmsg(target.m_db)));
 }
 
 void Connection::throwEngineError() const
 {
-    throwError(m_api->extended_errcode(m_db));
-}
-
-void Connection::throwError(int rc) const
-{
-    raise(rc, QString::fromUtf8(m_api->errmsg(m_db)));
+    raise(m_api->extended_errcode(m_db), QString::fromUtf8(m_api->errmsg(m_db)));
 }
 
 void Connection::raise(int rc, const QString &engineText) const

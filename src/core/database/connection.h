@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/fileidentity.h"
 #include "core/database/likepattern.h"
 #include "core/database/sqliteapi.h"
 
@@ -57,10 +56,15 @@ public:
     // the connection closes and opens again with it on first use.
     void setKey(const QString &key);
 
-    // Whether the file's name now stands for another file than the one this
-    // connection opened (another program renamed a file over it, or moved or
-    // deleted it). False while the connection is closed.
+    // Whether the file's name now stands for another file than the one noted
+    // when the connection first opened, or by noteFile(): another program
+    // renamed a file over it, or moved or deleted it. False before either.
     bool fileWasReplaced() const;
+    // Notes which file the name stands for now.
+    void noteFile();
+    // When the file was replaced: closes, so that the next statement opens
+    // the file that has the name now, notes that one and returns true.
+    bool followFile();
 
     // Opens on demand.
     sqlite3 *handle();
@@ -76,9 +80,6 @@ public:
     void startTransaction();
     void commit();
     void rollback();
-    // Rolls back an open transaction after a failure that is already being
-    // reported: a failing rollback adds nothing to it.
-    void rollbackQuietly() noexcept;
     bool inTransaction() const;
 
     // Copies the whole database, as it is at one moment, into `target` (an
@@ -95,16 +96,12 @@ public:
     // Chinese, which file failed and why (the engine's own words are its
     // detail); StatementCancelled when the statement was stopped.
     [[noreturn]] void throwEngineError() const;
-    [[noreturn]] void throwError(int resultCode) const;
 
 private:
     void runWithoutRows(const QByteArray &utf8);
     [[noreturn]] void raise(int resultCode, const QString &engineText) const;
     void openFile(const QString &path);
-    void sizePageCache(const QString &path);
     bool askToStop() noexcept;
-    static bool askToStop(void *self);
-    static int onProgress(void *self);
     static int onBusy(void *self, int timesBefore);
 
     ConnectionSettings m_settings;
@@ -112,10 +109,13 @@ private:
     sqlite3 *m_db = nullptr;
     std::function<bool()> m_shouldStop;
     // What the LIKE function asks inside long matches.
-    LikePattern::Stop m_likeStop{&Connection::askToStop, this};
-    // The file the connection opened, as a name and the file it stood for.
+    LikePattern::Stop m_likeStop{[](void *self) { return static_cast<Connection *>(self)->askToStop(); }, this};
+    // The file, its path made absolute.
     QString m_path;
-    std::optional<FileIdentity> m_identity;
+    // Which file the name stood for when noted: its device and inode, zeros
+    // for none. A file renamed over the name has another, while a connection
+    // that has the old file open keeps reading the old one.
+    std::optional<std::pair<quint64, quint64>> m_file;
     // A lock being waited for, and whether the stop check ended the wait.
     QElapsedTimer m_waitingSince;
     mutable bool m_stoppedWaiting = false;

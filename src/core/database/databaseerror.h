@@ -16,6 +16,7 @@ public:
     enum class Kind {
         Said,      // a sentence of its own, given whole
         Statement, // a statement on the directory at path() failed
+        NotSaved,  // a change to the directory at path() failed and was rolled back
         Write,     // the file at path(), as the user named it, could not be written
         BackUp,    // no back-up was made at path()
         Import,    // the file named path() (as chosen) cannot be imported: reason() says why, in sentences

@@ -50,17 +50,13 @@ void inSlot(sqlite3_context *context, int argc, sqlite3_value **argv)
     body(engine(Slot), context, argc, argv);
 }
 
-template <Body body, std::size_t... Slot>
-constexpr std::array<Function, kSlots> functionsFor(std::index_sequence<Slot...>)
-{
-    return {&inSlot<body, Slot>...};
-}
-
 // One copy of `body` per slot, each calling it with its slot's engine.
 template <Body body>
 constexpr std::array<Function, kSlots> perSlot()
 {
-    return functionsFor<body>(std::make_index_sequence<kSlots>());
+    return []<std::size_t... Slot>(std::index_sequence<Slot...>) {
+        return std::array<Function, kSlots>{&inSlot<body, Slot>...};
+    }(std::make_index_sequence<kSlots>());
 }
 
 } // namespace EngineSlots

@@ -1,6 +1,5 @@
 #include "core/database/listloader.h"
 
-#include "core/database/databaseerror.h"
 #include "core/database/pagecache.h"
 
 #include <QElapsedTimer>
@@ -20,28 +19,27 @@ public:
         m_list = list;
         // Another program may have put a new file under the name since the
         // last list: the list is read from the file that has the name now.
-        if (m_connection.fileWasReplaced())
-            m_connection.close();
+        m_connection.followFile();
         // Asked while the engine works: a statement that yields rows seldom
         // (a search with few matches) still sends what it has found.
         m_connection.setStopCheck([this] {
             sendIfDue();
             return m_wanted->load() != m_list;
         });
-        const auto fail = [&](const QString &message, int code) {
-            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, message, code); });
+        const auto fail = [&](const DatabaseError &error) {
+            m_loader->report(list, [=](ListLoader *l) { l->end(); emit l->failed(list, error); });
         };
         try {
             readRows(request);
         } catch (const StatementCancelled &) {
             // Cancelled or superseded: the loader has said so already.
         } catch (const DatabaseError &error) {
-            fail(error.message(), error.engineCode());
+            fail(error);
         } catch (const std::bad_alloc &) {
             // The rows read so far go with the block below.
-            fail(QStringLiteral("内存不足，列表没有读完。"), 0);
+            fail(DatabaseError(QStringLiteral("内存不足，列表没有读完。")));
         } catch (const std::exception &error) {
-            fail(QStringLiteral("读取列表时出错：%1").arg(QString::fromLocal8Bit(error.what())), 0);
+            fail(DatabaseError(QStringLiteral("读取列表时出错：%1").arg(QString::fromLocal8Bit(error.what()))));
         }
         m_connection.setStopCheck({});
         m_block.reset();

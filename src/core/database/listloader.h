@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/connection.h"
+#include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
 #include "core/database/rowblock.h"
 
@@ -49,7 +50,7 @@ signals:
     void started(quint64 list, const QStringList &columnNames);
     void rowsRead(quint64 list, std::shared_ptr<const RowBlock> block, int rowsSoFar);
     void finished(quint64 list, int rowCount);
-    void failed(quint64 list, const QString &message, int engineCode);
+    void failed(quint64 list, const DatabaseError &error);
     void cancelled(quint64 list);
 
 private:

@@ -14,18 +14,6 @@ RowBlock::RowBlock(int columnCount) : m_columns(columnCount)
     ++g_blocksAlive;
 }
 
-RowBlock::RowBlock(const RowBlock &other)
-    : m_columns(other.m_columns), m_bytes(other.m_bytes), m_rowStarts(other.m_rowStarts)
-{
-    ++g_blocksAlive;
-}
-
-RowBlock::RowBlock(RowBlock &&other) noexcept
-    : m_columns(other.m_columns), m_bytes(std::move(other.m_bytes)), m_rowStarts(std::move(other.m_rowStarts))
-{
-    ++g_blocksAlive;
-}
-
 RowBlock::~RowBlock()
 {
     --g_blocksAlive;

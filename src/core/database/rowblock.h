@@ -15,10 +15,9 @@ class RowReader;
 class RowBlock {
 public:
     explicit RowBlock(int columnCount = 0);
-    RowBlock(const RowBlock &other);
-    RowBlock(RowBlock &&other) noexcept;
-    RowBlock &operator=(const RowBlock &) = default;
-    RowBlock &operator=(RowBlock &&) noexcept = default;
+    // Shared, never copied: each block is counted (blocksAlive).
+    RowBlock(const RowBlock &) = delete;
+    RowBlock &operator=(const RowBlock &) = delete;
     ~RowBlock();
 
     // How many blocks the process holds now, whoever holds them: a list

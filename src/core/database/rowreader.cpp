@@ -9,9 +9,8 @@
 RowReader::RowReader(const SqliteApi &api, sqlite3_stmt *stmt) : m_api(api), m_stmt(stmt)
 {
     const std::size_t columns = std::size_t(std::max(api.column_count(stmt), 0));
-    // Room for one cell even without columns, so that the arrays have an address.
-    m_cells.resize(std::max<std::size_t>(columns, 1));
-    m_sizes.resize(m_cells.size());
+    m_cells.resize(columns);
+    m_sizes.resize(columns);
     m_numbers.resize(columns);
     // Only columns declared as integers (or as nothing, like expressions) are
     // asked for their type: a text column's numbers are stored as text.

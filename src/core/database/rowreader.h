@@ -18,13 +18,9 @@ public:
 
     static QStringList columnNames(const SqliteApi &api, sqlite3_stmt *stmt);
 
-    int columnCount() const { return int(m_numbers.size()); }
     // Reads the statement's current row; what it gives stays valid until
     // the statement steps again or the next read.
     void read();
-    // Null for a NULL cell.
-    const char *const *cells() const { return m_cells.data(); }
-    const int *sizes() const { return m_sizes.data(); }
     QByteArrayView cell(int column) const;
 
 private:

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-int RowSet::columnIndex(const QString &name) const
+int RowSet::indexIn(const QStringList &columnNames, const QString &name)
 {
-    for (int i = 0; i < m_columnNames.size(); ++i)
-        if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < columnNames.size(); ++i)
+        if (columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

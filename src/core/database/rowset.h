@@ -17,7 +17,8 @@ public:
     const QStringList &columnNames() const { return m_columnNames; }
     int columnCount() const { return int(m_columnNames.size()); }
     // -1 when there is no such column (case ignored).
-    int columnIndex(const QString &name) const;
+    int columnIndex(const QString &name) const { return indexIn(m_columnNames, name); }
+    static int indexIn(const QStringList &columnNames, const QString &name);
 
     void append(std::shared_ptr<const RowBlock> block);
     int rowCount() const { return m_rowCount; }

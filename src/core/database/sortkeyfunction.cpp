@@ -12,23 +12,18 @@
 
 namespace {
 
-struct CollatorCloser {
-    void operator()(UCollator *collator) const { ucol_close(collator); }
-};
+using Collator = std::unique_ptr<UCollator, decltype(&ucol_close)>;
 
 // A collator is used by one thread at a time: each thread that sorts opens
 // its own, once.
 UCollator *threadCollator()
 {
-    thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+    thread_local const Collator collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        UCollator *opened = ucol_open("zh", &status);
-        if (U_FAILURE(status)) {
-            if (opened)
-                ucol_close(opened);
-            opened = nullptr;
-        }
-        return std::unique_ptr<UCollator, CollatorCloser>(opened);
+        Collator opened(ucol_open("zh", &status), &ucol_close);
+        if (U_FAILURE(status))
+            opened.reset();
+        return opened;
     }();
     return collator.get();
 }

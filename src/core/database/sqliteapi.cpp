@@ -31,24 +31,20 @@ void resolve(QLibrary &library, F &slot, const char *name, bool required = true)
                                 .arg(QFileInfo(library.fileName()).fileName(), QLatin1String(name)));
 }
 
-QString &folderOverride()
-{
-    static QString folder;
-    return folder;
-}
+QString g_folderForTesting;
 
 } // namespace
 
 void SqliteApi::setExecutableFolderForTesting(const QString &folder)
 {
-    folderOverride() = folder;
+    g_folderForTesting = folder;
 }
 
 std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
 {
     std::unique_ptr<QLibrary> library;
-    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : folderOverride();
+    const QString folder =
+        g_folderForTesting.isEmpty() ? QCoreApplication::applicationDirPath() : g_folderForTesting;
     const QString beside = QDir(folder).filePath(libraryName);
     if (!folder.isEmpty() && QFileInfo::exists(beside))
         library = openLibrary(beside);
@@ -64,10 +60,8 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->open_v2, "sqlite3_open_v2");
     resolve(lib, api->close_v2, "sqlite3_close_v2");
     resolve(lib, api->errmsg, "sqlite3_errmsg");
-    resolve(lib, api->errcode, "sqlite3_errcode");
     resolve(lib, api->extended_errcode, "sqlite3_extended_errcode");
     resolve(lib, api->errstr, "sqlite3_errstr");
-    resolve(lib, api->extended_result_codes, "sqlite3_extended_result_codes");
     resolve(lib, api->busy_timeout, "sqlite3_busy_timeout");
     resolve(lib, api->busy_handler, "sqlite3_busy_handler");
     resolve(lib, api->prepare_v2, "sqlite3_prepare_v2");
@@ -78,7 +72,6 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->bind_parameter_count, "sqlite3_bind_parameter_count");
     resolve(lib, api->bind_parameter_name, "sqlite3_bind_parameter_name");
     resolve(lib, api->bind_text, "sqlite3_bind_text");
-    resolve(lib, api->bind_null, "sqlite3_bind_null");
     resolve(lib, api->column_count, "sqlite3_column_count");
     resolve(lib, api->column_name, "sqlite3_column_name");
     resolve(lib, api->column_type, "sqlite3_column_type");

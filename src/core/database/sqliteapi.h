@@ -19,9 +19,6 @@ public:
     // Tests point "the executable's folder" elsewhere; empty restores it.
     static void setExecutableFolderForTesting(const QString &folder);
 
-    // The library file actually loaded.
-    QString fileName() const { return m_library->fileName(); }
-
     // Null when the library has no encryption extension.
     int (*key)(sqlite3 *, const void *, int) = nullptr;
     // Re-encrypts the whole file under a new key in one write transaction;
@@ -34,10 +31,8 @@ public:
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*close_v2)(sqlite3 *) = nullptr;
     const char *(*errmsg)(sqlite3 *) = nullptr;
-    int (*errcode)(sqlite3 *) = nullptr;
     int (*extended_errcode)(sqlite3 *) = nullptr;
     const char *(*errstr)(int) = nullptr;
-    int (*extended_result_codes)(sqlite3 *, int) = nullptr;
     int (*busy_timeout)(sqlite3 *, int) = nullptr;
     int (*busy_handler)(sqlite3 *, int (*)(void *, int), void *) = nullptr;
     int (*prepare_v2)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
@@ -48,7 +43,6 @@ public:
     int (*bind_parameter_count)(sqlite3_stmt *) = nullptr;
     const char *(*bind_parameter_name)(sqlite3_stmt *, int) = nullptr;
     int (*bind_text)(sqlite3_stmt *, int, const char *, int, void (*)(void *)) = nullptr;
-    int (*bind_null)(sqlite3_stmt *, int) = nullptr;
     int (*column_count)(sqlite3_stmt *) = nullptr;
     const char *(*column_name)(sqlite3_stmt *, int) = nullptr;
     int (*column_type)(sqlite3_stmt *, int) = nullptr;

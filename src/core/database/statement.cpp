@@ -2,6 +2,7 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/database/rowset.h"
 
 Statement::Statement(Connection &connection, const QString &sql, const SqlParams &params)
     : m_connection(connection), m_api(connection.api())
@@ -83,11 +84,7 @@ QStringList Statement::columnNames() const
 
 int Statement::columnIndex(const QString &name) const
 {
-    const QStringList names = columnNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return RowSet::indexIn(columnNames(), name);
 }
 
 QStringList Statement::firstRow(const QStringList &columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/connection.h"
+#include "core/database/databaseerror.h"
 
 // A transaction begun when made and rolled back quietly unless commit() ran
 // (a failure on its way is reported as it was). `immediate`: the write lock
@@ -13,8 +14,12 @@ public:
     }
     ~Transaction()
     {
-        if (!m_committed)
-            m_connection.rollbackQuietly();
+        try {
+            if (!m_committed)
+                m_connection.rollback();
+        } catch (const DatabaseError &) {
+            // The failure on its way is the one to report.
+        }
     }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

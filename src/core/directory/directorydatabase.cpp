@@ -4,11 +4,7 @@
 
 ConnectionSettings directoryConnectionSettings(const QString &databasePath, const QString &key)
 {
-    ConnectionSettings settings;
-    settings.databasePath = databasePath;
-    settings.key = key;
-    settings.clientLibrary = QStringLiteral("db.db");
-    return settings;
+    return ConnectionSettings{databasePath, key};
 }
 
 DirectoryDatabase::DirectoryDatabase(const QString &key) : m_connection(directoryConnectionSettings(currentPath(), key))

@@ -2,25 +2,18 @@
 
 #include "core/database/connection.h"
 
-#include <QFileInfo>
-
 void DirectorySession::watchFile()
 {
     if (!connection())
         return;
     m_watching = true;
-    m_file = FileIdentity::of(QFileInfo(connection()->settings().databasePath).absoluteFilePath());
+    connection()->noteFile();
 }
 
 bool DirectorySession::checkFile()
 {
-    if (!m_watching || !connection() || connection()->inTransaction())
+    if (!m_watching || !connection() || connection()->inTransaction() || !connection()->followFile())
         return true;
-    const std::optional<FileIdentity> noted = m_file;
-    watchFile();
-    if (m_file == noted)
-        return true;
-    connection()->close();
     emit replaced();
     return false;
 }

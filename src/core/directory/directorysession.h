@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/fileidentity.h"
 #include "core/directory/directorystore.h"
 
 // The directory on show: the window's connection to its file (the list
@@ -48,5 +47,4 @@ signals:
 private:
     DirectoryStore m_store;
     bool m_watching = false;
-    std::optional<FileIdentity> m_file;
 };

@@ -5,14 +5,14 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
-#include "core/database/databasemessages.h"
+#include "core/database/rowset.h"
 #include "core/database/transaction.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
-#include <QFileInfo>
+#include <QScopedValueRollback>
 
 Connection &DirectoryStore::connected() const
 {
@@ -22,50 +22,44 @@ Connection &DirectoryStore::connected() const
 }
 
 template <typename Write>
-void DirectoryStore::saving(Write write)
+void DirectoryStore::change(Write write)
 {
+    Connection &c = connected();
+    if (m_changing)
+        return write(c); // a part of the change under way
+    emit writing();
+    const QScopedValueRollback changing(m_changing, true);
     try {
-        write();
-    } catch (const StatementCancelled &) {
-        throw;
+        write(c);
     } catch (const DatabaseError &error) {
-        // A file that did not open says so itself.
-        if (error.engineCode() == 0 || !m_connection || !m_connection->isConnected())
+        // A file that did not open, or a stopped statement, says so itself.
+        if (error.kind() != DatabaseError::Kind::Statement)
             throw;
-        const QString path = QFileInfo(m_connection->settings().databasePath).absoluteFilePath();
-        throw DatabaseError(DatabaseMessages::notSaved(path, error.engineCode(), error.detail()), error.engineCode(),
-                            error.detail());
+        throw error.as(DatabaseError::Kind::NotSaved, error.path());
     }
 }
 
 int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 {
-    Connection &c = connected();
-    emit writing();
     int changed = 0;
-    saving([&] {
-        Statement statement(c, sql, params);
-        changed = statement.execute();
-    });
+    change([&](Connection &c) { changed = Statement(c, sql, params).execute(); });
     return changed;
 }
 
 template <typename Write>
 void DirectoryStore::inTransaction(Write write)
 {
-    Connection &c = connected();
-    emit writing();
-    saving([&] {
+    change([&](Connection &c) {
         Transaction transaction(c);
         write();
         transaction.commit();
     });
 }
 
-template <typename Save, typename ReadNow>
-Save DirectoryStore::saveOver(const QString &sql, const SqlParams &values, ReadNow readNow)
+template <typename Saved, typename ReadNow>
+Saved DirectoryStore::saveOver(const QString &sql, const SqlParams &values, ReadNow readNow)
 {
-    Save save;
+    Saved save;
     inTransaction([&] {
         if (execute(sql, values) > 0)
             return;
@@ -112,20 +106,13 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
 namespace {
 // The condition that a row still holds what was loaded: each column read as
 // text, as the program reads it (NULL as the empty text), equals the value
-// loaded, bound to a parameter of its own.
-struct Loaded {
-    const char *column;
-    const char *parameter;
-    QString value;
-};
-
-QString stillAsLoaded(const QList<Loaded> &loaded, SqlParams &params)
+// loaded, bound to a parameter of its own ("was_" and the column).
+QString stillAsLoaded(const QList<std::pair<const char *, QString>> &loaded, SqlParams &params)
 {
     QString condition;
-    for (const Loaded &l : loaded) {
-        condition += QStringLiteral(" and coalesce(cast(%1 as text), '') = :%2")
-                         .arg(QLatin1String(l.column), QLatin1String(l.parameter));
-        params.append({QLatin1String(l.parameter), l.value});
+    for (const auto &[column, value] : loaded) {
+        condition += QStringLiteral(" and coalesce(cast(%1 as text), '') = :was_%1").arg(QLatin1String(column));
+        params.append({QStringLiteral("was_") + QLatin1String(column), value});
     }
     return condition;
 }
@@ -136,16 +123,17 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
 {
     SqlParams values = SpotStatements::updateValues(spotId, regionKey, spot);
     const SpotFields &was = loaded ? loaded->fields : SpotFields{};
-    const QString condition = !loaded ? QString() : stillAsLoaded({{"qyid", "was_qyid", loaded->regionKey},
-                                             {"reservoir", "was_rs", was.name},
-                                             {"scale", "was_scale", was.scale},
-                                             {"manage", "was_manage", was.managingBody},
-                                             {"address", "was_address", was.address},
-                                             {"connect", "was_connect", was.contact},
-                                             {"phone", "was_phone", was.phone},
-                                             {"yq", "was_yq", was.fishSituation},
-                                             {"bz", "was_bz", was.remarks}},
-                                            values);
+    const QString condition = !loaded ? QString()
+                                      : stillAsLoaded({{"qyid", loaded->regionKey},
+                                                       {"reservoir", was.name},
+                                                       {"scale", was.scale},
+                                                       {"manage", was.managingBody},
+                                                       {"address", was.address},
+                                                       {"connect", was.contact},
+                                                       {"phone", was.phone},
+                                                       {"yq", was.fishSituation},
+                                                       {"bz", was.remarks}},
+                                                      values);
     return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
 }
 
@@ -183,16 +171,15 @@ bool DirectoryStore::regionHasSpotNamed(const QString &regionId, const QString &
 
 QList<RegionRow> DirectoryStore::regionRows()
 {
+    // Read as the region tree reads its list.
     const ListRequest every = RegionList::everyRegion();
     Statement statement(connected(), every.sql, every.params);
-    const int id = statement.columnIndex(QStringLiteral("id"));
-    const int parentId = statement.columnIndex(QStringLiteral("pid"));
-    const int name = statement.columnIndex(QStringLiteral("qy"));
-    QList<RegionRow> rows;
+    RowSet rows(statement.columnNames());
+    auto block = std::make_shared<RowBlock>(rows.columnCount());
     while (statement.next())
-        rows.append({id >= 0 ? statement.text(id) : QString(), parentId >= 0 ? statement.text(parentId) : QString(),
-                     name >= 0 ? statement.text(name) : QString()});
-    return rows;
+        block->append(statement.row());
+    rows.append(std::move(block));
+    return RegionList::regions(rows);
 }
 
 bool DirectoryStore::regionHasSpots(const QString &regionId)
@@ -231,7 +218,7 @@ DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId,
     SqlParams values = {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}, {QStringLiteral("ID"), regionId}};
     const QString condition =
         !loaded ? QString()
-                : stillAsLoaded({{"qy", "was_qy", loaded->name}, {"pid", "was_pid", loaded->parentId}}, values);
+                : stillAsLoaded({{"qy", loaded->name}, {"pid", loaded->parentId}}, values);
     return saveOver<RegionSave>(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values,
                                 [&] { return regionAsStored(regionId); });
 }

@@ -43,11 +43,14 @@ public:
         // The row no longer holds what was loaded; nothing was written.
         ChangedMeanwhile,
     };
-    struct SpotSave {
+    template <typename Row>
+    struct Save {
         SaveOutcome outcome = SaveOutcome::Saved;
         // The row as it is stored now, when it changed meanwhile.
-        StoredSpot now;
+        Row now;
     };
+    using SpotSave = Save<StoredSpot>;
+    using RegionSave = Save<RegionRow>;
     // Rewrites a spot inside a transaction, if its row still holds what
     // `loaded` says (region key and every field, compared as the text they
     // read as; nothing: whatever it holds); the managing body is stored as
@@ -79,11 +82,6 @@ public:
     // reads as its key.
     bool regionHasChildren(const QString &regionId);
     void insertRegion(const QString &name, const QString &parentId);
-    struct RegionSave {
-        SaveOutcome outcome = SaveOutcome::Saved;
-        // The row as it is stored now, when it changed meanwhile.
-        RegionRow now;
-    };
     // Renames and moves a region, if its row still has the name and parent
     // key that `loaded` says (nothing: whatever it has).
     [[nodiscard]] RegionSave updateRegion(const QString &regionId, const QString &name, const QString &parentId,
@@ -96,19 +94,22 @@ signals:
 
 private:
     Connection &connected() const;
-    // Runs `write`; an engine failure comes out saying that nothing was saved.
+    // Runs `write` (on the connection) as one change: the readers are told
+    // first, and a failing statement comes out saying that nothing was saved.
+    // A change made inside another is a part of it.
     template <typename Write>
-    void saving(Write write);
+    void change(Write write);
     // Returns the number of rows changed.
     int execute(const QString &sql, const SqlParams &params);
     template <typename Write>
     void inTransaction(Write write);
     // Runs the update in a transaction; when it changed no row, what is there now.
-    template <typename Save, typename ReadNow>
-    Save saveOver(const QString &sql, const SqlParams &values, ReadNow readNow);
+    template <typename Saved, typename ReadNow>
+    Saved saveOver(const QString &sql, const SqlParams &values, ReadNow readNow);
 
     // The spot with its region's name; `inItsRegion`: only while its region is there.
     std::optional<StoredSpot> readSpot(const QString &spotId, bool inItsRegion);
 
     Connection *m_connection;
+    bool m_changing = false;
 };

@@ -91,9 +91,8 @@ RegionChoices::RegionChoices(const QList<RegionRow> &regions)
     }
 
     // No entry may read like a region's name or like another entry.
-    QSet<QString> taken;
-    for (auto it = m_entriesByName.cbegin(); it != m_entriesByName.cend(); ++it)
-        taken.insert(it.key());
+    const QList<QString> names = m_entriesByName.keys();
+    QSet<QString> taken(names.cbegin(), names.cend());
     QList<int> groupStarts;
     for (int r = 0; r < regions.size(); ++r)
         if (m_entriesByName.value(regions[r].name).size() > 1 && m_entriesByName.value(regions[r].name).first() == r)

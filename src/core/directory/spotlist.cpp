@@ -2,8 +2,11 @@
 
 #include "core/directory/spotlist.h"
 
-#include "core/database/sqltext.h"
 #include "core/directory/spotcolumns.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace SpotList {
 
@@ -64,25 +67,43 @@ QString addedDateKey()
 }
 } // namespace
 
-ListRequest sortedByAddTime(const ListRequest &list, bool descending)
+QString withOrderByLine(const QString &sql, const QString &ordering)
 {
-    static const QString key = addedDateKey();
-    const QString ordering = QStringLiteral("%1 IS NULL, %1%2, rowid")
-                                 .arg(key, descending ? QStringLiteral(" DESC") : QString());
-    return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+    static const QRegularExpression orderBy(QStringLiteral("^\\s*ORDER BY"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString line = QStringLiteral("ORDER BY ") + ordering;
+
+    QStringList lines = sql.split(u'\n');
+    // A trailing line break leaves an empty last line; the ordering goes before it.
+    const bool trailingBreak = lines.size() > 1 && lines.last().isEmpty();
+    if (trailingBreak)
+        lines.removeLast();
+    const auto old =
+        std::find_if(lines.begin(), lines.end(), [](const QString &l) { return orderBy.match(l).hasMatch(); });
+    if (old == lines.end())
+        lines.append(line);
+    else
+        *old = line + (old->endsWith(u'\r') ? QStringLiteral("\r") : QString());
+    QString result = lines.join(u'\n');
+    if (trailingBreak)
+        result += u'\n';
+    return result;
 }
 
 ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending)
 {
-    if (column == kAddTimeColumn)
-        return sortedByAddTime(list, descending);
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    if (column == kAddTimeColumn) {
+        static const QString key = addedDateKey();
+        return {withOrderByLine(list.sql, QStringLiteral("%1 IS NULL, %1%2, rowid").arg(key, direction)), list.params};
+    }
     for (const SpotColumn &c : kSpotColumns) {
         const QLatin1String field(c.field);
         if (column != field)
             continue;
-        const QString ordering = QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid")
-                                     .arg(field, descending ? QStringLiteral(" DESC") : QString());
-        return {SqlText::withOrderByLine(list.sql, ordering), list.params};
+        const QString ordering =
+            QStringLiteral("ifnull(%1, '') = '', sort_key(ifnull(%1, ''))%2, rowid").arg(field, direction);
+        return {withOrderByLine(list.sql, ordering), list.params};
     }
     return list;
 }

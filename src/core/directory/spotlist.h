@@ -4,7 +4,7 @@
 
 // The lists of spots the grid shows, each one statement over `fish`: the
 // first list, what a region click shows, a search, and any of them ordered
-// by the date a spot was added.
+// by a column.
 namespace SpotList {
 
 inline const QString kIdColumn = QStringLiteral("id");
@@ -24,14 +24,15 @@ ListRequest underRegion(const QString &regionId);
 // Spots whose name or short code contains `text`; "%" and "_" in it are
 // wildcards.
 ListRequest search(const QString &text);
-// The same list ordered by the date a spot was added: dates first, earliest
-// (or latest) first, text that is no date after them, equal dates in the
-// order the rows are stored. Only for lists that have the date column.
-ListRequest sortedByAddTime(const ListRequest &list, bool descending);
+// The statement with its ordering line set to "ORDER BY <ordering>". A line
+// that begins with "ORDER BY" (any case, leading blanks allowed) is replaced;
+// otherwise the line is added at the end.
+QString withOrderByLine(const QString &sql, const QString &ordering);
 // The same list ordered by one of the grid's columns (a field of
-// kSpotColumns): the date by date, as above; any other by its text in the
+// kSpotColumns). The date added by date: dates first, earliest (or latest)
+// first, text that is no date after them. Any other by its text in the
 // order Chinese readers expect (pinyin, through sort_key), empty text after
-// the rest both ways, equal texts in the order the rows are stored. Any
+// the rest both ways. Equal values in the order the rows are stored. Any
 // other name leaves the list as it is: no outside text reaches the statement.
 ListRequest sortedBy(const ListRequest &list, const QString &column, bool descending);
 

@@ -50,11 +50,11 @@ void ShownList::setConnection(Connection *connection)
         m_coming.reset();
         emit finished(rows);
     });
-    connect(loader, &ListLoader::failed, this, [this](quint64 generation, const QString &message, int) {
+    connect(loader, &ListLoader::failed, this, [this](quint64 generation, const DatabaseError &error) {
         if (!isCurrent(generation))
             return;
         drop(true);
-        MessageBox::critical(m_window, message);
+        MessageBox::critical(m_window, error.message());
         emit failed();
     });
     connect(loader, &ListLoader::cancelled, this, [this](quint64 generation) {
