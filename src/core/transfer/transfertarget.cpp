@@ -1,16 +1,20 @@
 #include "core/transfer/transfertarget.h"
 
 #include "core/database/databaseerror.h"
-#include "core/database/fileidentity.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace TransferTarget {
 
 bool isSameFile(const QString &path, const QString &otherPath)
 {
-    const std::optional<FileIdentity> identity = FileIdentity::of(path);
-    return identity && identity == FileIdentity::of(otherPath);
+    struct stat one, other;
+    return ::stat(QFile::encodeName(path).constData(), &one) == 0
+           && ::stat(QFile::encodeName(otherPath).constData(), &other) == 0 && one.st_dev == other.st_dev
+           && one.st_ino == other.st_ino;
 }
 
 QString directoryInUseRefusal(const QString &target)
