@@ -113,7 +113,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // A directory that cannot be opened leaves nothing to show: once the
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
-    m_spotsPage->setProgressStrip(m_progress);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(), m_exit, m_focusSearch});
     HelpWindow::addHelpAction(this);

@@ -15,9 +15,8 @@
 
 RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent)
     : QObject(parent), m_window(window), m_tree(tree), m_session(session),
-      m_list([](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
+      m_list(session, window, [](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
 {
-    m_list.setWindow(window);
     connect(&m_list, &ShownList::finished, this, [this] {
         m_tree->regionModel()->setRegions(RegionList::regions(m_list.takeShownRows()));
         m_tree->focusRegion(m_list.shown().keepId);

@@ -6,14 +6,13 @@
 
 using Keep = ShownList::Keep;
 
-ShownSpots::ShownSpots(SpotGrid *grid, QObject *parent)
+ShownSpots::ShownSpots(SpotGrid *grid, DirectorySession *session, QWidget *window, QObject *parent)
     : QObject(parent), m_grid(grid),
-      m_list([](int rows) { return QStringLiteral("正在读取钓场…… 已读 %1 处").arg(rows); })
+      m_list(session, window, [](int rows) { return QStringLiteral("正在读取钓场…… 已读 %1 处").arg(rows); })
 {
     connect(&m_list, &ShownList::rowsRead, this, &ShownSpots::onRowsRead);
     connect(&m_list, &ShownList::finished, this, &ShownSpots::onFinished);
-    connect(&m_list, &ShownList::abandoned, this,
-            [this](bool, const ShownList::List &dropped) { onAbandoned(dropped); });
+    connect(&m_list, &ShownList::abandoned, this, &ShownSpots::onAbandoned);
 }
 
 void ShownSpots::read(ShownList::List list, const QString &spotId)
@@ -89,8 +88,8 @@ void ShownSpots::onRowsRead(const std::shared_ptr<const RowBlock> &block, int ro
     const int firstNew = rowsSoFar - block->rowCount();
     if (firstNew == 0) {
         // The first rows of the new list: it takes the old one's place.
-        if (!std::exchange(list.rowsShown, true))
-            list.rowBefore = m_grid->currentRow();
+        if (!m_rowBefore)
+            m_rowBefore = m_grid->currentRow();
         model->showRows(list.rows);
         showOrder(list.order);
     } else {
@@ -129,6 +128,7 @@ void ShownSpots::onRowsRead(const std::shared_ptr<const RowBlock> &block, int ro
 void ShownSpots::onFinished(int rows)
 {
     const ShownList::List &list = m_list.shown();
+    m_rowBefore.reset();
     if (rows == 0) // no rows came to take the old list's place
         m_grid->spotModel()->showRows(list.rows);
     showOrder(list.order);
@@ -149,12 +149,12 @@ void ShownSpots::onFinished(int rows)
         done(rows);
 }
 
-void ShownSpots::onAbandoned(const ShownList::List &dropped)
+void ShownSpots::onAbandoned()
 {
-    if (!dropped.rowsShown)
+    if (!m_rowBefore)
         return;
     // The list before comes back, with its current row and its order.
     m_grid->spotModel()->showRows(m_list.shown().rows);
-    m_grid->makeRowCurrent(dropped.rowBefore);
+    m_grid->makeRowCurrent(*std::exchange(m_rowBefore, std::nullopt));
     showOrder(m_list.shown().order);
 }

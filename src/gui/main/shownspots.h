@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
+class DirectorySession;
 class SpotGrid;
 
 // The list of spots in the grid: reads each list through a ShownList into
@@ -18,7 +20,8 @@ class SpotGrid;
 class ShownSpots : public QObject {
     Q_OBJECT
 public:
-    explicit ShownSpots(SpotGrid *grid, QObject *parent = nullptr);
+    // Lists are read from `session`'s file; a failure is shown over `window`.
+    ShownSpots(SpotGrid *grid, DirectorySession *session, QWidget *window, QObject *parent = nullptr);
 
     ShownList &list() { return m_list; }
     bool isLoading() const { return m_list.isLoading(); }
@@ -47,11 +50,14 @@ public:
 private:
     void onRowsRead(const std::shared_ptr<const RowBlock> &block, int rowsSoFar);
     void onFinished(int rows);
-    void onAbandoned(const ShownList::List &dropped);
+    void onAbandoned();
     // Reads `list` with the row holding `spotId` current (the first row for none).
     void read(ShownList::List list, const QString &spotId);
     void showOrder(const ShownList::Order &order);
 
     SpotGrid *m_grid;
     ShownList m_list;
+    // While the grid shows rows of a list on its way: the row current in the
+    // list on show before they came.
+    std::optional<int> m_rowBefore;
 };

@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,8 +81,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     setSizes({177, 1000});
     m_tree->setMinimumWidth(60);
 
-    m_spots = new ShownSpots(m_grid, this);
-    m_spots->list().setWindow(this);
+    m_spots = new ShownSpots(m_grid, session, this, this);
     m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &session->store(), session,
                                        [this](const QString &text) { emit statusChanged(text); },
                                        [this] { return regionForNewSpot(); }},
@@ -93,23 +91,9 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_keyChange = new DirectoryKeyChange({this, session, [this](const QString &text) { emit statusChanged(text); }},
                                          this);
     connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
-    // A write on the window's connection would wait for a list reader's
-    // lock: the readers stop, and read again after it.
-    connect(&session->store(), &DirectoryStore::writing, this, [this] {
-        m_spots->list().pauseForWrite();
-        m_regionCommands->list().pauseForWrite();
-    });
-    // Every command that reads or writes the directory, and every list,
-    // starts by checking that the file under its name is the one shown.
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    for (ShownList *list : {&m_spots->list(), &m_regionCommands->list()})
-        list->setBeforeLoad([this, list] {
-            // The list goes on, from the file that has the name now.
-            const QScopedValueRollback<const ShownList *> loading(m_listAboutToLoad, list);
-            m_session->checkFile();
-        });
-    connect(session, &DirectorySession::suspended, this, [this] { holdFile(nullptr); });
-    connect(session, &DirectorySession::resumed, this, [this] { holdFile(m_session->connection()); });
+    connect(session, &DirectorySession::suspended, this, [this] { holdFile(false); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdFile(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -126,39 +110,32 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 void SpotsPage::followReplacedFile()
 {
     CommandGuard::run([this] {
-        const ShownList *loading = m_listAboutToLoad;
+        // A list that noticed goes on from the file there now; a command stops.
+        const ShownList &spots = m_spots->list();
+        const ShownList &regions = m_regionCommands->list();
         const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
         QString text =
             QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
                 .arg(ShownText::bounded(path));
-        if (!loading)
+        if (!spots.isCheckingFile() && !regions.isCheckingFile())
             text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
         MessageBox::information(window(), text);
-        if (loading != &m_spots->list())
+        if (!spots.isCheckingFile())
             m_spots->refreshKeepingRow(m_grid->currentRow());
-        if (loading != &m_regionCommands->list())
+        if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
     });
 }
 
 SpotsPage::~SpotsPage() = default;
 
-void SpotsPage::holdFile(Connection *connection)
+void SpotsPage::holdFile(bool held)
 {
-    // Lists cut off while the file is let go are read again once it is held.
-    m_spots->list().setConnection(connection);
-    m_regionCommands->list().setConnection(connection);
-    setEnabled(connection != nullptr);
+    setEnabled(held);
     for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
         for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(connection != nullptr);
+            action->setEnabled(held);
     }
-}
-
-void SpotsPage::setProgressStrip(ProgressStrip *strip)
-{
-    m_spots->list().setProgressStrip(strip);
-    m_regionCommands->list().setProgressStrip(strip);
 }
 
 QString SpotsPage::listTitle() const

@@ -3,11 +3,9 @@
 #include <QSplitter>
 #include <QTimer>
 
-class Connection;
 class DirectoryKeyChange;
 class DirectorySession;
 class GridFindBar;
-class ProgressStrip;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
@@ -26,8 +24,6 @@ class SpotsPage : public QSplitter {
 public:
     explicit SpotsPage(DirectorySession *session, QWidget *parent = nullptr);
     ~SpotsPage() override;
-
-    void setProgressStrip(ProgressStrip *strip);
 
     DirectorySession *session() const { return m_session; }
     RegionTree *regionTree() const { return m_tree; }
@@ -95,13 +91,11 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
-    // The lists read over connections made like `connection` and the
-    // commands run; none: the file is let go and the commands wait.
-    void holdFile(Connection *connection);
+    // The commands run while the session holds the file, and wait while it
+    // has let go of it.
+    void holdFile(bool held);
 
     DirectorySession *m_session;
-    // The list whose reading found the file replaced; none: a command.
-    const ShownList *m_listAboutToLoad = nullptr;
     RegionTree *m_tree = nullptr;
     SpotGrid *m_grid = nullptr;
     GridFindBar *m_findBar = nullptr;
