@@ -32,10 +32,6 @@ class QWidget;
 class ShownList : public QObject {
     Q_OBJECT
 public:
-    // Where the current row goes while a list's rows arrive: the first row,
-    // the row holding a key (`keepId`), a row by number (`keepRow`, the last
-    // when the list is shorter) or the last row.
-    enum class Keep { FirstRow, Id, Row, LastRow };
     struct Order {
         QString column; // empty: as stored
         Qt::SortOrder order = Qt::AscendingOrder;
@@ -46,10 +42,12 @@ public:
         Order order;
         // Runs with the number of rows each time this list is complete.
         std::function<void(int rows)> done;
-        Keep keep = Keep::FirstRow;
+        // Where the current row goes as the rows arrive: the row holding the
+        // key `keepId`, if any; else, and when that key never comes, row
+        // `keepRow`, or the last row when the list is shorter.
         QString keepId;
         int keepRow = 0;
-        bool placed = false; // the current row has gone where `keep` says
+        bool placed = false; // the current row has gone there
         RowSet rows;
         // The loader's number of the read that brings these rows: blocks
         // of any other read are stale and never show.

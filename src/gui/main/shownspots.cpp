@@ -4,7 +4,12 @@
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 
-using Keep = ShownList::Keep;
+#include <limits>
+
+namespace {
+// A row past the end of any list: its last row.
+constexpr int kLastRow = std::numeric_limits<int>::max();
+} // namespace
 
 ShownSpots::ShownSpots(SpotGrid *grid, DirectorySession *session, QWidget *window, QObject *parent)
     : QObject(parent), m_grid(grid),
@@ -15,10 +20,10 @@ ShownSpots::ShownSpots(SpotGrid *grid, DirectorySession *session, QWidget *windo
     connect(&m_list, &ShownList::abandoned, this, &ShownSpots::onAbandoned);
 }
 
-void ShownSpots::read(ShownList::List list, const QString &spotId)
+void ShownSpots::read(ShownList::List list, const QString &spotId, int row)
 {
-    list.keep = spotId.isEmpty() ? Keep::FirstRow : Keep::Id;
     list.keepId = spotId;
+    list.keepRow = row;
     list.placed = false;
     m_list.load(std::move(list));
 }
@@ -56,19 +61,15 @@ void ShownSpots::refreshKeepingSpot(const QString &spotId)
 
 void ShownSpots::refreshKeepingRow(int row)
 {
-    ShownList::List list = m_list.current();
-    list.keep = Keep::Row;
-    list.keepRow = row;
-    list.placed = false;
-    m_list.load(std::move(list));
+    read(m_list.current(), {}, row);
 }
 
 void ShownSpots::showFirst()
 {
     m_grid->makeRowCurrent(0);
     ShownList::List *coming = m_list.coming();
-    if (coming && isLoading() && coming->keep == Keep::LastRow)
-        coming->keep = Keep::FirstRow;
+    if (coming && isLoading() && coming->keepRow == kLastRow)
+        coming->keepRow = 0;
 }
 
 void ShownSpots::showLast()
@@ -76,7 +77,8 @@ void ShownSpots::showLast()
     m_grid->makeRowCurrent(m_grid->spotModel()->rowCount() - 1);
     if (ShownList::List *coming = m_list.coming(); coming && isLoading()) {
         // The last row is still on its way.
-        coming->keep = Keep::LastRow;
+        coming->keepId.clear();
+        coming->keepRow = kLastRow;
         coming->placed = false;
     }
 }
@@ -97,31 +99,20 @@ void ShownSpots::onRowsRead(const std::shared_ptr<const RowBlock> &block, int ro
     }
     if (list.placed)
         return;
-    switch (list.keep) {
-    case Keep::FirstRow:
-        m_grid->makeRowCurrent(0);
-        list.placed = true;
-        break;
-    case Keep::Id:
-        if (const int idColumn = list.rows.columnIndex(SpotList::kIdColumn); idColumn >= 0) {
-            const QByteArray id = list.keepId.toUtf8();
-            for (int r = 0; r < block->rowCount(); ++r) {
-                if (block->cell(r, idColumn) == id) {
-                    m_grid->makeRowCurrent(firstNew + r);
-                    list.placed = true;
-                    break;
-                }
-            }
-        }
-        break;
-    case Keep::Row:
+    if (list.keepId.isEmpty()) {
         if (rowsSoFar > list.keepRow) {
             m_grid->makeRowCurrent(list.keepRow);
             list.placed = true;
         }
-        break;
-    case Keep::LastRow:
-        break;
+    } else if (const int idColumn = list.rows.columnIndex(SpotList::kIdColumn); idColumn >= 0) {
+        const QByteArray id = list.keepId.toUtf8();
+        for (int r = 0; r < block->rowCount(); ++r) {
+            if (block->cell(r, idColumn) == id) {
+                m_grid->makeRowCurrent(firstNew + r);
+                list.placed = true;
+                break;
+            }
+        }
     }
 }
 
@@ -132,19 +123,8 @@ void ShownSpots::onFinished(int rows)
     if (rows == 0) // no rows came to take the old list's place
         m_grid->spotModel()->showRows(list.rows);
     showOrder(list.order);
-    if (!list.placed) {
-        switch (list.keep) {
-        case Keep::FirstRow:
-        case Keep::Id:
-            // The spot is gone: the first row becomes current.
-            m_grid->makeRowCurrent(rows > 0 ? 0 : -1);
-            break;
-        case Keep::Row:
-        case Keep::LastRow:
-            m_grid->makeRowCurrent(rows - 1);
-            break;
-        }
-    }
+    if (!list.placed) // a spot kept is gone: the row, or the last one, becomes current
+        m_grid->makeRowCurrent(list.keepRow);
     if (const auto done = list.done)
         done(rows);
 }

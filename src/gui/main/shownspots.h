@@ -51,8 +51,8 @@ private:
     void onRowsRead(const std::shared_ptr<const RowBlock> &block, int rowsSoFar);
     void onFinished(int rows);
     void onAbandoned();
-    // Reads `list` with the row holding `spotId` current (the first row for none).
-    void read(ShownList::List list, const QString &spotId);
+    // Reads `list` with the row holding `spotId` current, else row `row`.
+    void read(ShownList::List list, const QString &spotId, int row = 0);
     void showOrder(const ShownList::Order &order);
 
     SpotGrid *m_grid;
