@@ -100,13 +100,6 @@ QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-Qt::ItemFlags RegionTreeModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
 RegionRow RegionTreeModel::region(const QModelIndex &index) const
 {
     const int row = regionRow(index);

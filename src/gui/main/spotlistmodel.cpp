@@ -75,10 +75,3 @@ QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int
                                        : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }
-
-Qt::ItemFlags SpotListModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
