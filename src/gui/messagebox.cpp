@@ -22,6 +22,30 @@ TestState &testState()
 }
 
 const QString kNoticeCaption = QStringLiteral("提示");
+
+// In test mode, the answer queued, or `none` once the handler has heard of
+// the question.
+template <typename T>
+T queued(QQueue<T> &answers, const QString &question, T none)
+{
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    if (testState().onUnanswered)
+        testState().onUnanswered(question);
+    return none;
+}
+
+// A box of the program: its caption, the icon of its kind, and the text as
+// plain text, never as markup.
+void prepare(QMessageBox &box, MessageBox::Kind kind, const QString &caption, const QString &text)
+{
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                   QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning};
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(kIcons[kind]);
+}
 } // namespace
 
 void MessageBox::information(QWidget *parent, const QString &text)
@@ -49,18 +73,10 @@ int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &
     TestState &state = testState();
     if (state.on) {
         state.shown.append({Choice, kNoticeCaption, text});
-        if (!state.choices.isEmpty())
-            return state.choices.dequeue();
-        if (state.onUnanswered)
-            state.onUnanswered(text);
-        return -1;
+        return queued(state.choices, text, -1);
     }
-
     QMessageBox box(parent);
-    box.setWindowTitle(kNoticeCaption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(QMessageBox::Warning);
+    prepare(box, Choice, kNoticeCaption, text);
     QList<QAbstractButton *> buttons;
     for (const QString &answer : answers)
         buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
@@ -70,43 +86,20 @@ int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &
     return int(buttons.indexOf(box.clickedButton()));
 }
 
-MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &caption,
-                                    const QString &text)
+MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &caption, const QString &text)
 {
     TestState &state = testState();
     if (state.on) {
         state.shown.append({kind, caption, text});
-        if (kind != Confirmation)
-            return Ok;
-        if (!state.answers.isEmpty())
-            return state.answers.dequeue();
-        if (state.onUnanswered)
-            state.onUnanswered(text);
-        return Cancel;
+        return kind == Confirmation ? queued(state.answers, text, Cancel) : Ok;
     }
-
     QMessageBox box(parent);
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (kind) {
-    case Information:
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Confirmation:
-        box.setIcon(QMessageBox::Warning);
+    prepare(box, kind, caption, text);
+    if (kind == Confirmation) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
-        break;
-    case Plain:
-        box.setIcon(QMessageBox::NoIcon);
+    } else {
         box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Critical:
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
     }
     return box.exec() == QMessageBox::Ok ? Ok : Cancel;
 }
