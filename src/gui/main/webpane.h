@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class OfflineNotice;
 class QAction;
@@ -44,9 +45,6 @@ public slots:
     // Loads the address that failed again; the notice stays until it loads.
     void retry();
 
-signals:
-    void loadRequested(const QUrl &address);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -54,8 +52,9 @@ protected:
 private:
     void ensureView();
     void request(const QUrl &address);
-    void hideOfflineNotice();
-    QAction *addNavigation(const QString &name, const QString &text, const QKeySequence &key);
+    // A key of the pane, whose step runs as a command.
+    QAction *addNavigation(const QString &name, const QString &text, const QKeySequence &key,
+                           const std::function<void()> &step);
 
     QWebEngineView *m_view = nullptr;
     OfflineNotice *m_offlineNotice = nullptr;
