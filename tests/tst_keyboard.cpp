@@ -61,7 +61,7 @@ private slots:
         // 武汉市 → 江夏区 → 黄陂区, keys faster than the pause: nothing read yet.
         QTest::keyClick(w.tree(), Qt::Key_Down);
         QTest::keyClick(w.tree(), Qt::Key_Down);
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("黄陂区"));
         QVERIFY(w.spots()->isKeyListPending());
         QCOMPARE(reads.count(), 0);
         QVERIFY(QTest::qWaitFor([&] { return !w.spots()->isKeyListPending(); }, 5000));
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(w.settle());
         QCOMPARE(w.spots()->listTitle(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
     }
 
     void menuKeysOpenTheMenusAtTheCurrentItem_data()
@@ -178,7 +178,7 @@ private slots:
                                        }));
         QVERIFY(w.settle());
         // Its region listed, the new spot current, the keys in the grid.
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("黄陂区"));
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录黄陂区 2 处垂钓水域。 "));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("后湖"));
         QVERIFY(activate(w)); // the window back from the editor

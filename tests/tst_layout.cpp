@@ -165,7 +165,7 @@ private slots:
         // first list comes as stored, without a marker.
         QCOMPARE(w.spots()->listTitle(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
         QCOMPARE(header->sortIndicatorSection(), -1);
         QCOMPARE(w->statusText(), SpotsPage::kBuiltInKeyNote);
     }

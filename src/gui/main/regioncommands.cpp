@@ -31,7 +31,7 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
     m_menu->addActions({m_add, m_modify, m_refresh});
     m_menu->addSeparator();
     m_menu->addAction(m_delete);
-    connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenu);
+    connect(tree, &RegionTree::menuRequested, this, [this] { showMenuAt(QCursor::pos()); });
     connect(tree, &RegionTree::menuKeyPressed, this, [this] { showMenuAt(m_tree->menuPosition()); });
 }
 
@@ -56,25 +56,15 @@ void RegionCommands::loadRegionsFocusing(const QString &regionId)
     m_list.load(std::move(regions));
 }
 
-void RegionCommands::showMenu()
-{
-    showMenuAt(QCursor::pos());
-}
-
 void RegionCommands::showMenuAt(const QPoint &where)
 {
-    if (!m_tree->hasFocusedRegion()) {
-        // An empty region table: the first region can still be added.
-        for (QAction *a : {m_modify, m_refresh, m_delete})
-            a->setEnabled(false);
-        m_add->setEnabled(true);
-        m_menu->popup(where);
+    const bool onRegion = m_tree->hasFocusedRegion();
+    if (onRegion && m_tree->focusedRegion().name.isEmpty())
         return;
-    }
-    if (m_tree->focusedRegionText().isEmpty())
-        return;
-    for (QAction *a : {m_add, m_modify, m_refresh, m_delete})
-        a->setEnabled(true);
+    // An empty region table: the first region can still be added.
+    m_add->setEnabled(true);
+    for (QAction *a : {m_modify, m_refresh, m_delete})
+        a->setEnabled(onRegion);
     m_menu->popup(where);
 }
 
@@ -88,7 +78,7 @@ void RegionCommands::openEditor(bool modify)
         const RegionRow parent = m_tree->focusedRegionParent();
         editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
     } else {
-        editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegionText());
+        editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegion().name);
     }
     editor.setAfterSave([this] { loadRegions(); });
     editor.exec();
@@ -114,7 +104,7 @@ void RegionCommands::deleteRegion()
     CommandGuard::run([this] {
         if (!m_tree->hasFocusedRegion() || !m_session->checkFile())
             return;
-        const QString name = ShownText::bounded(m_tree->focusedRegionText());
+        const QString name = ShownText::bounded(m_tree->focusedRegion().name);
         const QString id = m_tree->focusedRegion().id;
         // Why the region cannot go, if it cannot: its spots, or its regions,
         // which would lose their place in the tree.

@@ -37,11 +37,10 @@ public slots:
     void modifyRegion();
     void refreshRegions();
     void deleteRegion();
-    // The menu at the mouse pointer, or at `where` (global coordinates).
-    void showMenu();
-    void showMenuAt(const QPoint &where);
 
 private:
+    // The menu at `where` (global coordinates).
+    void showMenuAt(const QPoint &where);
     QAction *makeAction(const QString &text, const char *name, void (RegionCommands::*slot)());
     void openEditor(bool modify);
 

@@ -40,24 +40,9 @@ RegionRow RegionTree::focusedRegion() const
     return m_model->region(currentIndex());
 }
 
-QString RegionTree::focusedRegionText() const
-{
-    return currentIndex().data(RegionTreeModel::FullTextRole).toString();
-}
-
 RegionRow RegionTree::focusedRegionParent() const
 {
     return m_model->region(currentIndex().parent());
-}
-
-int RegionTree::focusedRegionLevel() const
-{
-    return m_model->level(currentIndex());
-}
-
-bool RegionTree::focusedRegionHasChildren() const
-{
-    return currentIndex().isValid() && m_model->rowCount(currentIndex()) > 0;
 }
 
 bool RegionTree::focusRegion(const QString &regionId)

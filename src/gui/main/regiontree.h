@@ -31,15 +31,11 @@ public:
     // Opens every node, as deep as the view can lay out.
     void openTree();
 
-    // The focused node's region, its name, and the region of its parent node
-    // (empty for a top-level node).
+    // The focused node's region, and the region of its parent node (empty
+    // for a top-level node).
     bool hasFocusedRegion() const;
     RegionRow focusedRegion() const;
-    QString focusedRegionText() const;
     RegionRow focusedRegionParent() const;
-    // Depth of the focused node (0 at the top) and whether it has children.
-    int focusedRegionLevel() const;
-    bool focusedRegionHasChildren() const;
     // Focuses the node of the region with that key; false when there is none.
     bool focusRegion(const QString &regionId);
 

@@ -78,8 +78,6 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
         return {};
     const QString &name = m_regions.at(regionRow(index)).name;
     switch (role) {
-    case FullTextRole:
-        return name;
     case Qt::DisplayRole:
         return ShownText::bounded(name);
     case Qt::ToolTipRole:

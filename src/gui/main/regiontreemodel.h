@@ -11,9 +11,6 @@
 class RegionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // A region's whole name; DisplayRole gives a bounded prefix of it.
-    static constexpr int FullTextRole = Qt::UserRole;
-
     explicit RegionTreeModel(QObject *parent = nullptr);
 
     void setRegions(QList<RegionRow> regions);

@@ -46,7 +46,7 @@ void ShownSpots::setOrder(const QString &column, Qt::SortOrder order)
     ShownList::List list = m_list.current();
     list.order = {column, order};
     list.request = SpotList::sortedBy(list.request, column, order == Qt::DescendingOrder);
-    read(std::move(list), m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn));
+    read(std::move(list), m_grid->currentText(SpotList::kIdColumn));
 }
 
 void ShownSpots::showOrder(const ShownList::Order &order)

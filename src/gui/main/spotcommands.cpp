@@ -82,7 +82,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
     m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
-    connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
+    connect(m_parts.grid, &SpotGrid::rightPressed, this, [this] { showMenuAt(QCursor::pos()); });
     connect(m_parts.grid, &SpotGrid::menuKeyPressed, this, [this] { showMenuAt(m_parts.grid->menuPosition()); });
 }
 
@@ -97,16 +97,6 @@ QAction *SpotCommands::makeAction(const QString &text, const char *name, void (S
     if (slot)
         connect(action, &QAction::triggered, this, slot);
     return action;
-}
-
-QString SpotCommands::currentSpotId() const
-{
-    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kIdColumn);
-}
-
-QString SpotCommands::currentSpotName() const
-{
-    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kNameColumn);
 }
 
 void SpotCommands::addSpot()
@@ -138,7 +128,7 @@ void SpotCommands::modifySpot()
         if (!m_parts.session->checkFile())
             return;
         SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
-        const QString id = currentSpotId();
+        const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         editor.setSpot(id, m_parts.store->spotForEditing(id));
         editor.setAfterSave([this, id] { m_parts.spots->refreshKeepingSpot(id); });
         editor.exec();
@@ -149,10 +139,10 @@ void SpotCommands::deleteSpot()
 {
     CommandGuard::run([this] {
         const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
-                                     .arg(ShownText::bounded(currentSpotName()));
+                                     .arg(ShownText::bounded(m_parts.grid->currentText(SpotList::kNameColumn)));
         if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
             return;
-        const QString id = currentSpotId();
+        const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         if (!m_parts.session->checkFile())
             return;
         if (!m_parts.store->deleteSpot(id))
@@ -167,7 +157,7 @@ void SpotCommands::deleteSpotAtOnce()
         const int row = m_parts.grid->currentRow();
         if (row < 0 || !m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpot(currentSpotId()))
+        if (!m_parts.store->deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
             MessageBox::information(m_parts.window, kSpotGone);
         // The list loses the row; the one that followed it becomes current.
         m_parts.spots->refreshKeepingRow(row);
@@ -178,14 +168,8 @@ void SpotCommands::copySpotAddress()
 {
     CommandGuard::run([this] {
         // The whole address is copied, however long: cutting it would lose text.
-        QGuiApplication::clipboard()->setText(
-            m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kAddressColumn));
+        QGuiApplication::clipboard()->setText(m_parts.grid->currentText(SpotList::kAddressColumn));
     });
-}
-
-void SpotCommands::showMenu()
-{
-    showMenuAt(QCursor::pos());
 }
 
 void SpotCommands::showMenuAt(const QPoint &where)

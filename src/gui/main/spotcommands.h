@@ -73,9 +73,6 @@ public slots:
     // Ask for a spreadsheet, then preview, write and report its import.
     void importSpots();
     void importFrom(const QString &source);
-    // The grid's menu at the mouse pointer, or at `where` (global coordinates).
-    void showMenu();
-    void showMenuAt(const QPoint &where);
 
 signals:
     // The spot editor added a spot (the editor may still be open for the next).
@@ -91,9 +88,8 @@ signals:
 
 private:
     QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
-    // The current spot's key and name; empty when no row is current.
-    QString currentSpotId() const;
-    QString currentSpotName() const;
+    // The grid's menu at `where` (global coordinates), when it lists a spot.
+    void showMenuAt(const QPoint &where);
     // A kind of file the user can choose to write: its filter in the file
     // dialog and the extension its names end in.
     struct FileType {

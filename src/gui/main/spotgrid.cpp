@@ -91,6 +91,11 @@ int SpotGrid::currentRow() const
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
+QString SpotGrid::currentText(const QString &column) const
+{
+    return m_model->text(currentRow(), column);
+}
+
 void SpotGrid::makeRowCurrent(int row)
 {
     const int rows = m_model->rowCount();

@@ -20,6 +20,9 @@ public:
 
     // The current row, -1 for none.
     int currentRow() const;
+    // A column of the current row, by the statement's name for it; empty
+    // when no row is current.
+    QString currentText(const QString &column) const;
     // Makes a row current (clamped to the rows there are) and shows it; -1
     // leaves no row current.
     void makeRowCurrent(int row);

@@ -215,24 +215,23 @@ void SpotsPage::listSpotsOfRegion()
 void SpotsPage::listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId)
 {
     CommandGuard::run([&] {
-        if (!m_tree->hasFocusedRegion())
+        const QModelIndex node = m_tree->currentIndex();
+        if (!node.isValid())
             return;
-        const QString name = m_tree->focusedRegionText();
-        const int level = m_tree->focusedRegionLevel();
+        const RegionRow region = m_tree->focusedRegion();
         // A top-level region shows every spot; a region with regions under it
         // the spots of its whole subtree; any other its own.
-        const QString id = m_tree->focusedRegion().id;
         ListRequest request;
-        if (level == 0)
+        if (!node.parent().isValid())
             request = SpotList::everySpot();
-        else if (m_tree->focusedRegionHasChildren())
-            request = SpotList::underRegion(id);
+        else if (m_tree->model()->hasChildren(node))
+            request = SpotList::underRegion(region.id);
         else
-            request = SpotList::byRegion(id);
-        m_lastListedRegionId = id;
+            request = SpotList::byRegion(region.id);
+        m_lastListedRegionId = region.id;
         m_spots->show(
-            request, name,
-            [this, name, firstOfRun](int rows) {
+            request, region.name,
+            [this, name = region.name, firstOfRun](int rows) {
                 const QString count = regionCount(name, rows);
                 emit statusChanged(firstOfRun ? readyText(count, true) : count);
             },
@@ -256,14 +255,14 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
 {
     QPair<QString, QString> listed;
     if (m_tree->hasFocusedRegion())
-        listed = {m_tree->focusedRegion().id, m_tree->focusedRegionText()};
+        listed = {m_tree->focusedRegion().id, m_tree->focusedRegion().name};
     else if (!m_lastListedRegionId.isEmpty())
         listed = {m_lastListedRegionId, m_session->store().regionName(m_lastListedRegionId)};
     // Beside a region's spots, that region; beside a search's (or when no
     // region is at hand), the current row's.
     if (!listed.first.isEmpty() && !m_spots->title().startsWith(kSearchTitle))
         return listed;
-    const QString spotId = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
+    const QString spotId = m_grid->currentText(SpotList::kIdColumn);
     if (!spotId.isEmpty()) {
         if (const std::optional<DirectoryStore::StoredSpot> spot = m_session->store().spotAsStored(spotId);
             spot && !spot->regionKey.isEmpty() && !spot->fields.region.isEmpty())
@@ -293,12 +292,9 @@ void SpotsPage::showImported(const QString &regionId)
 void SpotsPage::showSpotSummary()
 {
     CommandGuard::run([this] {
-        const int row = m_grid->currentRow();
-        const SpotListModel *model = m_grid->spotModel();
-        if (row < 0 || model->rowCount() == 0)
-            return;
-        emit statusChanged(model->text(row, SpotList::kNameColumn) + QLatin1Char(' ')
-                           + model->text(row, SpotList::kRemarksColumn));
+        if (m_grid->currentRow() >= 0)
+            emit statusChanged(m_grid->currentText(SpotList::kNameColumn) + QLatin1Char(' ')
+                               + m_grid->currentText(SpotList::kRemarksColumn));
     });
 }
 
