@@ -2,7 +2,6 @@
 
 #include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
-#include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
 #include "gui/artwork.h"
 #include "gui/commandguard.h"
@@ -78,7 +77,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_typingPause = new QTimer(this);
     m_typingPause->setSingleShot(true);
     m_typingPause->setInterval(kTypingPauseMs);
-    connect(m_typingPause, &QTimer::timeout, this, &MainWindow::searchAsTyped);
+    connect(m_typingPause, &QTimer::timeout, this, [this] {
+        // Blanks typed at either end change nothing that is searched for.
+        if (!m_spotsPage->showsSearchFor(m_searchEdit->text()))
+            m_spotsPage->searchSpots(m_searchEdit->text());
+    });
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
@@ -95,20 +98,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     column->addWidget(m_pages, 1);
     setCentralWidget(central);
 
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("statusBar"));
-    m_statusBar->setSizeGripEnabled(true);
-    m_statusText = new QLabel(m_statusBar);
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    m_statusText = new QLabel(bar);
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
     // A long line is cut at the window's edge (its whole text in the
     // tooltip) rather than widening the window past the screen.
     m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusText->setMinimumWidth(0);
-    m_statusBar->addWidget(m_statusText, 1);
-    m_progress = new ProgressStrip(this, m_statusBar);
-    m_statusBar->addPermanentWidget(m_progress);
-    setStatusBar(m_statusBar);
+    bar->addWidget(m_statusText, 1);
+    m_progress = new ProgressStrip(this, bar);
+    bar->addPermanentWidget(m_progress);
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
     // A directory that cannot be opened leaves nothing to show: once the
     // user has read why, the window closes and the program ends.
@@ -235,9 +236,30 @@ void MainWindow::buildPages()
     m_merchantsPage = new MerchantsPage;
     m_pages->addTab(m_merchantsPage, QStringLiteral("优质商家"));
 
-    connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, &MainWindow::openBaitArticle);
-    connect(m_videoPage, &ListedWebPage::titleClicked, this, &MainWindow::openVideoChannel);
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, [this](const QString &title) {
+        CommandGuard::run([&] {
+            const QString address = WebAddresses::baitArticle(title);
+            if (!address.isEmpty())
+                m_baitGuidePage->browser()->load(QUrl(address));
+            setStatusText(QStringLiteral("当前查询：") + m_pages->tabText(BaitGuideTab) + QStringLiteral("——")
+                          + title);
+        });
+    });
+    connect(m_videoPage, &ListedWebPage::titleClicked, this, [this](const QString &title) {
+        CommandGuard::run([&] {
+            const QString address = WebAddresses::videoPlayer(title);
+            if (!address.isEmpty())
+                m_videoPage->browser()->load(QUrl(address));
+        });
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        CommandGuard::run([&] {
+            if (index == MapTab)
+                m_mapPage->openOnce();
+            if (index == MerchantsTab)
+                m_merchantsPage->open();
+        });
+    });
 }
 
 void MainWindow::setConnection(Connection *connection)
@@ -282,13 +304,6 @@ void MainWindow::searchSpots()
     m_spotsPage->searchSpots(m_searchEdit->text());
 }
 
-void MainWindow::searchAsTyped()
-{
-    // Blanks typed at either end change nothing that is searched for.
-    if (!m_spotsPage->showsSearchFor(m_searchEdit->text()))
-        m_spotsPage->searchSpots(m_searchEdit->text());
-}
-
 bool MainWindow::isSearchPending() const
 {
     return m_typingPause->isActive();
@@ -299,36 +314,5 @@ void MainWindow::showAbout()
     CommandGuard::run([this] {
         LogoWindow about(LogoWindow::Mode::About, this);
         about.exec();
-    });
-}
-
-void MainWindow::openBaitArticle(const QString &title)
-{
-    CommandGuard::run([&] {
-        const QString address = WebAddresses::baitArticle(title);
-        if (!address.isEmpty())
-            m_baitGuidePage->browser()->load(QUrl(address));
-        setStatusText(QStringLiteral("当前查询：") + m_pages->tabText(BaitGuideTab) + QStringLiteral("——")
-                      + title);
-    });
-}
-
-void MainWindow::openVideoChannel(const QString &title)
-{
-    CommandGuard::run([&] {
-        const QString address = WebAddresses::videoPlayer(title);
-        if (!address.isEmpty())
-            m_videoPage->browser()->load(QUrl(address));
-    });
-}
-
-void MainWindow::onPageChanged(int index)
-{
-    CommandGuard::run([&] {
-        const QString place = Settings::mapPlace();
-        if (index == MapTab)
-            m_mapPage->openOnce(place);
-        if (index == MerchantsTab)
-            m_merchantsPage->open();
     });
 }

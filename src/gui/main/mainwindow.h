@@ -11,7 +11,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -67,9 +66,6 @@ public slots:
     // Searches for the search box's text now.
     void searchSpots();
     void showAbout();
-    void openBaitArticle(const QString &title);
-    void openVideoChannel(const QString &title);
-    void onPageChanged(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,7 +75,6 @@ private:
     void buildToolbar();
     void buildSearch(QWidget *toolbar);
     void buildPages();
-    void searchAsTyped();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;
@@ -91,7 +86,6 @@ private:
     ListedWebPage *m_videoPage = nullptr;
     MapPage *m_mapPage = nullptr;
     MerchantsPage *m_merchantsPage = nullptr;
-    QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;

@@ -1,7 +1,6 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
-#include "core/database/databaseerror.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
@@ -35,9 +34,10 @@ QString searchCount(const QString &text, int rows)
 {
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
-} // namespace
 
-const QString SpotsPage::kSearchTitle = QStringLiteral("查询 ");
+// The title of a search's list, before the text searched for.
+const QString kSearchTitle = QStringLiteral("查询 ");
+} // namespace
 
 const QString SpotsPage::kBuiltInKeyNote =
     QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
@@ -92,8 +92,16 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
                                          this);
     connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    connect(session, &DirectorySession::suspended, this, [this] { holdFile(false); });
-    connect(session, &DirectorySession::resumed, this, [this] { holdFile(true); });
+    // The commands wait while the session has let go of the file.
+    const auto holdFile = [this](bool held) {
+        setEnabled(held);
+        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
+            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+                action->setEnabled(held);
+        }
+    };
+    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
+    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -128,15 +136,6 @@ void SpotsPage::followReplacedFile()
 }
 
 SpotsPage::~SpotsPage() = default;
-
-void SpotsPage::holdFile(bool held)
-{
-    setEnabled(held);
-    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(held);
-    }
-}
 
 QString SpotsPage::listTitle() const
 {
@@ -274,18 +273,13 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
 void SpotsPage::showImported(const QString &regionId)
 {
     CommandGuard::run([&] {
-        if (!regionId.isEmpty() && !m_session->checkFile())
+        const bool oneRegion = !regionId.isEmpty();
+        if (oneRegion && !m_session->checkFile())
             return;
-        const QString name = regionId.isEmpty() ? QString() : m_session->store().regionName(regionId);
-        m_regionCommands->loadRegionsFocusing(regionId.isEmpty() ? m_tree->focusedRegion().id : regionId);
-        if (regionId.isEmpty()) {
-            const QString title = QStringLiteral("钓场资源");
-            m_spots->show(SpotList::firstList(), title,
-                          [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
-            return;
-        }
-        m_spots->show(SpotList::byRegion(regionId), name,
-                      [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
+        const QString title = oneRegion ? m_session->store().regionName(regionId) : QStringLiteral("钓场资源");
+        m_regionCommands->loadRegionsFocusing(oneRegion ? regionId : m_tree->focusedRegion().id);
+        m_spots->show(oneRegion ? SpotList::byRegion(regionId) : SpotList::firstList(), title,
+                      [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
     });
 }
 

@@ -9,7 +9,6 @@ class GridFindBar;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
-class ShownList;
 class SpotCommands;
 class SpotGrid;
 
@@ -44,8 +43,6 @@ public:
     // status line (kBuiltInKeyNote), else "准备就绪。".
     void loadLists();
     static const QString kBuiltInKeyNote;
-    // The title of a search's list, before the text searched for.
-    static const QString kSearchTitle;
     // The region to list once the regions are first read (the one listed
     // last in the run before); nothing when it is no longer there.
     void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
@@ -71,11 +68,11 @@ public slots:
     // Orders the list by a grid column (ascending or descending); every
     // list after it comes in the same order.
     void sortSpots(int column, Qt::SortOrder order);
+
+private:
     // After an import: the tree read again and the list of the region the
     // rows went into, or every spot when they went into several.
     void showImported(const QString &regionId);
-
-private:
     // Lists the focused region; `currentSpotId`: the spot made current.
     void listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId = {});
     // After an add: the region the spot went into listed, the spot current.
@@ -91,9 +88,6 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
-    // The commands run while the session holds the file, and wait while it
-    // has let go of it.
-    void holdFile(bool held);
 
     DirectorySession *m_session;
     RegionTree *m_tree = nullptr;

@@ -69,11 +69,11 @@ MapPage::MapPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_browser);
 }
 
-void MapPage::openOnce(const QString &place)
+void MapPage::openOnce()
 {
     if (m_opened)
         return;
-    m_browser->load(QUrl(WebAddresses::mapAddress(place, Settings::mapAddressTemplate())));
+    m_browser->load(QUrl(WebAddresses::mapAddress(Settings::mapPlace(), Settings::mapAddressTemplate())));
     m_opened = true;
 }
 

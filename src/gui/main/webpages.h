@@ -30,15 +30,16 @@ private:
     WebPane *m_browser;
 };
 
-// The map, opened at the configured place the first time the page is shown
-// in a run and left alone after that. The map service's address comes from
-// config.ini at that moment too (`mapaddress`), or is the deployment's.
+// The map, opened at the place config.ini gives (`place`) the first time the
+// page is shown in a run and left alone after that. The map service's address
+// comes from config.ini at that moment too (`mapaddress`), or is the
+// deployment's.
 class MapPage : public QWidget {
     Q_OBJECT
 public:
     explicit MapPage(QWidget *parent = nullptr);
 
-    void openOnce(const QString &place);
+    void openOnce();
     WebPane *browser() const { return m_browser; }
 
 private:
