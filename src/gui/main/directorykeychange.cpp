@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-
 struct DirectoryKeyChange::Outcome {
     // The spots counted in the re-keyed file, after success.
     std::optional<int> spots;
@@ -33,22 +32,20 @@ struct DirectoryKeyChange::Typed {
     bool remember = false;
 };
 
-DirectoryKeyChange::DirectoryKeyChange(Parts parts, QObject *parent)
-    : QObject(parent), m_parts(std::move(parts)), m_keyring(new PassphraseKeyring(this))
+DirectoryKeyChange::DirectoryKeyChange(QWidget *window, DirectorySession *session, QObject *parent)
+    : QObject(parent), m_window(window), m_session(session), m_keyring(new PassphraseKeyring(this))
 {
 }
 
-DirectoryKeyChange::~DirectoryKeyChange() = default;
-
 bool DirectoryKeyChange::letGo()
 {
-    m_parts.session->suspend();
+    m_session->suspend();
     // A job left on the file now has a connection of its own to it; the
     // engine's re-key would wait for it and fail.
     if (JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone))
         return true;
-    m_parts.session->resume();
-    MessageBox::information(m_parts.window, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
+    m_session->resume();
+    MessageBox::information(m_window, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
     return false;
 }
 
@@ -60,18 +57,18 @@ void DirectoryKeyChange::changeKey()
 void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)
 {
     CommandGuard::run([&] {
-        if (!m_parts.session->connection() || m_running)
+        if (!m_session->connection() || m_running)
             return;
         // Refused before the user types anything when other work is going
         // on; the lists being read come back at once.
         if (!JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone)) {
             if (!letGo())
                 return;
-            m_parts.session->resume();
+            m_session->resume();
         }
-        const QString keyInUse = m_parts.session->connection()->settings().key;
+        const QString keyInUse = m_session->connection()->settings().key;
         const bool onBuiltInKey = keyInUse == Settings::defaultDatabaseKey();
-        PassphraseChangeDialog dialog(!onBuiltInKey, PassphraseKeyring::available(), m_parts.window);
+        PassphraseChangeDialog dialog(!onBuiltInKey, PassphraseKeyring::available(), m_window);
         dialog.setRemember(m_remembered);
         if (wrongBefore) {
             // Asked again after a wrong current passphrase, as it was typed.
@@ -94,7 +91,7 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
 {
     const QString newKey = typed.fresh;
     m_running = true;
-    const QString path = m_parts.session->connection()->settings().databasePath;
+    const QString path = m_session->connection()->settings().databasePath;
     const auto beforeRekey = m_beforeRekey;
     const auto afterRekey = m_afterRekey;
     auto *job = new Job(QStringLiteral("正在修改密钥……"), Job::FileUse::HoldsAlone, this);
@@ -124,25 +121,25 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
 {
     m_running = false;
     if (outcome.spots)
-        m_parts.session->connection()->setKey(typed.fresh);
-    m_parts.session->resume();
+        m_session->connection()->setKey(typed.fresh);
+    m_session->resume();
     if (outcome.currentKeyWrong) {
         // Nothing was done: the question comes back with what was typed.
         ask(typed);
         return;
     }
     if (outcome.cancelled) {
-        m_parts.setStatus(QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
+        emit statusChanged(QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
         return;
     }
     if (!outcome.spots) {
-        MessageBox::critical(m_parts.window, outcome.explanation);
+        MessageBox::critical(m_window, outcome.explanation);
         return;
     }
     // The line may still say that the directory is on the built-in key.
-    m_parts.setStatus(QStringLiteral("密钥已修改，钓场库已用新密钥打开（%1 处钓场）。").arg(*outcome.spots));
+    emit statusChanged(QStringLiteral("密钥已修改，钓场库已用新密钥打开（%1 处钓场）。").arg(*outcome.spots));
     keepInKeyring(typed.fresh, typed.remember);
-    MessageBox::information(m_parts.window,
+    MessageBox::information(m_window,
                             QStringLiteral("密钥已修改：钓场库已用新密钥重新打开，检查无误（%1 处钓场）。\n"
                                            "以后打开钓场库要用新密钥，请记住它。")
                                 .arg(*outcome.spots));
@@ -150,7 +147,7 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
 
 void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
 {
-    const QString path = m_parts.session->connection()->settings().databasePath;
+    const QString path = m_session->connection()->settings().databasePath;
     using Status = PassphraseKeyring::Status;
     QPointer<DirectoryKeyChange> self(this);
     if (remember) {
@@ -159,9 +156,9 @@ void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
                 return;
             self->m_remembered = result.status == Status::Done;
             if (self->m_remembered)
-                self->m_parts.setStatus(QStringLiteral("新密钥已存入此电脑的密钥环。"));
+                emit self->statusChanged(QStringLiteral("新密钥已存入此电脑的密钥环。"));
             else
-                MessageBox::information(self->m_parts.window,
+                MessageBox::information(self->m_window,
                                         QStringLiteral("新密钥没能存入密钥环（%1），下次启动时会询问密钥。")
                                             .arg(result.error));
         });
@@ -172,9 +169,9 @@ void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
                 return;
             if (result.status == Status::Done || result.status == Status::NotFound) {
                 self->m_remembered = false;
-                self->m_parts.setStatus(QStringLiteral("已从密钥环中删除原来的密钥。"));
+                emit self->statusChanged(QStringLiteral("已从密钥环中删除原来的密钥。"));
             } else {
-                MessageBox::information(self->m_parts.window,
+                MessageBox::information(self->m_window,
                                         QStringLiteral("密钥环中原来的密钥没能删除（%1）。").arg(result.error));
             }
         });

@@ -14,7 +14,6 @@ public:
     explicit RegionTreeModel(QObject *parent = nullptr);
 
     void setRegions(QList<RegionRow> regions);
-    const QList<RegionRow> &regions() const { return m_regions; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
