@@ -82,8 +82,8 @@ void GridFindBar::find(bool forward)
             return;
         const SpotListModel *model = m_grid->spotModel();
         QList<int> fields;
-        for (const GridColumn &column : model->columns())
-            if (const int field = model->rows().columnIndex(column.field); field >= 0)
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (const int field = model->resultColumn(column); field >= 0)
                 fields.append(field);
         const RowSet rows = model->rows();
         const int start = m_grid->currentRow();

@@ -11,15 +11,6 @@
 #include <QStyleOptionHeader>
 
 namespace {
-QList<GridColumn> spotColumns()
-{
-    QList<GridColumn> columns;
-    for (const SpotColumn &c : kSpotColumns)
-        columns.append({QLatin1String(c.field), QString::fromUtf16(c.title), c.width, true});
-    columns.last().centredTitle = false; // 备注's title sits on the left
-    return columns;
-}
-
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.
 class SortMarkerStyle : public QProxyStyle {
@@ -71,11 +62,10 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
 
-    m_model = new SpotListModel(spotColumns(), this);
+    m_model = new SpotListModel(this);
     setModel(m_model);
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns.at(c).width);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, kSpotColumns[c].width);
 }
 
 void SpotGrid::changeEvent(QEvent *event)
@@ -118,9 +108,8 @@ void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
 
 int SpotGrid::columnOf(const QString &field) const
 {
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (SpotListModel::field(c).compare(field, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }

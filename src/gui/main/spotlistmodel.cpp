@@ -1,18 +1,27 @@
 #include "gui/main/spotlistmodel.h"
 
+#include "core/directory/spotcolumns.h"
 #include "gui/showntext.h"
 
-SpotListModel::SpotListModel(QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
+namespace {
+constexpr int kColumns = int(std::size(kSpotColumns));
+} // namespace
+
+SpotListModel::SpotListModel(QObject *parent) : QAbstractTableModel(parent)
 {
     mapFields();
+}
+
+QString SpotListModel::field(int column)
+{
+    return column >= 0 && column < kColumns ? QLatin1String(kSpotColumns[column].field) : QString();
 }
 
 void SpotListModel::mapFields()
 {
     m_fieldOf.clear();
-    for (const GridColumn &c : std::as_const(m_columns))
-        m_fieldOf.append(m_rows.columnIndex(c.field));
+    for (const SpotColumn &c : kSpotColumns)
+        m_fieldOf.append(m_rows.columnIndex(QLatin1String(c.field)));
 }
 
 void SpotListModel::showRows(RowSet rows)
@@ -46,7 +55,7 @@ int SpotListModel::rowCount(const QModelIndex &parent) const
 
 int SpotListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : kColumns;
 }
 
 QVariant SpotListModel::data(const QModelIndex &index, int role) const
@@ -65,13 +74,13 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
 
 QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return m_columns.at(section).title;
+        return QString::fromUtf16(kSpotColumns[section].title);
+    // 备注's title, the last, sits on the left; the others are centred.
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns.at(section).centredTitle
-                                       ? Qt::Alignment(Qt::AlignCenter)
-                                       : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(section < kColumns - 1 ? Qt::Alignment(Qt::AlignCenter)
+                                                          : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }

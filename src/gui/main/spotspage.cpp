@@ -295,13 +295,8 @@ void SpotsPage::showSpotSummary()
 void SpotsPage::sortSpots(int column, Qt::SortOrder order)
 {
     CommandGuard::run([&] {
-        const QList<GridColumn> &columns = m_grid->spotModel()->columns();
-        if (column < 0 || column >= columns.size())
-            return;
         // Only a list that has the column can be ordered by it.
-        const QString field = columns.at(column).field;
-        if (m_grid->spotModel()->rows().columnIndex(field) < 0)
-            return;
-        m_spots->setOrder(field, order);
+        if (m_grid->spotModel()->resultColumn(column) >= 0)
+            m_spots->setOrder(SpotListModel::field(column), order);
     });
 }
