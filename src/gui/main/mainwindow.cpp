@@ -2,6 +2,7 @@
 
 #include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
+#include "core/settings/settings.h"
 #include "core/text/webaddresses.h"
 #include "gui/artwork.h"
 #include "gui/commandguard.h"
@@ -12,7 +13,7 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/progressstrip.h"
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
 #include "gui/main/scancaption.h"
 #include "gui/main/windowmemory.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -231,10 +233,22 @@ void MainWindow::buildPages()
     const QString video = QStringLiteral("垂钓视频");
     m_videoPage = new ListedWebPage(QStringLiteral("video"), video, WebAddresses::videoItems());
     m_pages->addTab(m_videoPage, video);
-    m_mapPage = new MapPage;
-    m_pages->addTab(m_mapPage, QStringLiteral("地图查询"));
-    m_merchantsPage = new MerchantsPage;
-    m_pages->addTab(m_merchantsPage, QStringLiteral("优质商家"));
+    m_mapBrowser = new WebPane(QStringLiteral("mapBrowser"));
+    m_pages->addTab(m_mapBrowser, QStringLiteral("地图查询"));
+    // The merchants' notice lies behind the browser and shows only while the
+    // browser has nothing to show.
+    auto *merchants = new QWidget;
+    merchants->setObjectName(QStringLiteral("merchantsPage"));
+    auto *stack = new QStackedLayout(merchants);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_merchantsNotice = new QLabel(QStringLiteral("商家入驻征寻中......"), merchants);
+    m_merchantsNotice->setObjectName(QStringLiteral("merchantsNotice"));
+    m_merchantsNotice->setAlignment(Qt::AlignCenter);
+    m_merchantsBrowser = new WebPane(QStringLiteral("merchantsBrowser"), merchants);
+    stack->addWidget(m_merchantsNotice);
+    stack->addWidget(m_merchantsBrowser);
+    stack->setCurrentWidget(m_merchantsBrowser);
+    m_pages->addTab(merchants, QStringLiteral("优质商家"));
 
     connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, [this](const QString &title) {
         CommandGuard::run([&] {
@@ -254,10 +268,16 @@ void MainWindow::buildPages()
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         CommandGuard::run([&] {
-            if (index == MapTab)
-                m_mapPage->openOnce();
+            // The map opens at config.ini's place, on its map service, the
+            // first time it is shown in a run; the merchants' article loads
+            // on every visit.
+            if (index == MapTab && !m_mapOpened) {
+                m_mapBrowser->load(
+                    QUrl(WebAddresses::mapAddress(Settings::mapPlace(), Settings::mapAddressTemplate())));
+                m_mapOpened = true;
+            }
             if (index == MerchantsTab)
-                m_merchantsPage->open();
+                m_merchantsBrowser->load(QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
         });
     });
 }

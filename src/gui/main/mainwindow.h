@@ -4,8 +4,6 @@
 
 class Connection;
 class ListedWebPage;
-class MapPage;
-class MerchantsPage;
 class ProgressStrip;
 class QAction;
 class QLabel;
@@ -17,6 +15,7 @@ class QToolButton;
 class ScanCaption;
 class DirectorySession;
 class SpotsPage;
+class WebPane;
 
 // The main window: the toolbar with its search box, the five pages and the
 // status line. The spots page does the directory's work; the window hands the
@@ -42,8 +41,9 @@ public:
     SpotsPage *spotsPage() const { return m_spotsPage; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
     ListedWebPage *videoPage() const { return m_videoPage; }
-    MapPage *mapPage() const { return m_mapPage; }
-    MerchantsPage *merchantsPage() const { return m_merchantsPage; }
+    WebPane *mapBrowser() const { return m_mapBrowser; }
+    WebPane *merchantsBrowser() const { return m_merchantsBrowser; }
+    QLabel *merchantsNotice() const { return m_merchantsNotice; }
     QTabWidget *pages() const { return m_pages; }
     QWidget *toolbar() const { return m_toolbar; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
@@ -84,8 +84,10 @@ private:
     SpotsPage *m_spotsPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;
-    MapPage *m_mapPage = nullptr;
-    MerchantsPage *m_merchantsPage = nullptr;
+    WebPane *m_mapBrowser = nullptr;
+    bool m_mapOpened = false;
+    WebPane *m_merchantsBrowser = nullptr;
+    QLabel *m_merchantsNotice = nullptr;
     QLabel *m_statusText = nullptr;
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;
