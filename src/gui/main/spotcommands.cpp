@@ -38,37 +38,30 @@ const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被�
 
 SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
 {
-    m_add = makeAction(QStringLiteral("添加"), "addSpotAction", &SpotCommands::addSpot);
-    m_add->setToolTip(QStringLiteral("添加新的钓场"));
-    m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", &SpotCommands::modifySpot);
-    m_modify->setToolTip(QStringLiteral("修改所选钓场"));
-    m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", &SpotCommands::copySpotAddress);
-    m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", &SpotCommands::deleteSpot);
-    m_remove->setToolTip(QStringLiteral("删除所选钓场"));
-    m_export = makeAction(QStringLiteral("导出…"), "exportAction", &SpotCommands::exportShownList);
-    m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_import = makeAction(QStringLiteral("导入…"), "importAction", &SpotCommands::importSpots);
-    m_import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
-    m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", nullptr);
-    m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", nullptr);
-    connect(m_first, &QAction::triggered, this, [this] { m_parts.spots->showFirst(); });
-    m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
-    connect(m_last, &QAction::triggered, this, [this] { m_parts.spots->showLast(); });
+    m_add = makeAction(QStringLiteral("添加"), "addSpotAction", [this] { addSpot(); }, {Qt::CTRL | Qt::Key_N},
+                       QStringLiteral("添加新的钓场"));
+    m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", [this] { modifySpot(); },
+                          {Qt::Key_Enter, Qt::Key_Return}, QStringLiteral("修改所选钓场"));
+    m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", [this] { copySpotAddress(); });
+    m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", [this] { deleteSpot(); }, {Qt::Key_Delete},
+                          QStringLiteral("删除所选钓场"));
+    m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction", [this] { deleteSpotAtOnce(); },
+                                {Qt::CTRL | Qt::Key_Delete});
+    m_export = makeAction(QStringLiteral("导出…"), "exportAction", [this] { exportShownList(); },
+                          {Qt::CTRL | Qt::Key_E});
+    m_import = makeAction(QStringLiteral("导入…"), "importAction", [this] { importSpots(); }, {Qt::CTRL | Qt::Key_I});
+    m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", [this] { backUpDirectory(); },
+                          {Qt::CTRL | Qt::Key_B});
+    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", {});
+    m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", [this] { m_parts.spots->showFirst(); },
+                         {Qt::CTRL | Qt::Key_Home});
+    m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", [this] { m_parts.spots->showLast(); },
+                        {Qt::CTRL | Qt::Key_End});
+    m_find = makeAction(QStringLiteral("查找…"), "findAction", [this] { m_parts.findBar->openBar(); },
+                        {QKeySequence::Find});
 
     // Keys of the grid alone: Enter opens the current spot (as a double
     // click does), Delete deletes it after asking, Ctrl+Delete at once.
-    m_modify->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-    m_remove->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    m_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
-    m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction", &SpotCommands::deleteSpotAtOnce);
-    m_removeAtOnce->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_find = makeAction(QStringLiteral("查找…"), "findAction", nullptr);
-    m_find->setShortcut(QKeySequence::Find);
-    connect(m_find, &QAction::triggered, m_parts.findBar, &GridFindBar::openBar);
     const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, m_removeAtOnce, m_find};
     for (QAction *action : gridKeys)
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -86,16 +79,19 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     connect(m_parts.grid, &SpotGrid::menuKeyPressed, this, [this] { showMenuAt(m_parts.grid->menuPosition()); });
 }
 
-QAction *SpotCommands::makeAction(const QString &text, const char *name, void (SpotCommands::*slot)())
+QAction *SpotCommands::makeAction(const QString &text, const char *name, const std::function<void()> &step,
+                                  const QList<QKeySequence> &keys, const QString &tip)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(QLatin1String(name));
+    action->setToolTip(tip);
+    action->setShortcuts(keys);
     action->setIconVisibleInMenu(false);
     // The menu item names its keys, whatever the desktop's habit.
     action->setShortcutVisibleInContextMenu(true);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (slot)
-        connect(action, &QAction::triggered, this, slot);
+    if (step)
+        connect(action, &QAction::triggered, this, step);
     return action;
 }
 

@@ -87,7 +87,10 @@ signals:
     void importUndone();
 
 private:
-    QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
+    // An action that runs `step` (none: its user connects it); `tip`, when
+    // given, is its tooltip in place of its text.
+    QAction *makeAction(const QString &text, const char *name, const std::function<void()> &step,
+                        const QList<QKeySequence> &keys = {}, const QString &tip = {});
     // The grid's menu at `where` (global coordinates), when it lists a spot.
     void showMenuAt(const QPoint &where);
     // A kind of file the user can choose to write: its filter in the file
