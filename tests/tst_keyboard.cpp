@@ -68,7 +68,7 @@ private slots:
         QVERIFY(w.settle());
         // Only the node the keys stopped on was read.
         QCOMPARE(reads.count(), 1);
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("黄陂区"));
         QCOMPARE(gridRows(w), QStringList{"木兰湖"});
 
         // A key that does not move the node starts nothing.
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!w.spots()->isKeyListPending());
         QVERIFY(w.spots()->shownSpots()->isLoading());
         QVERIFY(w.settle());
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("江夏区"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
         QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
     }

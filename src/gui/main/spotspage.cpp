@@ -137,11 +137,6 @@ void SpotsPage::followReplacedFile()
 
 SpotsPage::~SpotsPage() = default;
 
-QString SpotsPage::listTitle() const
-{
-    return m_spots->title();
-}
-
 void SpotsPage::loadLists()
 {
     m_grid->setFont(designFont(9));

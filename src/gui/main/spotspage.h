@@ -32,8 +32,6 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
-    // What produced the list on show: a region's name, a search, the first list.
-    QString listTitle() const;
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
 
