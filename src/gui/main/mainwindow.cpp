@@ -141,8 +141,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-MainWindow::~MainWindow() = default;
-
 void MainWindow::buildToolbar()
 {
     m_toolbar = new QWidget(this);

@@ -29,7 +29,6 @@ public:
     enum Page { SpotsTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
 
     explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
 
     // The directory's session goes over the connection; lists are read over
     // connections of their own made like it.

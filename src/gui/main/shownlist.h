@@ -78,8 +78,6 @@ public:
     const List &shown() const { return m_shown; }
     // The rows on show, for a view that keeps what it made of them instead.
     RowSet takeShownRows() { return std::exchange(m_shown.rows, RowSet()); }
-    const ListRequest &request() const { return current().request; }
-    const QString &title() const { return current().title; }
 
 signals:
     void started(const QStringList &columnNames);

@@ -38,7 +38,7 @@ void ShownSpots::show(const ListRequest &request, const QString &title, std::fun
                        : SpotList::sortedBy(request, list.order.column, list.order.order == Qt::DescendingOrder);
     list.title = title;
     list.done = std::move(done);
-    read(std::move(list), currentSpotId);
+    read(std::move(list), currentSpotId, 0);
 }
 
 void ShownSpots::setOrder(const QString &column, Qt::SortOrder order)
@@ -46,7 +46,7 @@ void ShownSpots::setOrder(const QString &column, Qt::SortOrder order)
     ShownList::List list = m_list.current();
     list.order = {column, order};
     list.request = SpotList::sortedBy(list.request, column, order == Qt::DescendingOrder);
-    read(std::move(list), m_grid->currentText(SpotList::kIdColumn));
+    read(std::move(list), m_grid->currentText(SpotList::kIdColumn), 0);
 }
 
 void ShownSpots::showOrder(const ShownList::Order &order)
@@ -54,14 +54,9 @@ void ShownSpots::showOrder(const ShownList::Order &order)
     m_grid->setSortMarker(m_grid->columnOf(order.column), order.order);
 }
 
-void ShownSpots::refreshKeepingSpot(const QString &spotId)
+void ShownSpots::refresh(const QString &spotId, int row)
 {
-    read(m_list.current(), spotId);
-}
-
-void ShownSpots::refreshKeepingRow(int row)
-{
-    read(m_list.current(), {}, row);
+    read(m_list.current(), spotId, row);
 }
 
 void ShownSpots::showFirst()

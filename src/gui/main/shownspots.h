@@ -25,8 +25,8 @@ public:
 
     ShownList &list() { return m_list; }
     bool isLoading() const { return m_list.isLoading(); }
-    const ListRequest &request() const { return m_list.request(); }
-    const QString &title() const { return m_list.title(); }
+    const ListRequest &request() const { return m_list.current().request; }
+    const QString &title() const { return m_list.current().title; }
 
     // Reads `request` into the grid; `done` runs with the number of rows
     // each time this list is complete: now, and after every refresh or new
@@ -36,11 +36,10 @@ public:
     void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {},
               const QString &currentSpotId = {});
     // Reads the list again; the spot with key `spotId` stays current where
-    // it is still listed, else the first row becomes current.
-    void refreshKeepingSpot(const QString &spotId);
-    // Reads the list again with the row at `row` current (the one that
-    // followed a removed row), or the last row when the list got shorter.
-    void refreshKeepingRow(int row);
+    // it is still listed, else row `row` becomes current (after a delete,
+    // the one that followed the removed row), or the last row when the list
+    // got shorter.
+    void refresh(const QString &spotId, int row = 0);
     // Reads the list again ordered by one of its columns (SpotList::sortedBy),
     // the current spot staying current; later lists come in that order too.
     void setOrder(const QString &column, Qt::SortOrder order);
@@ -52,7 +51,7 @@ private:
     void onFinished(int rows);
     void onAbandoned();
     // Reads `list` with the row holding `spotId` current, else row `row`.
-    void read(ShownList::List list, const QString &spotId, int row = 0);
+    void read(ShownList::List list, const QString &spotId, int row);
     void showOrder(const ShownList::Order &order);
 
     SpotGrid *m_grid;

@@ -126,7 +126,7 @@ void SpotCommands::modifySpot()
         SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
         const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         editor.setSpot(id, m_parts.store->spotForEditing(id));
-        editor.setAfterSave([this, id] { m_parts.spots->refreshKeepingSpot(id); });
+        editor.setAfterSave([this, id] { m_parts.spots->refresh(id); });
         editor.exec();
     });
 }
@@ -143,7 +143,7 @@ void SpotCommands::deleteSpot()
             return;
         if (!m_parts.store->deleteSpot(id))
             MessageBox::information(m_parts.window, kSpotGone);
-        m_parts.spots->refreshKeepingSpot(id);
+        m_parts.spots->refresh(id);
     });
 }
 
@@ -156,7 +156,7 @@ void SpotCommands::deleteSpotAtOnce()
         if (!m_parts.store->deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
             MessageBox::information(m_parts.window, kSpotGone);
         // The list loses the row; the one that followed it becomes current.
-        m_parts.spots->refreshKeepingRow(row);
+        m_parts.spots->refresh({}, row);
     });
 }
 

@@ -129,13 +129,11 @@ void SpotsPage::followReplacedFile()
             text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
         MessageBox::information(window(), text);
         if (!spots.isCheckingFile())
-            m_spots->refreshKeepingRow(m_grid->currentRow());
+            m_spots->refresh({}, m_grid->currentRow());
         if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
     });
 }
-
-SpotsPage::~SpotsPage() = default;
 
 void SpotsPage::loadLists()
 {
@@ -241,7 +239,7 @@ void SpotsPage::showAddedSpot(const QString &regionId, const QString &spotId)
         if (m_tree->focusRegion(regionId))
             listSpotsOfRegion(false, spotId);
         else
-            m_spots->refreshKeepingSpot(spotId);
+            m_spots->refresh(spotId);
     });
 }
 
