@@ -11,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class ScanCaption;
 class DirectorySession;
 class SpotsPage;

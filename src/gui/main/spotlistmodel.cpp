@@ -7,28 +7,18 @@ namespace {
 constexpr int kColumns = int(std::size(kSpotColumns));
 } // namespace
 
-SpotListModel::SpotListModel(QObject *parent) : QAbstractTableModel(parent)
-{
-    mapFields();
-}
-
 QString SpotListModel::field(int column)
 {
     return column >= 0 && column < kColumns ? QLatin1String(kSpotColumns[column].field) : QString();
-}
-
-void SpotListModel::mapFields()
-{
-    m_fieldOf.clear();
-    for (const SpotColumn &c : kSpotColumns)
-        m_fieldOf.append(m_rows.columnIndex(QLatin1String(c.field)));
 }
 
 void SpotListModel::showRows(RowSet rows)
 {
     beginResetModel();
     RowSet old = std::exchange(m_rows, std::move(rows));
-    mapFields();
+    m_fieldOf.clear();
+    for (const SpotColumn &c : kSpotColumns)
+        m_fieldOf.append(m_rows.columnIndex(QLatin1String(c.field)));
     endResetModel();
     old.releaseElsewhere();
 }

@@ -14,7 +14,7 @@ public:
     // A cell's whole value; DisplayRole gives a bounded prefix of it.
     static constexpr int FullTextRole = Qt::UserRole;
 
-    explicit SpotListModel(QObject *parent = nullptr);
+    explicit SpotListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,8 +37,6 @@ public:
     void appendRows(std::shared_ptr<const RowBlock> block);
 
 private:
-    void mapFields();
-
     QList<int> m_fieldOf; // per grid column: result column, or -1
     RowSet m_rows;
 };

@@ -13,14 +13,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace {
-bool &engineEnabled()
-{
-    static bool on = true;
-    return on;
-}
-} // namespace
-
 WebPane::WebPane(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
@@ -70,14 +62,9 @@ QAction *WebPane::addNavigation(const QString &name, const QString &text, const 
     return action;
 }
 
-void WebPane::setEngineEnabled(bool on)
-{
-    engineEnabled() = on;
-}
-
 void WebPane::ensureView()
 {
-    if (m_view || !engineEnabled())
+    if (m_view || !s_engineEnabled)
         return;
     m_view = new QWebEngineView(this);
     m_view->setObjectName(objectName() + QStringLiteral("View"));

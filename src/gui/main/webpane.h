@@ -39,7 +39,7 @@ public:
 
     // Tests without a browser engine (as under the offscreen platform in CI)
     // switch this off: loads are then only recorded.
-    static void setEngineEnabled(bool on);
+    static void setEngineEnabled(bool on) { s_engineEnabled = on; }
 
 public slots:
     // Loads the address that failed again; the notice stays until it loads.
@@ -63,4 +63,5 @@ private:
     QAction *m_reloadAction = nullptr;
     QUrl m_lastRequested;
     int m_loadCount = 0;
+    static inline bool s_engineEnabled = true;
 };
