@@ -1,5 +1,7 @@
 #include "gui/artwork.h"
 
+#include "gui/designfont.h"
+
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -26,14 +28,6 @@ static void ensureArtResources()
 namespace Artwork {
 
 namespace {
-QFont uiFont(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // A font as high, in pixels, as `pixels`: pictures scale with their size.
 QFont pixelFont(qreal pixels)
 {
@@ -219,10 +213,12 @@ QPixmap splashPicture(QSize size)
 
     // The name.
     p.setPen(QColor(0x16, 0x3f, 0x63));
-    p.setFont(uiFont(30, true));
+    QFont name = designFont(30);
+    name.setBold(true);
+    p.setFont(name);
     p.drawText(QRectF(w * 0.45, h * 0.08, w * 0.52, h * 0.2), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("Tenkaro"));
-    p.setFont(uiFont(12));
+    p.setFont(designFont(12));
     p.drawText(QRectF(w * 0.40, h * 0.27, w * 0.57, h * 0.1), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("相濡以沫，相记于江湖"));
     return pixmap;

@@ -18,10 +18,10 @@ struct DirectoryKeyChange::Outcome {
     std::optional<int> spots;
     // The current passphrase typed did not open the file: nothing was done.
     bool currentKeyWrong = false;
-    // What the user is told after a failure: it names the back-up.
+    // What the user is told after a failure: it names the back-up. With
+    // neither this nor the spots, it was cancelled before the engine's
+    // re-key: nothing changed.
     QString explanation;
-    // Cancelled before the engine's re-key: nothing changed.
-    bool cancelled = false;
 };
 
 // What the user typed, handed back to the dialog when it asks again.
@@ -97,7 +97,7 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
     auto *job = new Job(QStringLiteral("正在修改密钥……"), Job::FileUse::HoldsAlone, this);
     // Whatever it ends with comes back, so that the window opens the file again.
     connect(job, &Job::failed, [this, typed](const QString &message) { finish({{}, false, message}, typed); });
-    connect(job, &Job::cancelled, [this, typed] { finish({{}, false, {}, true}, typed); });
+    connect(job, &Job::cancelled, [this, typed] { finish({}, typed); });
     job->run(
         [path, currentKey, newKey, beforeRekey, afterRekey](const Job::Control &control) {
             DirectoryRekey rekey(path, currentKey, newKey);
@@ -109,8 +109,10 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
             try {
                 outcome.spots = rekey.run();
             } catch (const DirectoryRekey::Failed &failed) {
-                outcome.currentKeyWrong = failed.outcome() == DirectoryRekey::Failed::Outcome::CurrentKeyWrong;
-                outcome.explanation = failed.message();
+                // Any other failure comes back as the job's, with its explanation.
+                if (failed.outcome() != DirectoryRekey::Failed::Outcome::CurrentKeyWrong)
+                    throw;
+                outcome.currentKeyWrong = true;
             }
             return outcome;
         },
@@ -128,12 +130,12 @@ void DirectoryKeyChange::finish(const Outcome &outcome, const Typed &typed)
         ask(typed);
         return;
     }
-    if (outcome.cancelled) {
-        emit statusChanged(QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
+    if (!outcome.explanation.isEmpty()) {
+        MessageBox::critical(m_window, outcome.explanation);
         return;
     }
     if (!outcome.spots) {
-        MessageBox::critical(m_window, outcome.explanation);
+        emit statusChanged(QStringLiteral("已取消修改密钥，钓场库没有改动，仍使用原来的密钥。"));
         return;
     }
     // The line may still say that the directory is on the built-in key.
