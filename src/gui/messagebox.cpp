@@ -21,7 +21,12 @@ TestState &testState()
     return state;
 }
 
-const QString kNoticeCaption = QStringLiteral("提示");
+// Plain messages and errors are captioned with the application's title,
+// the others "提示".
+QString captionOf(MessageBox::Kind kind)
+{
+    return kind == MessageBox::Plain || kind == MessageBox::Critical ? applicationTitle() : QStringLiteral("提示");
+}
 
 // In test mode, the answer queued, or `none` once the handler has heard of
 // the question.
@@ -35,48 +40,28 @@ T queued(QQueue<T> &answers, const QString &question, T none)
     return none;
 }
 
-// A box of the program: its caption, the icon of its kind, and the text as
-// plain text, never as markup.
-void prepare(QMessageBox &box, MessageBox::Kind kind, const QString &caption, const QString &text)
+// A box of the program: the caption and the icon of its kind, and the text
+// as plain text, never as markup.
+void prepare(QMessageBox &box, MessageBox::Kind kind, const QString &text)
 {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                    QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning};
-    box.setWindowTitle(caption);
+    box.setWindowTitle(captionOf(kind));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(kIcons[kind]);
 }
 } // namespace
 
-void MessageBox::information(QWidget *parent, const QString &text)
-{
-    show(parent, Information, kNoticeCaption, text);
-}
-
-MessageBox::Answer MessageBox::confirm(QWidget *parent, const QString &text)
-{
-    return show(parent, Confirmation, kNoticeCaption, text);
-}
-
-void MessageBox::plain(QWidget *parent, const QString &text)
-{
-    show(parent, Plain, applicationTitle(), text);
-}
-
-void MessageBox::critical(QWidget *parent, const QString &text)
-{
-    show(parent, Critical, applicationTitle(), text);
-}
-
 int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &answers)
 {
     TestState &state = testState();
     if (state.on) {
-        state.shown.append({Choice, kNoticeCaption, text});
+        state.shown.append({Choice, captionOf(Choice), text});
         return queued(state.choices, text, -1);
     }
     QMessageBox box(parent);
-    prepare(box, Choice, kNoticeCaption, text);
+    prepare(box, Choice, text);
     QList<QAbstractButton *> buttons;
     for (const QString &answer : answers)
         buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
@@ -86,15 +71,15 @@ int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &
     return int(buttons.indexOf(box.clickedButton()));
 }
 
-MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &caption, const QString &text)
+MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &text)
 {
     TestState &state = testState();
     if (state.on) {
-        state.shown.append({kind, caption, text});
+        state.shown.append({kind, captionOf(kind), text});
         return kind == Confirmation ? queued(state.answers, text, Cancel) : Ok;
     }
     QMessageBox box(parent);
-    prepare(box, kind, caption, text);
+    prepare(box, kind, text);
     if (kind == Confirmation) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);

@@ -12,13 +12,9 @@ RegionTree::RegionTree(QWidget *parent) : QTreeView(parent)
     setObjectName(QStringLiteral("regionTree"));
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(false);
     m_model = new RegionTreeModel(this);
     setModel(m_model);
     header()->setDefaultAlignment(Qt::AlignCenter);
-    header()->setStretchLastSection(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, &RegionTree::openTree);
 }
 
