@@ -43,16 +43,11 @@ QAction *RegionCommands::makeAction(const QString &text, const char *name, void 
     return action;
 }
 
-void RegionCommands::loadRegions()
-{
-    loadRegionsFocusing(m_tree->focusedRegion().id);
-}
-
-void RegionCommands::loadRegionsFocusing(const QString &regionId)
+void RegionCommands::loadRegions(const QString &regionId)
 {
     ShownList::List regions;
     regions.request = RegionList::everyRegion();
-    regions.keepId = regionId;
+    regions.keepId = regionId.isEmpty() ? m_tree->focusedRegion().id : regionId;
     m_list.load(std::move(regions));
 }
 

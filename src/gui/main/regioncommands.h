@@ -29,10 +29,9 @@ public:
     QAction *deleteRegionAction() const { return m_delete; }
 
 public slots:
-    // Reads every region into the tree.
-    void loadRegions();
-    // The same, with the region with key `regionId` focused once read.
-    void loadRegionsFocusing(const QString &regionId);
+    // Reads every region into the tree, the region with key `regionId` (by
+    // default the focused one) focused once read.
+    void loadRegions(const QString &regionId = {});
     void addRegion();
     void modifyRegion();
     void refreshRegions();

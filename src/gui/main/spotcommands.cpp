@@ -101,7 +101,7 @@ void SpotCommands::addSpot()
         if (!m_parts.session->checkFile())
             return;
         // Every spot lies in a region: an empty directory needs one first.
-        if (!m_parts.store->hasRegions()) {
+        if (!m_parts.session->store().hasRegions()) {
             MessageBox::information(m_parts.window,
                                     QStringLiteral("还没有任何区域，钓场要放在区域之下。请先在左侧区域列表中单击右键，"
                                                    "选择“添加区域”，再添加钓场。"));
@@ -125,7 +125,7 @@ void SpotCommands::modifySpot()
             return;
         SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
         const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
-        editor.setSpot(id, m_parts.store->spotForEditing(id));
+        editor.setSpot(id, m_parts.session->store().spotForEditing(id));
         editor.setAfterSave([this, id] { m_parts.spots->refresh(id); });
         editor.exec();
     });
@@ -141,7 +141,7 @@ void SpotCommands::deleteSpot()
         const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         if (!m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpot(id))
+        if (!m_parts.session->store().deleteSpot(id))
             MessageBox::information(m_parts.window, kSpotGone);
         m_parts.spots->refresh(id);
     });
@@ -153,7 +153,7 @@ void SpotCommands::deleteSpotAtOnce()
         const int row = m_parts.grid->currentRow();
         if (row < 0 || !m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
+        if (!m_parts.session->store().deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
             MessageBox::information(m_parts.window, kSpotGone);
         // The list loses the row; the one that followed it becomes current.
         m_parts.spots->refresh({}, row);
@@ -196,7 +196,7 @@ QString SpotCommands::askForTarget(const QString &caption, const QString &baseNa
     if (std::none_of(types.begin(), types.end(), hasExtension))
         target += types.value(filters.indexOf(dialog.selectedNameFilter()), types.constFirst()).extension;
     TargetFolder::remember(QFileInfo(target).absolutePath());
-    if (const Connection *connection = m_parts.store->connection();
+    if (const Connection *connection = m_parts.session->connection();
         connection && TransferTarget::isSameFile(target, connection->settings().databasePath)) {
         MessageBox::information(m_parts.window, TransferTarget::directoryInUseRefusal(target));
         return {};
@@ -223,7 +223,7 @@ void SpotCommands::exportShownList()
 void SpotCommands::writeTo(Transfer what, const QString &target)
 {
     CommandGuard::run([&] {
-        Connection *connection = m_parts.store->connection();
+        Connection *connection = m_parts.session->connection();
         if (!connection)
             return;
         ConnectionSettings settings = connection->settings();
@@ -278,7 +278,7 @@ void SpotCommands::importSpots()
 void SpotCommands::importFrom(const QString &source)
 {
     CommandGuard::run([&] {
-        Connection *connection = m_parts.store->connection();
+        Connection *connection = m_parts.session->connection();
         if (!connection)
             return;
         ImportDialog preview(source, connection->settings(), m_parts.window);

@@ -8,7 +8,6 @@
 #include <functional>
 
 class DirectorySession;
-class DirectoryStore;
 class GridFindBar;
 class QAction;
 class QMenu;
@@ -31,8 +30,8 @@ public:
         SpotGrid *grid;
         GridFindBar *findBar;
         ShownSpots *spots;
-        DirectoryStore *store;
-        // Asked whether the file is still the one shown before a command acts.
+        // The directory: its store, and whether the file is still the one
+        // shown before a command acts.
         DirectorySession *session;
         // Writes the status line.
         std::function<void(const QString &)> setStatus;

@@ -82,7 +82,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_tree->setMinimumWidth(60);
 
     m_spots = new ShownSpots(m_grid, session, this, this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &session->store(), session,
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
                                        [this](const QString &text) { emit statusChanged(text); },
                                        [this] { return regionForNewSpot(); }},
                                       this);
@@ -270,7 +270,7 @@ void SpotsPage::showImported(const QString &regionId)
         if (oneRegion && !m_session->checkFile())
             return;
         const QString title = oneRegion ? m_session->store().regionName(regionId) : QStringLiteral("钓场资源");
-        m_regionCommands->loadRegionsFocusing(oneRegion ? regionId : m_tree->focusedRegion().id);
+        m_regionCommands->loadRegions(regionId);
         m_spots->show(oneRegion ? SpotList::byRegion(regionId) : SpotList::firstList(), title,
                       [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
     });
