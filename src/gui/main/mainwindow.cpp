@@ -66,16 +66,12 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    m_about = new QAction(QStringLiteral("关于"), this);
+    m_about = addAction(QStringLiteral("关于"), this, &MainWindow::showAbout);
     m_about->setObjectName(QStringLiteral("aboutAction"));
-    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
-    m_exit = new QAction(QStringLiteral("退出"), this);
+    m_exit = addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     m_exit->setObjectName(QStringLiteral("exitAction"));
-    m_exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(m_exit, &QAction::triggered, this, &QWidget::close);
-    m_focusSearch = new QAction(QStringLiteral("查询"), this);
+    m_focusSearch = addAction(QStringLiteral("查询"), QKeySequence(Qt::CTRL | Qt::Key_K));
     m_focusSearch->setObjectName(QStringLiteral("focusSearchAction"));
-    m_focusSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     m_typingPause = new QTimer(this);
     m_typingPause->setSingleShot(true);
     m_typingPause->setInterval(kTypingPauseMs);
@@ -117,7 +113,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(), m_exit, m_focusSearch});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
     HelpWindow::addHelpAction(this);
 }
 

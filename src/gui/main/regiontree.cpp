@@ -3,7 +3,6 @@
 #include "gui/main/regiontreemodel.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,7 +13,6 @@ RegionTree::RegionTree(QWidget *parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new RegionTreeModel(this);
     setModel(m_model);
-    header()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_model, &QAbstractItemModel::modelReset, this, &RegionTree::openTree);
 }
 
