@@ -10,7 +10,6 @@
 #include "gui/showntext.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 
 RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent)
@@ -31,8 +30,7 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
     m_menu->addActions({m_add, m_modify, m_refresh});
     m_menu->addSeparator();
     m_menu->addAction(m_delete);
-    connect(tree, &RegionTree::menuRequested, this, [this] { showMenuAt(QCursor::pos()); });
-    connect(tree, &RegionTree::menuKeyPressed, this, [this] { showMenuAt(m_tree->menuPosition()); });
+    connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenuAt);
 }
 
 QAction *RegionCommands::makeAction(const QString &text, const char *name, void (RegionCommands::*slot)())

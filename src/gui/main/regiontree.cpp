@@ -3,6 +3,7 @@
 #include "gui/main/regiontreemodel.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -53,7 +54,7 @@ void RegionTree::mousePressEvent(QMouseEvent *event)
 {
     // The menu is decided before the tree moves its focus to the pressed node.
     if (event->button() == Qt::RightButton)
-        emit menuRequested();
+        emit menuRequested(QCursor::pos());
     QTreeView::mousePressEvent(event);
 }
 
@@ -87,7 +88,7 @@ void RegionTree::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
         return;
     }
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -106,6 +107,6 @@ void RegionTree::contextMenuEvent(QContextMenuEvent *event)
 {
     // A mouse press has already asked for the menu.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
     event->accept();
 }

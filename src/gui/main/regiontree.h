@@ -39,15 +39,12 @@ public:
     // Focuses the node of the region with that key; false when there is none.
     bool focusRegion(const QString &regionId);
 
-    // Where a menu opened from the keyboard goes, in global coordinates:
-    // under the focused node's text, or the tree's top left.
-    QPoint menuPosition() const;
-
 signals:
-    // A right-button press, before the press moves the focus.
-    void menuRequested();
-    // The menu key or Shift+F10, for a menu at menuPosition().
-    void menuKeyPressed();
+    // The menu at `where` (global coordinates): at the pointer after a
+    // right-button press, before the press moves the focus; after the menu
+    // key or Shift+F10, under the focused node's text, or at the tree's top
+    // left.
+    void menuRequested(const QPoint &where);
     // A key moved the focused node to another one.
     void focusMovedByKey();
     // Enter or Space on the focused node.
@@ -59,5 +56,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QPoint menuPosition() const;
+
     RegionTreeModel *m_model;
 };

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,8 +74,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
     m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
-    connect(m_parts.grid, &SpotGrid::rightPressed, this, [this] { showMenuAt(QCursor::pos()); });
-    connect(m_parts.grid, &SpotGrid::menuKeyPressed, this, [this] { showMenuAt(m_parts.grid->menuPosition()); });
+    connect(m_parts.grid, &SpotGrid::menuRequested, this, &SpotCommands::showMenuAt);
 }
 
 QAction *SpotCommands::makeAction(const QString &text, const char *name, const std::function<void()> &step,

@@ -4,6 +4,7 @@
 #include "gui/main/spotlistmodel.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -140,7 +141,7 @@ void SpotGrid::keyPressEvent(QKeyEvent *event)
     const bool menuKey = event->key() == Qt::Key_Menu
                          || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (menuKey) {
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
         return;
     }
     QTableView::keyPressEvent(event);
@@ -150,7 +151,7 @@ void SpotGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     // A mouse press has already asked for the menu.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
     event->accept();
 }
 
@@ -166,7 +167,7 @@ void SpotGrid::mousePressEvent(QMouseEvent *event)
     m_pressed = indexAt(event->position().toPoint());
     QTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton)
-        emit rightPressed();
+        emit menuRequested(QCursor::pos());
 }
 
 void SpotGrid::mouseReleaseEvent(QMouseEvent *event)

@@ -31,17 +31,14 @@ public:
     void setSortMarker(int column, Qt::SortOrder order);
     // The grid column that shows a statement's column; -1 for none.
     int columnOf(const QString &field) const;
-    // Where a menu opened from the keyboard goes, in global coordinates:
-    // under the current row's first visible cell, or the grid's top left.
-    QPoint menuPosition() const;
 
 signals:
     // A left button pressed and released on the same cell.
     void cellClicked(int column);
-    // A right-button press on the grid.
-    void rightPressed();
-    // The menu key or Shift+F10, for a menu at menuPosition().
-    void menuKeyPressed();
+    // The menu at `where` (global coordinates): at the pointer after a
+    // right-button press; after the menu key or Shift+F10, under the
+    // current row's first visible cell, or at the grid's top left.
+    void menuRequested(const QPoint &where);
     // A click on a column's title: that column's order is wanted.
     void sortRequested(int column, Qt::SortOrder order);
     // A double click on a row.
@@ -57,6 +54,7 @@ protected:
 
 private:
     void onTitleClicked(int section);
+    QPoint menuPosition() const;
 
     SpotListModel *m_model = nullptr;
     int m_sortColumn = -1;
