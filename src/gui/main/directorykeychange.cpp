@@ -11,7 +11,6 @@
 #include "gui/messagebox.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 struct DirectoryKeyChange::Outcome {
     // The spots counted in the re-keyed file, after success.
@@ -151,30 +150,25 @@ void DirectoryKeyChange::keepInKeyring(const QString &newKey, bool remember)
 {
     const QString path = m_session->connection()->settings().databasePath;
     using Status = PassphraseKeyring::Status;
-    QPointer<DirectoryKeyChange> self(this);
+    // The keyring is this object's child: no answer of it comes after this
+    // object is gone.
     if (remember) {
-        m_keyring->write(path, newKey, [self](const PassphraseKeyring::Result &result) {
-            if (!self)
-                return;
-            self->m_remembered = result.status == Status::Done;
-            if (self->m_remembered)
-                emit self->statusChanged(QStringLiteral("新密钥已存入此电脑的密钥环。"));
+        m_keyring->write(path, newKey, [this](const PassphraseKeyring::Result &result) {
+            m_remembered = result.status == Status::Done;
+            if (m_remembered)
+                emit statusChanged(QStringLiteral("新密钥已存入此电脑的密钥环。"));
             else
-                MessageBox::information(self->m_window,
-                                        QStringLiteral("新密钥没能存入密钥环（%1），下次启动时会询问密钥。")
-                                            .arg(result.error));
+                MessageBox::information(m_window, QStringLiteral("新密钥没能存入密钥环（%1），下次启动时会询问密钥。")
+                                                      .arg(result.error));
         });
     } else if (m_remembered) {
         // The passphrase kept so far opens the file no more.
-        m_keyring->forget(path, [self](const PassphraseKeyring::Result &result) {
-            if (!self)
-                return;
+        m_keyring->forget(path, [this](const PassphraseKeyring::Result &result) {
             if (result.status == Status::Done || result.status == Status::NotFound) {
-                self->m_remembered = false;
-                emit self->statusChanged(QStringLiteral("已从密钥环中删除原来的密钥。"));
+                m_remembered = false;
+                emit statusChanged(QStringLiteral("已从密钥环中删除原来的密钥。"));
             } else {
-                MessageBox::information(self->m_window,
-                                        QStringLiteral("密钥环中原来的密钥没能删除（%1）。").arg(result.error));
+                MessageBox::information(m_window, QStringLiteral("密钥环中原来的密钥没能删除（%1）。").arg(result.error));
             }
         });
     }

@@ -14,13 +14,10 @@ ListedWebPage::ListedWebPage(const QString &name, const QString &caption, const 
     m_list->setObjectName(name + QStringLiteral("List"));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
-    m_list->setColumnCount(1);
     m_list->setAccessibleName(caption);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const QString &text : titles) {
-        auto *item = new QTreeWidgetItem(m_list, QStringList{text});
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    }
+    for (const QString &text : titles)
+        new QTreeWidgetItem(m_list, QStringList{text});
     m_browser = new WebPane(name + QStringLiteral("Browser"));
 
     addWidget(m_list);
