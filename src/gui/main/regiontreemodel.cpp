@@ -77,14 +77,11 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const QString &name = m_regions.at(regionRow(index)).name;
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return ShownText::bounded(name);
-    case Qt::ToolTipRole:
+    if (role == Qt::ToolTipRole)
         return ShownText::plainToolTip(name);
-    default:
-        return {};
-    }
+    return {};
 }
 
 QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

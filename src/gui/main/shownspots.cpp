@@ -33,9 +33,8 @@ void ShownSpots::show(const ListRequest &request, const QString &title, std::fun
 {
     ShownList::List list;
     list.order = m_list.current().order;
-    list.request = list.order.column.isEmpty()
-                       ? request
-                       : SpotList::sortedBy(request, list.order.column, list.order.order == Qt::DescendingOrder);
+    // (No order yet: the list as stored.)
+    list.request = SpotList::sortedBy(request, list.order.column, list.order.order == Qt::DescendingOrder);
     list.title = title;
     list.done = std::move(done);
     read(std::move(list), currentSpotId, 0);
