@@ -68,7 +68,8 @@ void RegionCommands::openEditor(bool modify)
     const auto mode = modify ? RegionEditor::Mode::Modify : RegionEditor::Mode::Add;
     RegionEditor editor(mode, *m_session, m_window);
     if (modify) {
-        const RegionRow parent = m_tree->focusedRegionParent();
+        // A top-level region's parent is an empty row.
+        const RegionRow parent = m_tree->regionModel()->region(m_tree->currentIndex().parent());
         editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
     } else {
         editor.startWithParent(m_tree->focusedRegion().id, m_tree->focusedRegion().name);

@@ -35,11 +35,6 @@ RegionRow RegionTree::focusedRegion() const
     return m_model->region(currentIndex());
 }
 
-RegionRow RegionTree::focusedRegionParent() const
-{
-    return m_model->region(currentIndex().parent());
-}
-
 bool RegionTree::focusRegion(const QString &regionId)
 {
     const QModelIndex index = m_model->indexForRegionId(regionId);

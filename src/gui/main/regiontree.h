@@ -31,11 +31,9 @@ public:
     // Opens every node, as deep as the view can lay out.
     void openTree();
 
-    // The focused node's region, and the region of its parent node (empty
-    // for a top-level node).
+    // The focused node's region (empty for none).
     bool hasFocusedRegion() const;
     RegionRow focusedRegion() const;
-    RegionRow focusedRegionParent() const;
     // Focuses the node of the region with that key; false when there is none.
     bool focusRegion(const QString &regionId);
 

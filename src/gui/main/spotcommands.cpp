@@ -74,7 +74,11 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
     m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
-    connect(m_parts.grid, &SpotGrid::menuRequested, this, &SpotCommands::showMenuAt);
+    // The grid's menu acts on a spot: an empty grid has none.
+    connect(m_parts.grid, &SpotGrid::menuRequested, this, [this](const QPoint &where) {
+        if (m_parts.grid->spotModel()->rowCount() > 0)
+            m_menu->popup(where);
+    });
 }
 
 QAction *SpotCommands::makeAction(const QString &text, const char *name, const std::function<void()> &step,
@@ -164,13 +168,6 @@ void SpotCommands::copySpotAddress()
         // The whole address is copied, however long: cutting it would lose text.
         QGuiApplication::clipboard()->setText(m_parts.grid->currentText(SpotList::kAddressColumn));
     });
-}
-
-void SpotCommands::showMenuAt(const QPoint &where)
-{
-    if (m_parts.grid->spotModel()->rowCount() == 0)
-        return;
-    m_menu->popup(where);
 }
 
 QString SpotCommands::askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -90,8 +89,6 @@ private:
     // given, is its tooltip in place of its text.
     QAction *makeAction(const QString &text, const char *name, const std::function<void()> &step,
                         const QList<QKeySequence> &keys = {}, const QString &tip = {});
-    // The grid's menu at `where` (global coordinates), when it lists a spot.
-    void showMenuAt(const QPoint &where);
     // A kind of file the user can choose to write: its filter in the file
     // dialog and the extension its names end in.
     struct FileType {
