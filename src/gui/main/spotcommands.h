@@ -106,13 +106,11 @@ private:
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
-    QAction *m_removeAtOnce;
     QAction *m_copyAddress;
     QAction *m_export;
     QAction *m_import;
     QAction *m_backUp;
     QAction *m_changeKey;
-    QAction *m_find;
     QAction *m_first;
     QAction *m_last;
     QMenu *m_menu;

@@ -164,16 +164,7 @@ void SpotGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void SpotGrid::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = indexAt(event->position().toPoint());
     QTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton)
         emit menuRequested(QCursor::pos());
-}
-
-void SpotGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    QTableView::mouseReleaseEvent(event);
-    const QModelIndex released = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && released.isValid() && released == m_pressed)
-        emit cellClicked(released.column());
 }

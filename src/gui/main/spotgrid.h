@@ -33,8 +33,6 @@ public:
     int columnOf(const QString &field) const;
 
 signals:
-    // A left button pressed and released on the same cell.
-    void cellClicked(int column);
     // The menu at `where` (global coordinates): at the pointer after a
     // right-button press; after the menu key or Shift+F10, under the
     // current row's first visible cell, or at the grid's top left.
@@ -46,7 +44,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -59,5 +56,4 @@ private:
     SpotListModel *m_model = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortMarker = Qt::AscendingOrder;
-    QPersistentModelIndex m_pressed;
 };

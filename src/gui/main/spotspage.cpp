@@ -62,7 +62,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 
     m_grid = new SpotGrid;
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
-    connect(m_grid, &SpotGrid::cellClicked, this, [this] { showSpotSummary(); });
+    connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
