@@ -88,17 +88,14 @@ void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)
 
 void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
 {
-    const QString newKey = typed.fresh;
     m_running = true;
-    const QString path = m_session->connection()->settings().databasePath;
-    const auto beforeRekey = m_beforeRekey;
-    const auto afterRekey = m_afterRekey;
     auto *job = new Job(QStringLiteral("正在修改密钥……"), Job::FileUse::HoldsAlone, this);
     // Whatever it ends with comes back, so that the window opens the file again.
     connect(job, &Job::failed, [this, typed](const QString &message) { finish({{}, false, message}, typed); });
     connect(job, &Job::cancelled, [this, typed] { finish({}, typed); });
     job->run(
-        [path, currentKey, newKey, beforeRekey, afterRekey](const Job::Control &control) {
+        [path = m_session->connection()->settings().databasePath, currentKey, newKey = typed.fresh,
+         beforeRekey = m_beforeRekey, afterRekey = m_afterRekey](const Job::Control &control) {
             DirectoryRekey rekey(path, currentKey, newKey);
             // 取消 stops it up to the engine's re-key, which then runs to its end.
             rekey.setCancelFlag(control.cancelFlag());

@@ -21,18 +21,13 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element == PE_IndicatorHeaderArrow) {
-            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
-                QStyleOptionHeader flipped(*header);
-                if (header->sortIndicator == QStyleOptionHeader::SortUp)
-                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
-                else if (header->sortIndicator == QStyleOptionHeader::SortDown)
-                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
-                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        if (element != PE_IndicatorHeaderArrow || !header || header->sortIndicator == QStyleOptionHeader::None)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QStyleOptionHeader flipped(*header);
+        flipped.sortIndicator = header->sortIndicator == QStyleOptionHeader::SortUp ? QStyleOptionHeader::SortDown
+                                                                                    : QStyleOptionHeader::SortUp;
+        QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
     }
 };
 } // namespace
