@@ -10,6 +10,7 @@
 #include "gui/dialogs/passphrasechangedialog.h"
 #include "gui/messagebox.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 struct DirectoryKeyChange::Outcome {
@@ -31,9 +32,11 @@ struct DirectoryKeyChange::Typed {
     bool remember = false;
 };
 
-DirectoryKeyChange::DirectoryKeyChange(QWidget *window, DirectorySession *session, QObject *parent)
+DirectoryKeyChange::DirectoryKeyChange(QAction *changeKey, QWidget *window, DirectorySession *session,
+                                       QObject *parent)
     : QObject(parent), m_window(window), m_session(session), m_keyring(new PassphraseKeyring(this))
 {
+    connect(changeKey, &QAction::triggered, this, [this] { ask({}); });
 }
 
 bool DirectoryKeyChange::letGo()
@@ -46,11 +49,6 @@ bool DirectoryKeyChange::letGo()
     m_session->resume();
     MessageBox::information(m_window, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
     return false;
-}
-
-void DirectoryKeyChange::changeKey()
-{
-    ask({});
 }
 
 void DirectoryKeyChange::ask(const std::optional<Typed> &wrongBefore)

@@ -7,6 +7,7 @@
 
 class DirectorySession;
 class PassphraseKeyring;
+class QAction;
 class QWidget;
 
 // 修改密钥…: the directory's own passphrase set or changed from the window.
@@ -27,9 +28,10 @@ class QWidget;
 class DirectoryKeyChange : public QObject {
     Q_OBJECT
 public:
-    // Dialogs and messages show over `window`; `session` is suspended while
-    // the key changes, and resumed with the key its connection has then.
-    DirectoryKeyChange(QWidget *window, DirectorySession *session, QObject *parent = nullptr);
+    // `changeKey` asks, then changes the key. Dialogs and messages show over
+    // `window`; `session` is suspended while the key changes, and resumed
+    // with the key its connection has then.
+    DirectoryKeyChange(QAction *changeKey, QWidget *window, DirectorySession *session, QObject *parent = nullptr);
 
     // The desktop's keyring keeps the passphrase the directory is open with;
     // the change dialog then offers to keep the new one, checked.
@@ -41,10 +43,6 @@ public:
     // (see DirectoryRekey).
     void setBeforeRekeyForTesting(std::function<void()> hook) { m_beforeRekey = std::move(hook); }
     void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
-
-public slots:
-    // Asks, then changes the key.
-    void changeKey();
 
 signals:
     // A text for the status line.

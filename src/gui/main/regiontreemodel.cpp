@@ -2,11 +2,6 @@
 
 #include "gui/showntext.h"
 
-RegionTreeModel::RegionTreeModel(QObject *parent) : QAbstractItemModel(parent)
-{
-    setRegions({});
-}
-
 void RegionTreeModel::setRegions(QList<RegionRow> regions)
 {
     beginResetModel();

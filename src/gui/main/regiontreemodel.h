@@ -11,7 +11,7 @@
 class RegionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit RegionTreeModel(QObject *parent = nullptr);
+    explicit RegionTreeModel(QObject *parent = nullptr) : QAbstractItemModel(parent) {}
 
     void setRegions(QList<RegionRow> regions);
 

@@ -52,13 +52,12 @@ QVariant SpotListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.rowCount())
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != FullTextRole)
+    // A cell shows a bounded prefix of its value (text() gives the whole).
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const int field = m_fieldOf.value(index.column(), -1);
     if (field < 0)
         return QString();
-    if (role == FullTextRole)
-        return m_rows.text(index.row(), field);
     return ShownText::forView(m_rows, index.row(), field, role);
 }
 

@@ -11,9 +11,6 @@
 class SpotListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // A cell's whole value; DisplayRole gives a bounded prefix of it.
-    static constexpr int FullTextRole = Qt::UserRole;
-
     explicit SpotListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex &parent = {}) const override;

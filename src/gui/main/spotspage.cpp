@@ -88,9 +88,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
     m_regionCommands = new RegionCommands(this, m_tree, session, this);
-    m_keyChange = new DirectoryKeyChange(this, session, this);
+    m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
-    connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     // The commands wait while the session has let go of the file.
     const auto holdFile = [this](bool held) {
