@@ -30,7 +30,16 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
     m_menu->addActions({m_add, m_modify, m_refresh});
     m_menu->addSeparator();
     m_menu->addAction(m_delete);
-    connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenuAt);
+    connect(tree, &RegionTree::menuRequested, this, [this](const QPoint &where) {
+        const bool onRegion = m_tree->hasFocusedRegion();
+        if (onRegion && m_tree->focusedRegion().name.isEmpty())
+            return;
+        // An empty region table: the first region can still be added.
+        m_add->setEnabled(true);
+        for (QAction *a : {m_modify, m_refresh, m_delete})
+            a->setEnabled(onRegion);
+        m_menu->popup(where);
+    });
 }
 
 QAction *RegionCommands::makeAction(const QString &text, const char *name, void (RegionCommands::*slot)())
@@ -47,18 +56,6 @@ void RegionCommands::loadRegions(const QString &regionId)
     regions.request = RegionList::everyRegion();
     regions.keepId = regionId.isEmpty() ? m_tree->focusedRegion().id : regionId;
     m_list.load(std::move(regions));
-}
-
-void RegionCommands::showMenuAt(const QPoint &where)
-{
-    const bool onRegion = m_tree->hasFocusedRegion();
-    if (onRegion && m_tree->focusedRegion().name.isEmpty())
-        return;
-    // An empty region table: the first region can still be added.
-    m_add->setEnabled(true);
-    for (QAction *a : {m_modify, m_refresh, m_delete})
-        a->setEnabled(onRegion);
-    m_menu->popup(where);
 }
 
 void RegionCommands::openEditor(bool modify)

@@ -3,7 +3,6 @@
 #include "gui/main/shownlist.h"
 
 #include <QObject>
-#include <QPoint>
 
 class DirectorySession;
 class QAction;
@@ -38,8 +37,6 @@ public slots:
     void deleteRegion();
 
 private:
-    // The menu at `where` (global coordinates).
-    void showMenuAt(const QPoint &where);
     QAction *makeAction(const QString &text, const char *name, void (RegionCommands::*slot)());
     void openEditor(bool modify);
 
