@@ -22,7 +22,6 @@ ListedWebPage::ListedWebPage(const QString &name, const QString &caption, const 
 
     addWidget(m_list);
     addWidget(m_browser);
-    setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setChildrenCollapsible(false);
     setSizes({185, 1000});

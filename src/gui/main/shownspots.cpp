@@ -33,7 +33,7 @@ void ShownSpots::show(const ListRequest &request, const QString &title, std::fun
 {
     ShownList::List list;
     list.order = m_list.current().order;
-    // (No order yet: the list as stored.)
+    // In the order on show; before any, as stored.
     list.request = SpotList::sortedBy(request, list.order.column, list.order.order == Qt::DescendingOrder);
     list.title = title;
     list.done = std::move(done);
@@ -117,7 +117,9 @@ void ShownSpots::onFinished(int rows)
     if (rows == 0) // no rows came to take the old list's place
         m_grid->spotModel()->showRows(list.rows);
     showOrder(list.order);
-    if (!list.placed) // a spot kept is gone: the row, or the last one, becomes current
+    // Not placed as the rows came: the spot kept is gone, and row `keepRow`
+    // (the first) becomes current; or the list is shorter, and its last does.
+    if (!list.placed)
         m_grid->makeRowCurrent(list.keepRow);
     if (const auto done = list.done)
         done(rows);

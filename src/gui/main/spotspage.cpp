@@ -75,7 +75,6 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 
     addWidget(m_tree);
     addWidget(gridArea);
-    setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setChildrenCollapsible(false);
     setSizes({177, 1000});
