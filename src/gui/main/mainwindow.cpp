@@ -196,7 +196,6 @@ void MainWindow::buildSearch(QWidget *toolbar)
     searchLabel->setBuddy(m_searchEdit);
     m_searchButton = new QPushButton(QStringLiteral("查询"), search);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    m_searchButton->setAutoDefault(false);
     m_searchButton->setToolTip(QStringLiteral("立即查询 (在查询框中按 Enter)"));
     auto *searchHint = new QLabel(QStringLiteral("支持水域名称和拼音首母查询"), search);
     searchHint->setObjectName(QStringLiteral("searchHint"));
@@ -304,10 +303,8 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::firstShow()
 {
     CommandGuard::run([this] {
-        {
-            const QSignalBlocker block(m_pages);
-            m_pages->setCurrentIndex(SpotsTab);
-        }
+        // (The spots page opens no web page: nothing runs on its change.)
+        m_pages->setCurrentIndex(SpotsTab);
         m_spotsPage->loadLists();
     });
 }
