@@ -260,7 +260,7 @@ void compareListViews(Comparison &table, const EngineFloor &engine)
         SpotFields fields = stored.fields;
         fields.remarks += QStringLiteral("。");
         (void)w.spots()->session()->store().updateSpot(id, stored.regionKey, fields, stored);
-        const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refreshKeepingSpot(id); });
+        const ListTiming refreshed = w.read([&] { w.spots()->shownSpots()->refresh(id); });
         refresh.add(refreshed.wholeMs, warmFloor(kEverySpot));
         stall(refreshed.longestStallMs, "refresh after an edit");
 

@@ -1,6 +1,6 @@
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
@@ -93,7 +93,7 @@ private slots:
         }
         for (QToolButton *b : w->toolbar()->findChildren<QToolButton *>())
             named << QStringLiteral("“") + b->accessibleName() + QStringLiteral("”");
-        const WebPane *pane = w->mapPage()->browser();
+        const WebPane *pane = w->mapBrowser();
         for (QAction *a : {pane->backAction(), pane->forwardAction(), pane->reloadAction()})
             named << a->shortcut().toString().replace(QStringLiteral("Left"), QStringLiteral("←"))
                          .replace(QStringLiteral("Right"), QStringLiteral("→"));

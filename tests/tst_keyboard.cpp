@@ -61,14 +61,14 @@ private slots:
         // 武汉市 → 江夏区 → 黄陂区, keys faster than the pause: nothing read yet.
         QTest::keyClick(w.tree(), Qt::Key_Down);
         QTest::keyClick(w.tree(), Qt::Key_Down);
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("黄陂区"));
         QVERIFY(w.spots()->isKeyListPending());
         QCOMPARE(reads.count(), 0);
         QVERIFY(QTest::qWaitFor([&] { return !w.spots()->isKeyListPending(); }, 5000));
         QVERIFY(w.settle());
         // Only the node the keys stopped on was read.
         QCOMPARE(reads.count(), 1);
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("黄陂区"));
         QCOMPARE(gridRows(w), QStringList{"木兰湖"});
 
         // A key that does not move the node starts nothing.
@@ -98,9 +98,9 @@ private slots:
         QVERIFY(!w.spots()->isKeyListPending());
         QVERIFY(w.spots()->shownSpots()->isLoading());
         QVERIFY(w.settle());
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("江夏区"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
     }
 
     void menuKeysOpenTheMenusAtTheCurrentItem_data()
@@ -178,7 +178,7 @@ private slots:
                                        }));
         QVERIFY(w.settle());
         // Its region listed, the new spot current, the keys in the grid.
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("黄陂区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("黄陂区"));
         QCOMPARE(w->statusText(), QStringLiteral("当前共收录黄陂区 2 处垂钓水域。 "));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("后湖"));
         QVERIFY(activate(w)); // the window back from the editor

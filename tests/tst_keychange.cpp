@@ -409,7 +409,7 @@ private slots:
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
         w.spots()->listSpotsOfRegion();
         QVERIFY(w.settle());
-        w.spots()->shownSpots()->refreshKeepingSpot({});
+        w.spots()->shownSpots()->refresh({});
         QVERIFY(w.settle());
         QVERIFY(changeKey(w, key == kTestKey ? QString() : key, kNewKey));
         QVERIFY(w.settle());

@@ -163,9 +163,9 @@ private slots:
         QVERIFY(header->stretchLastSection());
         // The region listed last is listed again, its node focused; the
         // first list comes as stored, without a marker.
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("江夏区"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("江夏区"));
         QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "斧头湖"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
         QCOMPARE(header->sortIndicatorSection(), -1);
         QCOMPARE(w->statusText(), SpotsPage::kBuiltInKeyNote);
     }
@@ -182,7 +182,7 @@ private slots:
         }
         MainWindowHarness w(kTestKey, true);
         QVERIFY(w->isVisible());
-        QCOMPARE(w.spots()->listTitle(), QStringLiteral("钓场资源"));
+        QCOMPARE(w.spots()->shownSpots()->title(), QStringLiteral("钓场资源"));
         QCOMPARE(gridRows(w).size(), 5);
         QCOMPARE(w.grid()->horizontalHeader()->count(), 9);
         QVERIFY(MessageBox::takeShown().isEmpty());

@@ -253,27 +253,29 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         int cancelledA = 0;
         int cancelledB = 0;
-        const int a = strip.begin(QStringLiteral("甲"), [&] { ++cancelledA; });
+        // Work that stops elsewhere (a list read) is listed by a job of its own.
+        auto a = std::make_unique<Job>(QStringLiteral("甲"), Job::FileUse::Reads, nullptr);
+        a->setOnCancel([&] { ++cancelledA; });
         QVERIFY(strip.isBusy());
         QVERIFY(!strip.isVisible()); // shows only once the work lasts
         QTRY_VERIFY(strip.isVisible());
         QCOMPARE(strip.text(), QStringLiteral("甲"));
-        const int b = strip.begin(QStringLiteral("乙"), [&] { ++cancelledB; });
+        auto b = std::make_unique<Job>(QStringLiteral("乙"), Job::FileUse::Reads, nullptr);
+        b->setOnCancel([&] { ++cancelledB; });
         QCOMPARE(strip.text(), QStringLiteral("乙"));
-        strip.update(a, QStringLiteral("甲 50%"), 5, 10);
+        a->setProgress(QStringLiteral("甲 50%"), 5, 10);
         QCOMPARE(strip.text(), QStringLiteral("乙"));
         strip.cancelShown();
         QCOMPARE(cancelledB, 1);
         QCOMPARE(cancelledA, 0);
-        strip.end(b);
+        b.reset();
         QCOMPARE(strip.text(), QStringLiteral("甲 50%"));
         QVERIFY(strip.isVisible());
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(cancelledA, 1);
-        strip.end(a);
+        a.reset();
         QVERIFY(!strip.isBusy());
         QVERIFY(!strip.isVisible());
-        strip.end(a); // again: nothing more to undo
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(cancelledA, 1); // Esc stops nothing once nothing runs
     }

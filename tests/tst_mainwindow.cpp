@@ -6,7 +6,7 @@
 #include "gui/main/gridfindbar.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +143,7 @@ private slots:
         for (int i = 0; i < w->pages()->count(); ++i)
             pages << w->pages()->tabText(i);
         QCOMPARE(pages, (QStringList{"钓场资源", "用饵之道", "垂钓视频", "地图查询", "优质商家"}));
-        QCOMPARE(w->merchantsPage()->notice()->text(), QStringLiteral("商家入驻征寻中......"));
+        QCOMPARE(w->merchantsNotice()->text(), QStringLiteral("商家入驻征寻中......"));
 
         const QAbstractItemModel *grid = w.grid()->model();
         QStringList titles;

@@ -68,8 +68,9 @@ private slots:
     void spotModel()
     {
         QFETCH(bool, withTester);
-        SpotListModel model({{QStringLiteral("reservoir"), QStringLiteral("水域名称"), 88, true},
-                             {QStringLiteral("add_time"), QStringLiteral("加入时间"), 88, true}});
+        SpotListModel model;
+        const int date = 7; // the grid's 加入时间
+        QCOMPARE(SpotListModel::field(date), QStringLiteral("add_time"));
         std::unique_ptr<QAbstractItemModelTester> tester;
         if (withTester)
             tester = std::make_unique<QAbstractItemModelTester>(
@@ -93,9 +94,9 @@ private slots:
         model.appendRows(block(31, 75));
         QCOMPARE(model.rowCount(), 75);
         QCOMPARE(model.index(29, 0).data().toString(), QStringLiteral("w30"));
-        QCOMPARE(model.index(29, 1).data().toString(), QStringLiteral("2015-1-30"));
+        QCOMPARE(model.index(29, date).data().toString(), QStringLiteral("2015-1-30"));
         QCOMPARE(model.text(74, QStringLiteral("ID")), QStringLiteral("75"));
-        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("加入时间"));
+        QCOMPARE(model.headerData(date, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("加入时间"));
 
         // Other rows, with other columns, take their place.
         RowSet other{QStringList{QStringLiteral("reservoir")}};
@@ -105,7 +106,7 @@ private slots:
         model.showRows(other);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("new"));
-        QCOMPARE(model.index(0, 1).data().toString(), QString()); // no date in these rows
+        QCOMPARE(model.index(0, date).data().toString(), QString()); // no date in these rows
     }
 
     // The list on its way to the grid: it shows once its rows come; stopped

@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("荆州市下还有区域，不能被删除。"));
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})), (QStringList{"洪湖市", "沙市区"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("荆州市"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("荆州市"));
         QCOMPARE(gridRows(w), listed);
         QCOMPARE(w->statusText(), status);
 
@@ -363,7 +363,7 @@ private slots:
         w.regionCommands()->deleteRegion();
         QCOMPARE(MessageBox::takeShown().size(), 1);
         QCOMPARE(fixture.column("select id || qy || pid from qy"), before);
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("沙市区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("沙市区"));
     }
 
     void addingUnderTheFocusedNodeOneAfterAnother()
@@ -394,7 +394,7 @@ private slots:
                  (QStringList{"纸坊街", "五里界"}));
         QCOMPARE(fixture.column("select pid from qy where qy in ('纸坊街', '五里界')"), QStringLiteral("3|3"));
         QVERIFY(w.tree()->isExpanded(node(w, {"湖北省", "武汉市", "江夏区"})));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("江夏区"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("江夏区"));
     }
 
     void modifyingMovesTheSubtree()
@@ -416,7 +416,7 @@ private slots:
         const QModelIndex moved = node(w, {"孤儿区", "大武汉"});
         QVERIFY(moved.isValid());
         QCOMPARE(childTexts(w.tree()->model(), moved), (QStringList{"江夏区", "黄陂区"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("大武汉"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("大武汉"));
         QCOMPARE(fixture.column("select pid from qy where id = 2"), QStringLiteral("7"));
     }
 
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(w.settle());
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})),
                  (QStringList{"洪湖市", "沙市区", "监利市"}));
-        QCOMPARE(w.tree()->focusedRegionText(), QStringLiteral("洪湖市"));
+        QCOMPARE(w.tree()->focusedRegion().name, QStringLiteral("洪湖市"));
     }
 };
 

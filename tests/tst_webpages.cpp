@@ -6,7 +6,7 @@
 #include "support/urlcatcher.h"
 #include "core/text/webaddresses.h"
 #include "gui/main/offlinenotice.h"
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
 
 #include <QAction>
@@ -178,14 +178,14 @@ private slots:
         Fixture fixture;
         QVERIFY(writeConfig("[setting]\nplace=武汉 东湖\n"));
         MainWindowHarness w;
-        QCOMPARE(w->mapPage()->browser()->loadCount(), 0);
+        QCOMPARE(w->mapBrowser()->loadCount(), 0);
         QVERIFY(chooseTab(w, MainWindow::MapTab));
-        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
+        QCOMPARE(w->mapBrowser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
         QVERIFY(writeConfig("[setting]\nplace=洪湖\n"));
         QVERIFY(chooseTab(w, MainWindow::SpotsTab));
         QVERIFY(chooseTab(w, MainWindow::MapTab));
-        QCOMPARE(w->mapPage()->browser()->loadCount(), 1);
-        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
+        QCOMPARE(w->mapBrowser()->loadCount(), 1);
+        QCOMPARE(w->mapBrowser()->lastRequested(), QUrl(WebAddresses::mapAddress("武汉 东湖")));
     }
 
     void mapOpensTheConfiguredService()
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(writeConfig("[setting]\nplace=武汉 东湖\nMapAddress = \"" + kAmap.toUtf8() + "\"\n"));
         MainWindowHarness w;
         QVERIFY(chooseTab(w, MainWindow::MapTab));
-        const QUrl opened = w->mapPage()->browser()->lastRequested();
+        const QUrl opened = w->mapBrowser()->lastRequested();
         QCOMPARE(opened, QUrl(WebAddresses::mapAddress("武汉 东湖", kAmap)));
         QCOMPARE(opened.host(), QStringLiteral("uri.amap.com"));
         QCOMPARE(QUrlQuery(opened).queryItemValue("keyword", QUrl::FullyDecoded), QStringLiteral("武汉 东湖"));
@@ -205,7 +205,7 @@ private slots:
         Fixture fixture;
         MainWindowHarness w;
         QVERIFY(chooseTab(w, MainWindow::MapTab));
-        QCOMPARE(w->mapPage()->browser()->lastRequested(), QUrl(WebAddresses::mapAddress(QString())));
+        QCOMPARE(w->mapBrowser()->lastRequested(), QUrl(WebAddresses::mapAddress(QString())));
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
@@ -216,11 +216,11 @@ private slots:
         QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
         QVERIFY(chooseTab(w, MainWindow::BaitGuideTab));
         QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
-        QCOMPARE(w->merchantsPage()->browser()->loadCount(), 2);
-        QCOMPARE(w->merchantsPage()->browser()->lastRequested(), QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
-        QCOMPARE(w->mapPage()->browser()->loadCount(), 0);
+        QCOMPARE(w->merchantsBrowser()->loadCount(), 2);
+        QCOMPARE(w->merchantsBrowser()->lastRequested(), QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
+        QCOMPARE(w->mapBrowser()->loadCount(), 0);
         // The notice lies behind the browser, which covers it.
-        QCOMPARE(w->merchantsPage()->notice()->geometry(), w->merchantsPage()->browser()->geometry());
+        QCOMPARE(w->merchantsNotice()->geometry(), w->merchantsBrowser()->geometry());
     }
 
     // The engine's report of a failed load shows the program's own page: the
@@ -319,8 +319,8 @@ private slots:
         MainWindowHarness w;
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
-        WebPane *shown = w->merchantsPage()->browser();
-        WebPane *hidden = w->mapPage()->browser();
+        WebPane *shown = w->merchantsBrowser();
+        WebPane *hidden = w->mapBrowser();
         struct Key {
             QAction *(WebPane::*action)() const;
             QKeySequence key;

@@ -5,10 +5,7 @@
 
 QString applicationTitleFromFileName(const QString &fileName)
 {
-    QString title = fileName;
-    const qsizetype dot = title.indexOf(u'.');
-    if (dot >= 0)
-        title.truncate(dot);
+    QString title = fileName.section(u'.', 0, 0);
     if (title.size() > 1)
         title = title.left(1) + title.mid(1).toLower();
     return title;

@@ -1,5 +1,7 @@
 #include "gui/artwork.h"
 
+#include "gui/designfont.h"
+
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -26,23 +28,11 @@ static void ensureArtResources()
 namespace Artwork {
 
 namespace {
-// The caption's second line, drawn red on a light background.
-const QColor kRed(0xc0, 0x39, 0x2b);
-
-QFont uiFont(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // A font as high, in pixels, as `pixels`: pictures scale with their size.
-QFont pixelFont(qreal pixels, bool bold = false)
+QFont pixelFont(qreal pixels)
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(std::max(1, qRound(pixels)));
-    font.setBold(bold);
     return font;
 }
 
@@ -54,6 +44,24 @@ QByteArray glyphSvg(const QString &glyph, const QColor &background)
     for (const char *ink : {"#1d5f8a", "#b23a2e"})
         svg.replace(ink, readableOn(QColor(QLatin1String(ink)), background).name().toLatin1());
     return svg;
+}
+
+void paintToolbarPicture(QPainter &p, const QRect &rect, const QString &glyph, const QString &label,
+                         const QPalette &palette)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal h = rect.height();
+    const qreal labelHeight = h / 3;
+    const qreal glyphSide = h - labelHeight - h / 16;
+    QSvgRenderer svg(glyphSvg(glyph, palette.color(QPalette::Button)));
+    svg.render(&p, QRectF(rect.x() + (rect.width() - glyphSide) / 2.0, rect.y() + h / 32, glyphSide, glyphSide));
+    p.setPen(palette.color(QPalette::ButtonText));
+    // As high as a 9-point label on the 64-pixel picture at 96 dots an inch.
+    p.setFont(pixelFont(h * 12 / 64));
+    p.drawText(QRectF(rect.x(), rect.y() + h - labelHeight, rect.width(), labelHeight), Qt::AlignCenter, label);
+    p.restore();
 }
 
 class ToolbarIconEngine : public QIconEngine {
@@ -108,25 +116,6 @@ QIcon toolbarIcon(const QString &glyph, const QString &label)
     return QIcon(new ToolbarIconEngine(glyph, label));
 }
 
-void paintToolbarPicture(QPainter &p, const QRect &rect, const QString &glyph, const QString &label,
-                         const QPalette &palette)
-{
-    ensureArtResources();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal h = rect.height();
-    const qreal labelHeight = h / 3;
-    const qreal glyphSide = h - labelHeight - h / 16;
-    QSvgRenderer svg(glyphSvg(glyph, palette.color(QPalette::Button)));
-    svg.render(&p, QRectF(rect.x() + (rect.width() - glyphSide) / 2.0, rect.y() + h / 32, glyphSide, glyphSide));
-    p.setPen(palette.color(QPalette::ButtonText));
-    // As high as a 9-point label on the 64-pixel picture at 96 dots an inch.
-    p.setFont(pixelFont(h * 12 / 64));
-    p.drawText(QRectF(rect.x(), rect.y() + h - labelHeight, rect.width(), labelHeight), Qt::AlignCenter, label);
-    p.restore();
-}
-
 QPixmap accountCode(const QByteArray &text, QSize logicalSize, qreal pixelRatio)
 {
     const QSize size = logicalSize * pixelRatio;
@@ -152,29 +141,6 @@ QPixmap accountCode(const QByteArray &text, QSize logicalSize, qreal pixelRatio)
                 p.fillRect(left + x * cell, top + y * cell, cell, cell, Qt::black);
     QRcode_free(code);
     return pixmap;
-}
-
-QSize scanCaptionSize()
-{
-    return {206, 71};
-}
-
-void paintScanCaption(QPainter &p, const QRect &rect, const QPalette &palette)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QColor background = palette.color(QPalette::Window);
-    p.setPen(readableOn(palette.color(QPalette::WindowText), background));
-    p.setFont(uiFont(11, true));
-    const int half = rect.height() / 2;
-    p.drawText(QRect(rect.x(), rect.y() + 6, rect.width() - 6, half - 4), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("微信扫一扫右侧二维码"));
-    p.setPen(readableOn(kRed, background));
-    p.setFont(uiFont(10));
-    p.drawText(QRect(rect.x(), rect.y() + half, rect.width() - 6, half - 6), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("关注Brevisk公众号 ➜"));
-    p.restore();
 }
 
 QPixmap splashPicture(QSize size)
@@ -247,10 +213,12 @@ QPixmap splashPicture(QSize size)
 
     // The name.
     p.setPen(QColor(0x16, 0x3f, 0x63));
-    p.setFont(uiFont(30, true));
+    QFont name = designFont(30);
+    name.setBold(true);
+    p.setFont(name);
     p.drawText(QRectF(w * 0.45, h * 0.08, w * 0.52, h * 0.2), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("Tenkaro"));
-    p.setFont(uiFont(12));
+    p.setFont(designFont(12));
     p.drawText(QRectF(w * 0.40, h * 0.27, w * 0.57, h * 0.1), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("相濡以沫，相记于江湖"));
     return pixmap;

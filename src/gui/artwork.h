@@ -5,10 +5,6 @@
 #include <QSize>
 #include <QString>
 
-class QPainter;
-class QPalette;
-class QRect;
-
 // The program's own pictures, drawn at the size and pixel density they are
 // shown at, in colours that stand out against the palette's background.
 namespace Artwork {
@@ -17,17 +13,10 @@ namespace Artwork {
 // drawn beneath it, in the application palette's colours. The icon draws
 // itself afresh for every size and pixel density.
 QIcon toolbarIcon(const QString &glyph, const QString &label);
-void paintToolbarPicture(QPainter &painter, const QRect &rect, const QString &glyph, const QString &label,
-                         const QPalette &palette);
 
 // The public account's two-dimensional code, a real QR code of `text`, for
 // a screen of `pixelRatio` device pixels to a pixel.
 QPixmap accountCode(const QByteArray &text, QSize size, qreal pixelRatio = 1.0);
-
-// The caption beside the code, inviting the user to scan it.
-void paintScanCaption(QPainter &painter, const QRect &rect, const QPalette &palette);
-// Its natural size.
-QSize scanCaptionSize();
 
 // `colour`, made lighter or darker until it stands out against `background`.
 QColor readableOn(QColor colour, const QColor &background);

@@ -7,10 +7,8 @@
 // signal/slot connection or Qt's event dispatch. A failure the command throws
 // is shown by the default error display (a critical message box captioned with
 // the application's title, see MessageBox::critical) and the program goes on.
-// A statement the user stopped ends the command quietly.
 namespace CommandGuard {
 
-// True when the command ran to its end.
-bool run(const std::function<void()> &command) noexcept;
+void run(const std::function<void()> &command) noexcept;
 
 } // namespace CommandGuard

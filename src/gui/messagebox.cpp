@@ -21,46 +21,47 @@ TestState &testState()
     return state;
 }
 
-const QString kNoticeCaption = QStringLiteral("提示");
+// Plain messages and errors are captioned with the application's title,
+// the others "提示".
+QString captionOf(MessageBox::Kind kind)
+{
+    return kind == MessageBox::Plain || kind == MessageBox::Critical ? applicationTitle() : QStringLiteral("提示");
+}
+
+// In test mode, the answer queued, or `none` once the handler has heard of
+// the question.
+template <typename T>
+T queued(QQueue<T> &answers, const QString &question, T none)
+{
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    if (testState().onUnanswered)
+        testState().onUnanswered(question);
+    return none;
+}
+
+// A box of the program: the caption and the icon of its kind, and the text
+// as plain text, never as markup.
+void prepare(QMessageBox &box, MessageBox::Kind kind, const QString &text)
+{
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                   QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning};
+    box.setWindowTitle(captionOf(kind));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(kIcons[kind]);
+}
 } // namespace
-
-void MessageBox::information(QWidget *parent, const QString &text)
-{
-    show(parent, Information, kNoticeCaption, text);
-}
-
-MessageBox::Answer MessageBox::confirm(QWidget *parent, const QString &text)
-{
-    return show(parent, Confirmation, kNoticeCaption, text);
-}
-
-void MessageBox::plain(QWidget *parent, const QString &text)
-{
-    show(parent, Plain, applicationTitle(), text);
-}
-
-void MessageBox::critical(QWidget *parent, const QString &text)
-{
-    show(parent, Critical, applicationTitle(), text);
-}
 
 int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &answers)
 {
     TestState &state = testState();
     if (state.on) {
-        state.shown.append({Choice, kNoticeCaption, text});
-        if (!state.choices.isEmpty())
-            return state.choices.dequeue();
-        if (state.onUnanswered)
-            state.onUnanswered(text);
-        return -1;
+        state.shown.append({Choice, captionOf(Choice), text});
+        return queued(state.choices, text, -1);
     }
-
     QMessageBox box(parent);
-    box.setWindowTitle(kNoticeCaption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(QMessageBox::Warning);
+    prepare(box, Choice, text);
     QList<QAbstractButton *> buttons;
     for (const QString &answer : answers)
         buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
@@ -70,43 +71,20 @@ int MessageBox::choose(QWidget *parent, const QString &text, const QStringList &
     return int(buttons.indexOf(box.clickedButton()));
 }
 
-MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &caption,
-                                    const QString &text)
+MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &text)
 {
     TestState &state = testState();
     if (state.on) {
-        state.shown.append({kind, caption, text});
-        if (kind != Confirmation)
-            return Ok;
-        if (!state.answers.isEmpty())
-            return state.answers.dequeue();
-        if (state.onUnanswered)
-            state.onUnanswered(text);
-        return Cancel;
+        state.shown.append({kind, captionOf(kind), text});
+        return kind == Confirmation ? queued(state.answers, text, Cancel) : Ok;
     }
-
     QMessageBox box(parent);
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (kind) {
-    case Information:
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Confirmation:
-        box.setIcon(QMessageBox::Warning);
+    prepare(box, kind, text);
+    if (kind == Confirmation) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
-        break;
-    case Plain:
-        box.setIcon(QMessageBox::NoIcon);
+    } else {
         box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Critical:
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
     }
     return box.exec() == QMessageBox::Ok ? Ok : Cancel;
 }

@@ -15,13 +15,13 @@ public:
     enum Kind { Information, Confirmation, Plain, Critical, Choice };
 
     // Notice: caption "提示", information icon, OK.
-    static void information(QWidget *parent, const QString &text);
+    static void information(QWidget *parent, const QString &text) { show(parent, Information, text); }
     // Question: caption "提示", warning icon, OK and Cancel.
-    static Answer confirm(QWidget *parent, const QString &text);
+    static Answer confirm(QWidget *parent, const QString &text) { return show(parent, Confirmation, text); }
     // Plain message: the application's title as caption, no icon, OK.
-    static void plain(QWidget *parent, const QString &text);
+    static void plain(QWidget *parent, const QString &text) { show(parent, Plain, text); }
     // The default error display: the application's title, critical icon, OK.
-    static void critical(QWidget *parent, const QString &text);
+    static void critical(QWidget *parent, const QString &text) { show(parent, Critical, text); }
     // A question with answers of its own: caption "提示", warning icon, a
     // button for each answer, in order. Returns the index of the answer
     // given; -1 when the box was closed without one (Esc).
@@ -47,5 +47,5 @@ public:
     static void setUnansweredQuestionHandler(std::function<void(const QString &question)> handler);
 
 private:
-    static Answer show(QWidget *parent, Kind kind, const QString &caption, const QString &text);
+    static Answer show(QWidget *parent, Kind kind, const QString &text);
 };

@@ -37,32 +37,6 @@ ProgressStrip::ProgressStrip(QWidget *window, QWidget *parent) : QWidget(parent)
     hide();
 }
 
-ProgressStrip::~ProgressStrip()
-{
-    // Its own entries go before it does, unseen.
-    disconnect(&JobRegistry::instance(), nullptr, this, nullptr);
-    qDeleteAll(m_begun);
-}
-
-int ProgressStrip::begin(const QString &text, std::function<void()> cancel)
-{
-    auto *job = new Job(text, Job::FileUse::Reads, this);
-    job->setOnCancel(std::move(cancel));
-    m_begun.insert(++m_nextToken, job);
-    return m_nextToken;
-}
-
-void ProgressStrip::update(int token, const QString &text, int value, int maximum)
-{
-    if (Job *job = m_begun.value(token))
-        job->setProgress(text, value, maximum);
-}
-
-void ProgressStrip::end(int token)
-{
-    delete m_begun.take(token);
-}
-
 void ProgressStrip::cancelShown()
 {
     // The job ends itself when its work has stopped.

@@ -2,10 +2,8 @@
 
 #include "core/jobs/jobregistry.h"
 
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -24,15 +22,6 @@ public:
 
     // `window` is where Esc stops the work.
     explicit ProgressStrip(QWidget *window, QWidget *parent = nullptr);
-    ~ProgressStrip() override;
-
-    // Lists work that runs elsewhere (a list read) as a job; `cancel` stops
-    // it. Returns its token.
-    int begin(const QString &text, std::function<void()> cancel);
-    // `maximum` 0: how far the work has come is not known.
-    void update(int token, const QString &text, int value = 0, int maximum = 0);
-    // The work has ended, however it ended.
-    void end(int token);
 
     bool isBusy() const { return JobRegistry::instance().newest(); }
     QString text() const { return isBusy() ? JobRegistry::instance().newest()->text() : QString(); }
@@ -51,6 +40,4 @@ private:
     QToolButton *m_cancel;
     QShortcut *m_escape;
     QTimer m_delay;
-    QHash<int, Job *> m_begun;
-    int m_nextToken = 0;
 };

@@ -4,10 +4,13 @@
 
 namespace ShownText {
 
+namespace {
+// "…" after a prefix when something was left out.
 QString withEllipsis(const QString &prefix, bool cut)
 {
     return cut ? prefix + QChar(0x2026) : prefix;
 }
+} // namespace
 
 QString bounded(const QString &text)
 {

@@ -15,8 +15,6 @@ constexpr qsizetype kLimit = 1000;
 
 // `text` cut to kLimit units with "…" after it when it was longer.
 QString bounded(const QString &text);
-// A prefix decoded elsewhere: "…" after it when something was left out.
-QString withEllipsis(const QString &prefix, bool cut);
 // A tooltip that shows `text` (bounded) exactly as it reads: tooltips take
 // markup whenever a text looks like it, so the text goes in escaped.
 QString plainToolTip(const QString &text);

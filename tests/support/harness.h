@@ -15,6 +15,7 @@
 
 class QAbstractItemModel;
 class QModelIndex;
+class QToolButton;
 
 // The main window on the directory in the current folder, as start-up leaves
 // them, shown and with its first load done; the directory opened with `key`.

@@ -7,6 +7,7 @@
 
 class DirectorySession;
 class PassphraseKeyring;
+class QAction;
 class QWidget;
 
 // 修改密钥…: the directory's own passphrase set or changed from the window.
@@ -27,17 +28,10 @@ class QWidget;
 class DirectoryKeyChange : public QObject {
     Q_OBJECT
 public:
-    struct Parts {
-        // The window dialogs and messages show over.
-        QWidget *window;
-        // The directory: suspended while the key changes, resumed with the
-        // key its connection has then.
-        DirectorySession *session;
-        // Writes the status line.
-        std::function<void(const QString &)> setStatus;
-    };
-    explicit DirectoryKeyChange(Parts parts, QObject *parent = nullptr);
-    ~DirectoryKeyChange() override;
+    // `changeKey` asks, then changes the key. Dialogs and messages show over
+    // `window`; `session` is suspended while the key changes, and resumed
+    // with the key its connection has then.
+    DirectoryKeyChange(QAction *changeKey, QWidget *window, DirectorySession *session, QObject *parent = nullptr);
 
     // The desktop's keyring keeps the passphrase the directory is open with;
     // the change dialog then offers to keep the new one, checked.
@@ -50,9 +44,9 @@ public:
     void setBeforeRekeyForTesting(std::function<void()> hook) { m_beforeRekey = std::move(hook); }
     void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
 
-public slots:
-    // Asks, then changes the key.
-    void changeKey();
+signals:
+    // A text for the status line.
+    void statusChanged(const QString &text);
 
 private:
     struct Outcome;
@@ -67,7 +61,8 @@ private:
     void finish(const Outcome &outcome, const Typed &typed);
     void keepInKeyring(const QString &newKey, bool remember);
 
-    Parts m_parts;
+    QWidget *m_window;
+    DirectorySession *m_session;
     PassphraseKeyring *m_keyring;
     bool m_remembered = false;
     bool m_running = false;

@@ -25,23 +25,21 @@ GridFindBar::GridFindBar(SpotGrid *grid, QWidget *parent) : QWidget(parent), m_g
     m_edit->setObjectName(QStringLiteral("findEdit"));
     m_edit->setClearButtonEnabled(true);
     label->setBuddy(m_edit);
-    m_previous = new QToolButton(this);
-    m_previous->setText(QStringLiteral("上一个"));
-    m_next = new QToolButton(this);
-    m_next->setText(QStringLiteral("下一个"));
-    m_close = new QToolButton(this);
-    m_close->setText(QStringLiteral("关闭"));
-    m_message = new QLabel(this);
-    m_message->setTextFormat(Qt::PlainText);
+    // A button of the bar, put in the row where it is made.
+    const auto addButton = [&](const QString &text, const auto &step) {
+        auto *button = new QToolButton(this);
+        button->setText(text);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this, step);
+    };
     row->addWidget(label);
     row->addWidget(m_edit, 1);
-    row->addWidget(m_previous);
-    row->addWidget(m_next);
+    addButton(QStringLiteral("上一个"), [this] { find(false); });
+    addButton(QStringLiteral("下一个"), [this] { find(true); });
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
     row->addWidget(m_message, 1);
-    row->addWidget(m_close);
-    connect(m_next, &QToolButton::clicked, this, [this] { find(true); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { find(false); });
-    connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
+    addButton(QStringLiteral("关闭"), [this] { hide(); });
     connect(m_edit, &QLineEdit::textChanged, m_message, &QLabel::clear);
     // A search over a list that has changed since would find the wrong row.
     connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { ++m_listVersion; });
@@ -84,8 +82,8 @@ void GridFindBar::find(bool forward)
             return;
         const SpotListModel *model = m_grid->spotModel();
         QList<int> fields;
-        for (const GridColumn &column : model->columns())
-            if (const int field = model->rows().columnIndex(column.field); field >= 0)
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (const int field = model->resultColumn(column); field >= 0)
                 fields.append(field);
         const RowSet rows = model->rows();
         const int start = m_grid->currentRow();
@@ -118,12 +116,11 @@ void GridFindBar::find(bool forward)
             [this, search, version, text](const int &row) {
                 if (search != m_lastSearch)
                     return; // a newer search has started
-                const bool stillValid = version == m_listVersion;
-                if (row >= 0 && stillValid)
+                // A row of a list that has changed since is not the one found.
+                if (row >= 0 && version == m_listVersion)
                     m_grid->makeRowCurrent(row);
                 else
                     m_message->setText(QStringLiteral("未找到“%1”").arg(ShownText::bounded(text)));
-                emit searched(row >= 0 && stillValid ? row : -1);
             });
     });
 }

@@ -4,7 +4,6 @@
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 class SpotGrid;
 
 // The grid's find bar (Ctrl+F): finds the next row, after the current one and
@@ -26,19 +25,12 @@ public slots:
     // current, or the bar says that none was found.
     void find(bool forward);
 
-signals:
-    // A search has ended; `row` is the row found, -1 for none.
-    void searched(int row);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     SpotGrid *m_grid;
     QLineEdit *m_edit;
-    QToolButton *m_previous;
-    QToolButton *m_next;
-    QToolButton *m_close;
     QLabel *m_message;
     // The newest search, and which list (counted by resets) it searches.
     quint64 m_lastSearch = 0;

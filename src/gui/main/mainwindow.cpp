@@ -13,7 +13,7 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/progressstrip.h"
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
 #include "gui/main/scancaption.h"
 #include "gui/main/windowmemory.h"
@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,20 +66,20 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    m_about = new QAction(QStringLiteral("关于"), this);
+    m_about = addAction(QStringLiteral("关于"), this, &MainWindow::showAbout);
     m_about->setObjectName(QStringLiteral("aboutAction"));
-    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
-    m_exit = new QAction(QStringLiteral("退出"), this);
+    m_exit = addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     m_exit->setObjectName(QStringLiteral("exitAction"));
-    m_exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(m_exit, &QAction::triggered, this, &QWidget::close);
-    m_focusSearch = new QAction(QStringLiteral("查询"), this);
+    m_focusSearch = addAction(QStringLiteral("查询"), QKeySequence(Qt::CTRL | Qt::Key_K));
     m_focusSearch->setObjectName(QStringLiteral("focusSearchAction"));
-    m_focusSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     m_typingPause = new QTimer(this);
     m_typingPause->setSingleShot(true);
     m_typingPause->setInterval(kTypingPauseMs);
-    connect(m_typingPause, &QTimer::timeout, this, &MainWindow::searchAsTyped);
+    connect(m_typingPause, &QTimer::timeout, this, [this] {
+        // Blanks typed at either end change nothing that is searched for.
+        if (!m_spotsPage->showsSearchFor(m_searchEdit->text()))
+            m_spotsPage->searchSpots(m_searchEdit->text());
+    });
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
@@ -95,27 +96,24 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     column->addWidget(m_pages, 1);
     setCentralWidget(central);
 
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("statusBar"));
-    m_statusBar->setSizeGripEnabled(true);
-    m_statusText = new QLabel(m_statusBar);
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    m_statusText = new QLabel(bar);
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
     // A long line is cut at the window's edge (its whole text in the
     // tooltip) rather than widening the window past the screen.
     m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusText->setMinimumWidth(0);
-    m_statusBar->addWidget(m_statusText, 1);
-    m_progress = new ProgressStrip(this, m_statusBar);
-    m_statusBar->addPermanentWidget(m_progress);
-    setStatusBar(m_statusBar);
+    bar->addWidget(m_statusText, 1);
+    m_progress = new ProgressStrip(this, bar);
+    bar->addPermanentWidget(m_progress);
     connect(m_spotsPage, &SpotsPage::statusChanged, this, &MainWindow::setStatusText);
     // A directory that cannot be opened leaves nothing to show: once the
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
-    m_spotsPage->setProgressStrip(m_progress);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(), m_exit, m_focusSearch});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
     HelpWindow::addHelpAction(this);
 }
 
@@ -138,8 +136,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         WindowMemory::save(*this);
     QMainWindow::closeEvent(event);
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar()
 {
@@ -200,7 +196,6 @@ void MainWindow::buildSearch(QWidget *toolbar)
     searchLabel->setBuddy(m_searchEdit);
     m_searchButton = new QPushButton(QStringLiteral("查询"), search);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    m_searchButton->setAutoDefault(false);
     m_searchButton->setToolTip(QStringLiteral("立即查询 (在查询框中按 Enter)"));
     auto *searchHint = new QLabel(QStringLiteral("支持水域名称和拼音首母查询"), search);
     searchHint->setObjectName(QStringLiteral("searchHint"));
@@ -231,14 +226,53 @@ void MainWindow::buildPages()
     const QString video = QStringLiteral("垂钓视频");
     m_videoPage = new ListedWebPage(QStringLiteral("video"), video, WebAddresses::videoItems());
     m_pages->addTab(m_videoPage, video);
-    m_mapPage = new MapPage;
-    m_pages->addTab(m_mapPage, QStringLiteral("地图查询"));
-    m_merchantsPage = new MerchantsPage;
-    m_pages->addTab(m_merchantsPage, QStringLiteral("优质商家"));
+    m_mapBrowser = new WebPane(QStringLiteral("mapBrowser"));
+    m_pages->addTab(m_mapBrowser, QStringLiteral("地图查询"));
+    // The merchants' notice lies behind the browser and shows only while the
+    // browser has nothing to show.
+    auto *merchants = new QWidget;
+    merchants->setObjectName(QStringLiteral("merchantsPage"));
+    auto *stack = new QStackedLayout(merchants);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_merchantsNotice = new QLabel(QStringLiteral("商家入驻征寻中......"), merchants);
+    m_merchantsNotice->setObjectName(QStringLiteral("merchantsNotice"));
+    m_merchantsNotice->setAlignment(Qt::AlignCenter);
+    m_merchantsBrowser = new WebPane(QStringLiteral("merchantsBrowser"), merchants);
+    stack->addWidget(m_merchantsNotice);
+    stack->addWidget(m_merchantsBrowser);
+    stack->setCurrentWidget(m_merchantsBrowser);
+    m_pages->addTab(merchants, QStringLiteral("优质商家"));
 
-    connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, &MainWindow::openBaitArticle);
-    connect(m_videoPage, &ListedWebPage::titleClicked, this, &MainWindow::openVideoChannel);
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    connect(m_baitGuidePage, &ListedWebPage::titleClicked, this, [this](const QString &title) {
+        CommandGuard::run([&] {
+            const QString address = WebAddresses::baitArticle(title);
+            if (!address.isEmpty())
+                m_baitGuidePage->browser()->load(QUrl(address));
+            setStatusText(QStringLiteral("当前查询：") + m_pages->tabText(BaitGuideTab) + QStringLiteral("——")
+                          + title);
+        });
+    });
+    connect(m_videoPage, &ListedWebPage::titleClicked, this, [this](const QString &title) {
+        CommandGuard::run([&] {
+            const QString address = WebAddresses::videoPlayer(title);
+            if (!address.isEmpty())
+                m_videoPage->browser()->load(QUrl(address));
+        });
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        CommandGuard::run([&] {
+            // The map opens at config.ini's place, on its map service, the
+            // first time it is shown in a run; the merchants' article loads
+            // on every visit.
+            if (index == MapTab && !m_mapOpened) {
+                m_mapBrowser->load(
+                    QUrl(WebAddresses::mapAddress(Settings::mapPlace(), Settings::mapAddressTemplate())));
+                m_mapOpened = true;
+            }
+            if (index == MerchantsTab)
+                m_merchantsBrowser->load(QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
+        });
+    });
 }
 
 void MainWindow::setConnection(Connection *connection)
@@ -269,10 +303,8 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::firstShow()
 {
     CommandGuard::run([this] {
-        {
-            const QSignalBlocker block(m_pages);
-            m_pages->setCurrentIndex(SpotsTab);
-        }
+        // (The spots page opens no web page: nothing runs on its change.)
+        m_pages->setCurrentIndex(SpotsTab);
         m_spotsPage->loadLists();
     });
 }
@@ -281,13 +313,6 @@ void MainWindow::searchSpots()
 {
     m_typingPause->stop();
     m_spotsPage->searchSpots(m_searchEdit->text());
-}
-
-void MainWindow::searchAsTyped()
-{
-    // Blanks typed at either end change nothing that is searched for.
-    if (!m_spotsPage->showsSearchFor(m_searchEdit->text()))
-        m_spotsPage->searchSpots(m_searchEdit->text());
 }
 
 bool MainWindow::isSearchPending() const
@@ -300,36 +325,5 @@ void MainWindow::showAbout()
     CommandGuard::run([this] {
         LogoWindow about(LogoWindow::Mode::About, this);
         about.exec();
-    });
-}
-
-void MainWindow::openBaitArticle(const QString &title)
-{
-    CommandGuard::run([&] {
-        const QString address = WebAddresses::baitArticle(title);
-        if (!address.isEmpty())
-            m_baitGuidePage->browser()->load(QUrl(address));
-        setStatusText(QStringLiteral("当前查询：") + m_pages->tabText(BaitGuideTab) + QStringLiteral("——")
-                      + title);
-    });
-}
-
-void MainWindow::openVideoChannel(const QString &title)
-{
-    CommandGuard::run([&] {
-        const QString address = WebAddresses::videoPlayer(title);
-        if (!address.isEmpty())
-            m_videoPage->browser()->load(QUrl(address));
-    });
-}
-
-void MainWindow::onPageChanged(int index)
-{
-    CommandGuard::run([&] {
-        const QString place = Settings::mapPlace();
-        if (index == MapTab)
-            m_mapPage->openOnce(place);
-        if (index == MerchantsTab)
-            m_merchantsPage->open();
     });
 }

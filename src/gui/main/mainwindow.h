@@ -4,20 +4,17 @@
 
 class Connection;
 class ListedWebPage;
-class MapPage;
-class MerchantsPage;
 class ProgressStrip;
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class ScanCaption;
 class DirectorySession;
 class SpotsPage;
+class WebPane;
 
 // The main window: the toolbar with its search box, the five pages and the
 // status line. The spots page does the directory's work; the window hands the
@@ -31,7 +28,6 @@ public:
     enum Page { SpotsTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
 
     explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
 
     // The directory's session goes over the connection; lists are read over
     // connections of their own made like it.
@@ -43,8 +39,9 @@ public:
     SpotsPage *spotsPage() const { return m_spotsPage; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
     ListedWebPage *videoPage() const { return m_videoPage; }
-    MapPage *mapPage() const { return m_mapPage; }
-    MerchantsPage *merchantsPage() const { return m_merchantsPage; }
+    WebPane *mapBrowser() const { return m_mapBrowser; }
+    WebPane *merchantsBrowser() const { return m_merchantsBrowser; }
+    QLabel *merchantsNotice() const { return m_merchantsNotice; }
     QTabWidget *pages() const { return m_pages; }
     QWidget *toolbar() const { return m_toolbar; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
@@ -67,9 +64,6 @@ public slots:
     // Searches for the search box's text now.
     void searchSpots();
     void showAbout();
-    void openBaitArticle(const QString &title);
-    void openVideoChannel(const QString &title);
-    void onPageChanged(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,7 +73,6 @@ private:
     void buildToolbar();
     void buildSearch(QWidget *toolbar);
     void buildPages();
-    void searchAsTyped();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;
@@ -89,9 +82,10 @@ private:
     SpotsPage *m_spotsPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;
-    MapPage *m_mapPage = nullptr;
-    MerchantsPage *m_merchantsPage = nullptr;
-    QStatusBar *m_statusBar = nullptr;
+    WebPane *m_mapBrowser = nullptr;
+    bool m_mapOpened = false;
+    WebPane *m_merchantsBrowser = nullptr;
+    QLabel *m_merchantsNotice = nullptr;
     QLabel *m_statusText = nullptr;
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;

@@ -12,6 +12,14 @@ const QString kNoConnection = QStringLiteral("没有网络连接，或者该网�
 const QString kRetrying = QStringLiteral("正在重新连接……");
 const QString kNoBrowser =
     QStringLiteral("找不到可以打开网页的浏览器（桌面没有设置默认浏览器）。请复制下面的网址，粘贴到浏览器的地址栏中打开。");
+
+// Web addresses (http, https) are all the desktop's browser is given.
+bool opensInBrowser(const QUrl &address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 } // namespace
 
 OfflineNotice::OfflineNotice(QWidget *parent) : QWidget(parent)
@@ -69,13 +77,6 @@ OfflineNotice::OfflineNotice(QWidget *parent) : QWidget(parent)
     column->addSpacing(12);
     column->addLayout(buttons);
     column->addStretch(2);
-}
-
-bool OfflineNotice::opensInBrowser(const QUrl &address)
-{
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 void OfflineNotice::setFailedAddress(const QUrl &address)

@@ -26,9 +26,6 @@ public:
     QPushButton *retryButton() const { return m_retryButton; }
     QPushButton *browserButton() const { return m_browserButton; }
 
-    // Web addresses (http, https) are all the desktop's browser is given.
-    static bool opensInBrowser(const QUrl &address);
-
 signals:
     void retryRequested();
 

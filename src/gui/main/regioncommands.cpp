@@ -10,14 +10,12 @@
 #include "gui/showntext.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 
 RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent)
     : QObject(parent), m_window(window), m_tree(tree), m_session(session),
-      m_list([](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
+      m_list(session, window, [](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
 {
-    m_list.setWindow(window);
     connect(&m_list, &ShownList::finished, this, [this] {
         m_tree->regionModel()->setRegions(RegionList::regions(m_list.takeShownRows()));
         m_tree->focusRegion(m_list.shown().keepId);
@@ -32,8 +30,16 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
     m_menu->addActions({m_add, m_modify, m_refresh});
     m_menu->addSeparator();
     m_menu->addAction(m_delete);
-    connect(tree, &RegionTree::menuRequested, this, &RegionCommands::showMenu);
-    connect(tree, &RegionTree::menuKeyPressed, this, [this] { showMenuAt(m_tree->menuPosition()); });
+    connect(tree, &RegionTree::menuRequested, this, [this](const QPoint &where) {
+        const bool onRegion = m_tree->hasFocusedRegion();
+        if (onRegion && m_tree->focusedRegion().name.isEmpty())
+            return;
+        // An empty region table: the first region can still be added.
+        m_add->setEnabled(true);
+        for (QAction *a : {m_modify, m_refresh, m_delete})
+            a->setEnabled(onRegion);
+        m_menu->popup(where);
+    });
 }
 
 QAction *RegionCommands::makeAction(const QString &text, const char *name, void (RegionCommands::*slot)())
@@ -44,39 +50,12 @@ QAction *RegionCommands::makeAction(const QString &text, const char *name, void 
     return action;
 }
 
-void RegionCommands::loadRegions()
-{
-    loadRegionsFocusing(m_tree->focusedRegion().id);
-}
-
-void RegionCommands::loadRegionsFocusing(const QString &regionId)
+void RegionCommands::loadRegions(const QString &regionId)
 {
     ShownList::List regions;
     regions.request = RegionList::everyRegion();
-    regions.keepId = regionId;
+    regions.keepId = regionId.isEmpty() ? m_tree->focusedRegion().id : regionId;
     m_list.load(std::move(regions));
-}
-
-void RegionCommands::showMenu()
-{
-    showMenuAt(QCursor::pos());
-}
-
-void RegionCommands::showMenuAt(const QPoint &where)
-{
-    if (!m_tree->hasFocusedRegion()) {
-        // An empty region table: the first region can still be added.
-        for (QAction *a : {m_modify, m_refresh, m_delete})
-            a->setEnabled(false);
-        m_add->setEnabled(true);
-        m_menu->popup(where);
-        return;
-    }
-    if (m_tree->focusedRegionText().isEmpty())
-        return;
-    for (QAction *a : {m_add, m_modify, m_refresh, m_delete})
-        a->setEnabled(true);
-    m_menu->popup(where);
 }
 
 void RegionCommands::openEditor(bool modify)
@@ -86,10 +65,11 @@ void RegionCommands::openEditor(bool modify)
     const auto mode = modify ? RegionEditor::Mode::Modify : RegionEditor::Mode::Add;
     RegionEditor editor(mode, *m_session, m_window);
     if (modify) {
-        const RegionRow parent = m_tree->focusedRegionParent();
+        // A top-level region's parent is an empty row.
+        const RegionRow parent = m_tree->regionModel()->region(m_tree->currentIndex().parent());
         editor.setRegion(m_tree->focusedRegion(), parent.id, parent.name);
     } else {
-        editor.startWithRegion(m_tree->focusedRegion().id, m_tree->focusedRegionText());
+        editor.startWithRegion(m_tree->focusedRegion().id, m_tree->focusedRegion().name);
     }
     editor.setAfterSave([this] { loadRegions(); });
     editor.exec();
@@ -115,7 +95,7 @@ void RegionCommands::deleteRegion()
     CommandGuard::run([this] {
         if (!m_tree->hasFocusedRegion() || !m_session->checkFile())
             return;
-        const QString name = ShownText::bounded(m_tree->focusedRegionText());
+        const QString name = ShownText::bounded(m_tree->focusedRegion().name);
         const QString id = m_tree->focusedRegion().id;
         // Why the region cannot go, if it cannot: its spots, or its regions,
         // which would lose their place in the tree.

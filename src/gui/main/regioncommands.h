@@ -3,7 +3,6 @@
 #include "gui/main/shownlist.h"
 
 #include <QObject>
-#include <QPoint>
 
 class DirectorySession;
 class QAction;
@@ -29,17 +28,13 @@ public:
     QAction *deleteRegionAction() const { return m_delete; }
 
 public slots:
-    // Reads every region into the tree.
-    void loadRegions();
-    // The same, with the region with key `regionId` focused once read.
-    void loadRegionsFocusing(const QString &regionId);
+    // Reads every region into the tree, the region with key `regionId` (by
+    // default the focused one) focused once read.
+    void loadRegions(const QString &regionId = {});
     void addRegion();
     void modifyRegion();
     void refreshRegions();
     void deleteRegion();
-    // The menu at the mouse pointer, or at `where` (global coordinates).
-    void showMenu();
-    void showMenuAt(const QPoint &where);
 
 private:
     QAction *makeAction(const QString &text, const char *name, void (RegionCommands::*slot)());

@@ -3,7 +3,7 @@
 #include "gui/main/regiontreemodel.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -12,13 +12,8 @@ RegionTree::RegionTree(QWidget *parent) : QTreeView(parent)
     setObjectName(QStringLiteral("regionTree"));
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(false);
     m_model = new RegionTreeModel(this);
     setModel(m_model);
-    header()->setDefaultAlignment(Qt::AlignCenter);
-    header()->setStretchLastSection(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, &RegionTree::openTree);
 }
 
@@ -40,26 +35,6 @@ RegionRow RegionTree::focusedRegion() const
     return m_model->region(currentIndex());
 }
 
-QString RegionTree::focusedRegionText() const
-{
-    return currentIndex().data(RegionTreeModel::FullTextRole).toString();
-}
-
-RegionRow RegionTree::focusedRegionParent() const
-{
-    return m_model->region(currentIndex().parent());
-}
-
-int RegionTree::focusedRegionLevel() const
-{
-    return m_model->level(currentIndex());
-}
-
-bool RegionTree::focusedRegionHasChildren() const
-{
-    return currentIndex().isValid() && m_model->rowCount(currentIndex()) > 0;
-}
-
 bool RegionTree::focusRegion(const QString &regionId)
 {
     const QModelIndex index = m_model->indexForRegionId(regionId);
@@ -74,7 +49,7 @@ void RegionTree::mousePressEvent(QMouseEvent *event)
 {
     // The menu is decided before the tree moves its focus to the pressed node.
     if (event->button() == Qt::RightButton)
-        emit menuRequested();
+        emit menuRequested(QCursor::pos());
     QTreeView::mousePressEvent(event);
 }
 
@@ -108,7 +83,7 @@ void RegionTree::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
         return;
     }
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -127,6 +102,6 @@ void RegionTree::contextMenuEvent(QContextMenuEvent *event)
 {
     // A mouse press has already asked for the menu.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
     event->accept();
 }

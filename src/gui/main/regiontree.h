@@ -31,27 +31,18 @@ public:
     // Opens every node, as deep as the view can lay out.
     void openTree();
 
-    // The focused node's region, its name, and the region of its parent node
-    // (empty for a top-level node).
+    // The focused node's region (empty for none).
     bool hasFocusedRegion() const;
     RegionRow focusedRegion() const;
-    QString focusedRegionText() const;
-    RegionRow focusedRegionParent() const;
-    // Depth of the focused node (0 at the top) and whether it has children.
-    int focusedRegionLevel() const;
-    bool focusedRegionHasChildren() const;
     // Focuses the node of the region with that key; false when there is none.
     bool focusRegion(const QString &regionId);
 
-    // Where a menu opened from the keyboard goes, in global coordinates:
-    // under the focused node's text, or the tree's top left.
-    QPoint menuPosition() const;
-
 signals:
-    // A right-button press, before the press moves the focus.
-    void menuRequested();
-    // The menu key or Shift+F10, for a menu at menuPosition().
-    void menuKeyPressed();
+    // The menu at `where` (global coordinates): at the pointer after a
+    // right-button press, before the press moves the focus; after the menu
+    // key or Shift+F10, under the focused node's text, or at the tree's top
+    // left.
+    void menuRequested(const QPoint &where);
     // A key moved the focused node to another one.
     void focusMovedByKey();
     // Enter or Space on the focused node.
@@ -63,5 +54,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QPoint menuPosition() const;
+
     RegionTreeModel *m_model;
 };

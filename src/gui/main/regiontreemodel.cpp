@@ -2,11 +2,6 @@
 
 #include "gui/showntext.h"
 
-RegionTreeModel::RegionTreeModel(QObject *parent) : QAbstractItemModel(parent)
-{
-    setRegions({});
-}
-
 void RegionTreeModel::setRegions(QList<RegionRow> regions)
 {
     beginResetModel();
@@ -77,16 +72,11 @@ QVariant RegionTreeModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const QString &name = m_regions.at(regionRow(index)).name;
-    switch (role) {
-    case FullTextRole:
-        return name;
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return ShownText::bounded(name);
-    case Qt::ToolTipRole:
+    if (role == Qt::ToolTipRole)
         return ShownText::plainToolTip(name);
-    default:
-        return {};
-    }
+    return {};
 }
 
 QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -98,13 +88,6 @@ QVariant RegionTreeModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};
-}
-
-Qt::ItemFlags RegionTreeModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 RegionRow RegionTreeModel::region(const QModelIndex &index) const

@@ -11,13 +11,9 @@
 class RegionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // A region's whole name; DisplayRole gives a bounded prefix of it.
-    static constexpr int FullTextRole = Qt::UserRole;
-
-    explicit RegionTreeModel(QObject *parent = nullptr);
+    explicit RegionTreeModel(QObject *parent = nullptr) : QAbstractItemModel(parent) {}
 
     void setRegions(QList<RegionRow> regions);
-    const QList<RegionRow> &regions() const { return m_regions; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -25,7 +21,6 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // The region of a node; an empty row for none.
     RegionRow region(const QModelIndex &index) const;

@@ -2,25 +2,29 @@
 
 #include "core/database/connection.h"
 #include "core/database/listloader.h"
+#include "core/directory/directorysession.h"
+#include "core/jobs/job.h"
 #include "gui/messagebox.h"
-#include "gui/progressstrip.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <QWidget>
 
-ShownList::ShownList(std::function<QString(int)> progressText, QObject *parent)
-    : QObject(parent), m_progressText(std::move(progressText))
+ShownList::ShownList(DirectorySession *session, QWidget *window, std::function<QString(int)> progressText,
+                     QObject *parent)
+    : QObject(parent), m_session(session), m_window(window), m_progressText(std::move(progressText))
 {
+    connect(session, &DirectorySession::suspended, this, [this] { setConnection(nullptr); });
+    connect(session, &DirectorySession::resumed, this, [this] { setConnection(m_session->connection()); });
+    connect(&session->store(), &DirectoryStore::writing, this, &ShownList::pauseForWrite);
 }
 
-ShownList::~ShownList()
-{
-    endProgress();
-}
+ShownList::~ShownList() = default;
 
 void ShownList::setConnection(Connection *connection)
 {
     // A read cut off here is done again over the next connection.
-    endProgress();
+    m_progress.reset();
     m_loader.reset();
     if (!connection)
         return;
@@ -36,15 +40,15 @@ void ShownList::setConnection(Connection *connection)
             [this](quint64 generation, std::shared_ptr<const RowBlock> block, int rows) {
                 if (!isCurrent(generation))
                     return;
-                if (m_strip && m_progress)
-                    m_strip->update(m_progress, m_progressText(rows));
+                if (m_progress)
+                    m_progress->setProgress(m_progressText(rows));
                 m_coming->rows.append(block);
                 emit rowsRead(std::move(block), rows);
             });
     connect(loader, &ListLoader::finished, this, [this](quint64 generation, int rows) {
         if (!isCurrent(generation))
             return;
-        endProgress();
+        m_progress.reset();
         m_shown.rows.releaseElsewhere();
         m_shown = std::move(*m_coming);
         m_coming.reset();
@@ -60,7 +64,7 @@ void ShownList::setConnection(Connection *connection)
     connect(loader, &ListLoader::cancelled, this, [this](quint64 generation) {
         if (!isCurrent(generation))
             return;
-        endProgress();
+        m_progress.reset();
         if (!m_paused) // else it is read again once the write is done
             drop(false);
     });
@@ -68,19 +72,13 @@ void ShownList::setConnection(Connection *connection)
         read();
 }
 
-void ShownList::setProgressStrip(ProgressStrip *strip)
-{
-    m_strip = strip;
-}
-
 void ShownList::load(List list)
 {
-    if (m_beforeLoad)
-        m_beforeLoad();
+    {
+        const QScopedValueRollback checking(m_checkingFile, true);
+        m_session->checkFile();
+    }
     m_paused = false;
-    // Whatever the list on its way had shown stays until this one's rows come.
-    list.rowsShown = m_coming && m_coming->rowsShown;
-    list.rowBefore = list.rowsShown ? m_coming->rowBefore : -1;
     m_coming = std::move(list);
     read();
 }
@@ -92,8 +90,10 @@ void ShownList::read()
     if (!m_loader)
         return; // read once there is a connection
     m_coming->generation = m_loader->load(m_coming->request);
-    if (m_strip && !m_progress)
-        m_progress = m_strip->begin(m_progressText(0), [this] { stop(); });
+    if (!m_progress) {
+        m_progress = std::make_unique<Job>(m_progressText(0), Job::FileUse::Reads, nullptr);
+        m_progress->setOnCancel([this] { stop(); });
+    }
 }
 
 void ShownList::reload()
@@ -130,16 +130,8 @@ bool ShownList::isLoading() const
 
 void ShownList::drop(bool failing)
 {
-    endProgress();
-    List dropped = std::move(*m_coming);
+    m_progress.reset();
+    m_coming->rows.releaseElsewhere();
     m_coming.reset();
-    emit abandoned(failing, dropped);
-    dropped.rows.releaseElsewhere();
-}
-
-void ShownList::endProgress()
-{
-    if (m_strip && m_progress)
-        m_strip->end(m_progress);
-    m_progress = 0;
+    emit abandoned(failing);
 }

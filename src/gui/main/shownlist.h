@@ -10,8 +10,9 @@
 #include <optional>
 
 class Connection;
+class DirectorySession;
+class Job;
 class ListLoader;
-class ProgressStrip;
 class QWidget;
 
 // What one view shows and the list on its way to it, read over a ListLoader
@@ -21,13 +22,16 @@ class QWidget;
 // complete (then it is on show) or stopped or failed (then it is dropped,
 // and the one on show is again the one a later reload reads). A failure is
 // shown in the default error display; stopping is not a failure.
+//
+// Lists are read from the session's file: each is asked for after checking
+// that the file under the name is still the one shown (it goes on from the
+// one there now), over a connection of its own made like the session's
+// while the session holds the file (a list cut off meanwhile is read again
+// once it holds it again). A read stops before each of the session's writes,
+// so that the write does not wait for its lock, and goes on after it.
 class ShownList : public QObject {
     Q_OBJECT
 public:
-    // Where the current row goes while a list's rows arrive: the first row,
-    // the row holding a key (`keepId`), a row by number (`keepRow`, the last
-    // when the list is shorter) or the last row.
-    enum class Keep { FirstRow, Id, Row, LastRow };
     struct Order {
         QString column; // empty: as stored
         Qt::SortOrder order = Qt::AscendingOrder;
@@ -38,34 +42,23 @@ public:
         Order order;
         // Runs with the number of rows each time this list is complete.
         std::function<void(int rows)> done;
-        Keep keep = Keep::FirstRow;
+        // Where the current row goes as the rows arrive: the row holding the
+        // key `keepId`, if any; else, and when that key never comes, row
+        // `keepRow`, or the last row when the list is shorter.
         QString keepId;
         int keepRow = 0;
-        bool placed = false; // the current row has gone where `keep` says
+        bool placed = false; // the current row has gone there
         RowSet rows;
         // The loader's number of the read that brings these rows: blocks
         // of any other read are stale and never show.
         quint64 generation = 0;
-        // Its rows have taken the place of the list on show, whose current
-        // row was then `rowBefore`.
-        bool rowsShown = false;
-        int rowBefore = -1;
     };
 
-    // `progressText` says what the progress strip shows for a number of rows read.
-    explicit ShownList(std::function<QString(int rows)> progressText, QObject *parent = nullptr);
+    // `progressText` says what the progress strip shows for a number of rows
+    // read; a failure is shown over `window`.
+    ShownList(DirectorySession *session, QWidget *window, std::function<QString(int rows)> progressText,
+              QObject *parent = nullptr);
     ~ShownList() override;
-
-    // Lists are read over a connection of their own made like this one;
-    // null reads nothing (a read going on is dropped) until a connection is
-    // set again, and then the list last asked for is read if it was not
-    // read to its end.
-    void setConnection(Connection *connection);
-    void setProgressStrip(ProgressStrip *strip);
-    // The window a failure is shown over.
-    void setWindow(QWidget *window) { m_window = window; }
-    // Runs as each list is asked for, before it is read. It must not throw.
-    void setBeforeLoad(std::function<void()> step) { m_beforeLoad = std::move(step); }
 
     // Reads `list` (its rows and generation are its own business); a read
     // still going is dropped (the newest wins).
@@ -74,20 +67,17 @@ public:
     void reload();
     // Stops the read; the list shown before comes back.
     void stop();
-    // Stops the read so that a write on another connection does not wait for
-    // its lock. Unless another list is asked for first, the list is read
-    // again as soon as the event loop runs.
-    void pauseForWrite();
 
     bool isLoading() const;
+    // While a list asked for checks the file: the session's `replaced`
+    // comes from this list, which goes on from the file there now.
+    bool isCheckingFile() const { return m_checkingFile; }
     // The list last asked for (the one on its way, or the one on show).
     const List &current() const { return m_coming ? *m_coming : m_shown; }
     List *coming() { return m_coming ? &*m_coming : nullptr; }
     const List &shown() const { return m_shown; }
     // The rows on show, for a view that keeps what it made of them instead.
     RowSet takeShownRows() { return std::exchange(m_shown.rows, RowSet()); }
-    const ListRequest &request() const { return current().request; }
-    const QString &title() const { return current().title; }
 
 signals:
     void started(const QStringList &columnNames);
@@ -97,23 +87,29 @@ signals:
     void finished(int rowCount);
     // The coming list was dropped; `failing`: the read failed, and `failed`
     // follows once that is shown.
-    void abandoned(bool failing, const ShownList::List &dropped);
+    void abandoned(bool failing);
     void failed();
 
 private:
+    // Reads over connections made like `connection`; none: nothing is read
+    // (a read going on is cut off) until there is one again.
+    void setConnection(Connection *connection);
     void read();
+    // Stops the read for a write; unless another list is asked for first, it
+    // is read again as soon as the event loop runs.
+    void pauseForWrite();
     bool isCurrent(quint64 generation) const { return m_coming && m_coming->generation == generation; }
     // Drops the coming list and says so.
     void drop(bool failing);
-    void endProgress();
 
-    std::function<QString(int)> m_progressText;
-    std::function<void()> m_beforeLoad;
-    std::unique_ptr<ListLoader> m_loader;
-    QPointer<ProgressStrip> m_strip;
+    DirectorySession *m_session;
     QPointer<QWidget> m_window;
+    std::function<QString(int)> m_progressText;
+    std::unique_ptr<ListLoader> m_loader;
+    // The read in the progress strip, whose 取消 stops it.
+    std::unique_ptr<Job> m_progress;
     List m_shown;
     std::optional<List> m_coming;
     bool m_paused = false;
-    int m_progress = 0;
+    bool m_checkingFile = false;
 };

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
+class DirectorySession;
 class SpotGrid;
 
 // The list of spots in the grid: reads each list through a ShownList into
@@ -18,12 +20,13 @@ class SpotGrid;
 class ShownSpots : public QObject {
     Q_OBJECT
 public:
-    explicit ShownSpots(SpotGrid *grid, QObject *parent = nullptr);
+    // Lists are read from `session`'s file; a failure is shown over `window`.
+    ShownSpots(SpotGrid *grid, DirectorySession *session, QWidget *window, QObject *parent = nullptr);
 
     ShownList &list() { return m_list; }
     bool isLoading() const { return m_list.isLoading(); }
-    const ListRequest &request() const { return m_list.request(); }
-    const QString &title() const { return m_list.title(); }
+    const ListRequest &request() const { return m_list.current().request; }
+    const QString &title() const { return m_list.current().title; }
 
     // Reads `request` into the grid; `done` runs with the number of rows
     // each time this list is complete: now, and after every refresh or new
@@ -33,11 +36,10 @@ public:
     void show(const ListRequest &request, const QString &title, std::function<void(int rows)> done = {},
               const QString &currentSpotId = {});
     // Reads the list again; the spot with key `spotId` stays current where
-    // it is still listed, else the first row becomes current.
-    void refreshKeepingSpot(const QString &spotId);
-    // Reads the list again with the row at `row` current (the one that
-    // followed a removed row), or the last row when the list got shorter.
-    void refreshKeepingRow(int row);
+    // it is still listed, else row `row` becomes current (after a delete,
+    // the one that followed the removed row), or the last row when the list
+    // got shorter.
+    void refresh(const QString &spotId, int row = 0);
     // Reads the list again ordered by one of its columns (SpotList::sortedBy),
     // the current spot staying current; later lists come in that order too.
     void setOrder(const QString &column, Qt::SortOrder order);
@@ -47,11 +49,14 @@ public:
 private:
     void onRowsRead(const std::shared_ptr<const RowBlock> &block, int rowsSoFar);
     void onFinished(int rows);
-    void onAbandoned(const ShownList::List &dropped);
-    // Reads `list` with the row holding `spotId` current (the first row for none).
-    void read(ShownList::List list, const QString &spotId);
+    void onAbandoned();
+    // Reads `list` with the row holding `spotId` current, else row `row`.
+    void read(ShownList::List list, const QString &spotId, int row);
     void showOrder(const ShownList::Order &order);
 
     SpotGrid *m_grid;
     ShownList m_list;
+    // While the grid shows rows of a list on its way: the row current in the
+    // list on show before they came.
+    std::optional<int> m_rowBefore;
 };

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,38 +37,31 @@ const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被�
 
 SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
 {
-    m_add = makeAction(QStringLiteral("添加"), "addSpotAction", &SpotCommands::addSpot);
-    m_add->setToolTip(QStringLiteral("添加新的钓场"));
-    m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", &SpotCommands::modifySpot);
-    m_modify->setToolTip(QStringLiteral("修改所选钓场"));
-    m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", &SpotCommands::copySpotAddress);
-    m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", &SpotCommands::deleteSpot);
-    m_remove->setToolTip(QStringLiteral("删除所选钓场"));
-    m_export = makeAction(QStringLiteral("导出…"), "exportAction", &SpotCommands::exportShownList);
-    m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_import = makeAction(QStringLiteral("导入…"), "importAction", &SpotCommands::importSpots);
-    m_import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", &SpotCommands::backUpDirectory);
-    m_backUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", nullptr);
-    m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", nullptr);
-    connect(m_first, &QAction::triggered, this, [this] { m_parts.spots->showFirst(); });
-    m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", nullptr);
-    connect(m_last, &QAction::triggered, this, [this] { m_parts.spots->showLast(); });
+    m_add = makeAction(QStringLiteral("添加"), "addSpotAction", [this] { addSpot(); }, {Qt::CTRL | Qt::Key_N},
+                       QStringLiteral("添加新的钓场"));
+    m_modify = makeAction(QStringLiteral("修改"), "modifySpotAction", [this] { modifySpot(); },
+                          {Qt::Key_Enter, Qt::Key_Return}, QStringLiteral("修改所选钓场"));
+    m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", [this] { copySpotAddress(); });
+    m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", [this] { deleteSpot(); }, {Qt::Key_Delete},
+                          QStringLiteral("删除所选钓场"));
+    QAction *removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction",
+                                       [this] { deleteSpotAtOnce(); }, {Qt::CTRL | Qt::Key_Delete});
+    m_export = makeAction(QStringLiteral("导出…"), "exportAction", [this] { exportShownList(); },
+                          {Qt::CTRL | Qt::Key_E});
+    m_import = makeAction(QStringLiteral("导入…"), "importAction", [this] { importSpots(); }, {Qt::CTRL | Qt::Key_I});
+    m_backUp = makeAction(QStringLiteral("备份数据库…"), "backUpAction", [this] { backUpDirectory(); },
+                          {Qt::CTRL | Qt::Key_B});
+    m_changeKey = makeAction(QStringLiteral("修改密钥…"), "changeKeyAction", {});
+    m_first = makeAction(QStringLiteral("首条"), "firstSpotAction", [this] { m_parts.spots->showFirst(); },
+                         {Qt::CTRL | Qt::Key_Home});
+    m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", [this] { m_parts.spots->showLast(); },
+                        {Qt::CTRL | Qt::Key_End});
+    QAction *find = makeAction(QStringLiteral("查找…"), "findAction", [this] { m_parts.findBar->openBar(); },
+                               {QKeySequence::Find});
 
     // Keys of the grid alone: Enter opens the current spot (as a double
     // click does), Delete deletes it after asking, Ctrl+Delete at once.
-    m_modify->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-    m_remove->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    m_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
-    m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction", &SpotCommands::deleteSpotAtOnce);
-    m_removeAtOnce->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_find = makeAction(QStringLiteral("查找…"), "findAction", nullptr);
-    m_find->setShortcut(QKeySequence::Find);
-    connect(m_find, &QAction::triggered, m_parts.findBar, &GridFindBar::openBar);
-    const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, m_removeAtOnce, m_find};
+    const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, removeAtOnce, find};
     for (QAction *action : gridKeys)
         action->setShortcutContext(Qt::WidgetShortcut);
     m_parts.grid->addActions(gridKeys);
@@ -82,31 +74,27 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
     m_menu->addActions({m_export, m_import, m_backUp, m_changeKey});
-    connect(m_parts.grid, &SpotGrid::rightPressed, this, &SpotCommands::showMenu);
-    connect(m_parts.grid, &SpotGrid::menuKeyPressed, this, [this] { showMenuAt(m_parts.grid->menuPosition()); });
+    // The grid's menu acts on a spot: an empty grid has none.
+    connect(m_parts.grid, &SpotGrid::menuRequested, this, [this](const QPoint &where) {
+        if (m_parts.grid->spotModel()->rowCount() > 0)
+            m_menu->popup(where);
+    });
 }
 
-QAction *SpotCommands::makeAction(const QString &text, const char *name, void (SpotCommands::*slot)())
+QAction *SpotCommands::makeAction(const QString &text, const char *name, const std::function<void()> &step,
+                                  const QList<QKeySequence> &keys, const QString &tip)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(QLatin1String(name));
+    action->setToolTip(tip);
+    action->setShortcuts(keys);
     action->setIconVisibleInMenu(false);
     // The menu item names its keys, whatever the desktop's habit.
     action->setShortcutVisibleInContextMenu(true);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (slot)
-        connect(action, &QAction::triggered, this, slot);
+    if (step)
+        connect(action, &QAction::triggered, this, step);
     return action;
-}
-
-QString SpotCommands::currentSpotId() const
-{
-    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kIdColumn);
-}
-
-QString SpotCommands::currentSpotName() const
-{
-    return m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kNameColumn);
 }
 
 void SpotCommands::addSpot()
@@ -115,7 +103,7 @@ void SpotCommands::addSpot()
         if (!m_parts.session->checkFile())
             return;
         // Every spot lies in a region: an empty directory needs one first.
-        if (!m_parts.store->hasRegions()) {
+        if (!m_parts.session->store().hasRegions()) {
             MessageBox::information(m_parts.window,
                                     QStringLiteral("还没有任何区域，钓场要放在区域之下。请先在左侧区域列表中单击右键，"
                                                    "选择“添加区域”，再添加钓场。"));
@@ -138,9 +126,9 @@ void SpotCommands::modifySpot()
         if (!m_parts.session->checkFile())
             return;
         SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
-        const QString id = currentSpotId();
-        editor.setSpot(id, m_parts.store->spotForEditing(id));
-        editor.setAfterSave([this, id] { m_parts.spots->refreshKeepingSpot(id); });
+        const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
+        editor.setSpot(id, m_parts.session->store().spotForEditing(id));
+        editor.setAfterSave([this, id] { m_parts.spots->refresh(id); });
         editor.exec();
     });
 }
@@ -149,15 +137,15 @@ void SpotCommands::deleteSpot()
 {
     CommandGuard::run([this] {
         const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
-                                     .arg(ShownText::bounded(currentSpotName()));
+                                     .arg(ShownText::bounded(m_parts.grid->currentText(SpotList::kNameColumn)));
         if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
             return;
-        const QString id = currentSpotId();
+        const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         if (!m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpot(id))
+        if (!m_parts.session->store().deleteSpot(id))
             MessageBox::information(m_parts.window, kSpotGone);
-        m_parts.spots->refreshKeepingSpot(id);
+        m_parts.spots->refresh(id);
     });
 }
 
@@ -167,10 +155,10 @@ void SpotCommands::deleteSpotAtOnce()
         const int row = m_parts.grid->currentRow();
         if (row < 0 || !m_parts.session->checkFile())
             return;
-        if (!m_parts.store->deleteSpot(currentSpotId()))
+        if (!m_parts.session->store().deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
             MessageBox::information(m_parts.window, kSpotGone);
         // The list loses the row; the one that followed it becomes current.
-        m_parts.spots->refreshKeepingRow(row);
+        m_parts.spots->refresh({}, row);
     });
 }
 
@@ -178,21 +166,8 @@ void SpotCommands::copySpotAddress()
 {
     CommandGuard::run([this] {
         // The whole address is copied, however long: cutting it would lose text.
-        QGuiApplication::clipboard()->setText(
-            m_parts.grid->spotModel()->text(m_parts.grid->currentRow(), SpotList::kAddressColumn));
+        QGuiApplication::clipboard()->setText(m_parts.grid->currentText(SpotList::kAddressColumn));
     });
-}
-
-void SpotCommands::showMenu()
-{
-    showMenuAt(QCursor::pos());
-}
-
-void SpotCommands::showMenuAt(const QPoint &where)
-{
-    if (m_parts.grid->spotModel()->rowCount() == 0)
-        return;
-    m_menu->popup(where);
 }
 
 QString SpotCommands::askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types)
@@ -216,7 +191,7 @@ QString SpotCommands::askForTarget(const QString &caption, const QString &baseNa
     if (std::none_of(types.begin(), types.end(), hasExtension))
         target += types.value(filters.indexOf(dialog.selectedNameFilter()), types.constFirst()).extension;
     TargetFolder::remember(QFileInfo(target).absolutePath());
-    if (const Connection *connection = m_parts.store->connection();
+    if (const Connection *connection = m_parts.session->connection();
         connection && TransferTarget::isSameFile(target, connection->settings().databasePath)) {
         MessageBox::information(m_parts.window, TransferTarget::directoryInUseRefusal(target));
         return {};
@@ -243,7 +218,7 @@ void SpotCommands::exportShownList()
 void SpotCommands::writeTo(Transfer what, const QString &target)
 {
     CommandGuard::run([&] {
-        Connection *connection = m_parts.store->connection();
+        Connection *connection = m_parts.session->connection();
         if (!connection)
             return;
         ConnectionSettings settings = connection->settings();
@@ -298,7 +273,7 @@ void SpotCommands::importSpots()
 void SpotCommands::importFrom(const QString &source)
 {
     CommandGuard::run([&] {
-        Connection *connection = m_parts.store->connection();
+        Connection *connection = m_parts.session->connection();
         if (!connection)
             return;
         ImportDialog preview(source, connection->settings(), m_parts.window);

@@ -3,12 +3,10 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPoint>
 #include <QString>
 #include <functional>
 
 class DirectorySession;
-class DirectoryStore;
 class GridFindBar;
 class QAction;
 class QMenu;
@@ -31,8 +29,8 @@ public:
         SpotGrid *grid;
         GridFindBar *findBar;
         ShownSpots *spots;
-        DirectoryStore *store;
-        // Asked whether the file is still the one shown before a command acts.
+        // The directory: its store, and whether the file is still the one
+        // shown before a command acts.
         DirectorySession *session;
         // Writes the status line.
         std::function<void(const QString &)> setStatus;
@@ -73,9 +71,6 @@ public slots:
     // Ask for a spreadsheet, then preview, write and report its import.
     void importSpots();
     void importFrom(const QString &source);
-    // The grid's menu at the mouse pointer, or at `where` (global coordinates).
-    void showMenu();
-    void showMenuAt(const QPoint &where);
 
 signals:
     // The spot editor added a spot (the editor may still be open for the next).
@@ -90,10 +85,10 @@ signals:
     void importUndone();
 
 private:
-    QAction *makeAction(const QString &text, const char *name, void (SpotCommands::*slot)());
-    // The current spot's key and name; empty when no row is current.
-    QString currentSpotId() const;
-    QString currentSpotName() const;
+    // An action that runs `step` (none: its user connects it); `tip`, when
+    // given, is its tooltip in place of its text.
+    QAction *makeAction(const QString &text, const char *name, const std::function<void()> &step,
+                        const QList<QKeySequence> &keys = {}, const QString &tip = {});
     // A kind of file the user can choose to write: its filter in the file
     // dialog and the extension its names end in.
     struct FileType {
@@ -111,13 +106,11 @@ private:
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
-    QAction *m_removeAtOnce;
     QAction *m_copyAddress;
     QAction *m_export;
     QAction *m_import;
     QAction *m_backUp;
     QAction *m_changeKey;
-    QAction *m_find;
     QAction *m_first;
     QAction *m_last;
     QMenu *m_menu;

@@ -4,6 +4,7 @@
 #include "gui/main/spotlistmodel.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,15 +12,6 @@
 #include <QStyleOptionHeader>
 
 namespace {
-QList<GridColumn> spotColumns()
-{
-    QList<GridColumn> columns;
-    for (const SpotColumn &c : kSpotColumns)
-        columns.append({QLatin1String(c.field), QString::fromUtf16(c.title), c.width, true});
-    columns.last().centredTitle = false; // 备注's title sits on the left
-    return columns;
-}
-
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.
 class SortMarkerStyle : public QProxyStyle {
@@ -29,18 +21,13 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element == PE_IndicatorHeaderArrow) {
-            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
-                QStyleOptionHeader flipped(*header);
-                if (header->sortIndicator == QStyleOptionHeader::SortUp)
-                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
-                else if (header->sortIndicator == QStyleOptionHeader::SortDown)
-                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
-                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        if (element != PE_IndicatorHeaderArrow || !header || header->sortIndicator == QStyleOptionHeader::None)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QStyleOptionHeader flipped(*header);
+        flipped.sortIndicator = header->sortIndicator == QStyleOptionHeader::SortUp ? QStyleOptionHeader::SortDown
+                                                                                    : QStyleOptionHeader::SortUp;
+        QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
     }
 };
 } // namespace
@@ -51,17 +38,14 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setShowGrid(true);
     setWordWrap(false);
     setTabKeyNavigation(false);
-    setSortingEnabled(false);
     // No indicator column; every row the same height so that only the visible
     // rows are ever measured.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(true);
     auto *markerStyle = new SortMarkerStyle;
@@ -71,11 +55,10 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SpotGrid::onTitleClicked);
 
-    m_model = new SpotListModel(spotColumns(), this);
+    m_model = new SpotListModel(this);
     setModel(m_model);
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns.at(c).width);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, kSpotColumns[c].width);
 }
 
 void SpotGrid::changeEvent(QEvent *event)
@@ -89,6 +72,11 @@ void SpotGrid::changeEvent(QEvent *event)
 int SpotGrid::currentRow() const
 {
     return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+QString SpotGrid::currentText(const QString &column) const
+{
+    return m_model->text(currentRow(), column);
 }
 
 void SpotGrid::makeRowCurrent(int row)
@@ -113,9 +101,8 @@ void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
 
 int SpotGrid::columnOf(const QString &field) const
 {
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (SpotListModel::field(c).compare(field, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
@@ -149,7 +136,7 @@ void SpotGrid::keyPressEvent(QKeyEvent *event)
     const bool menuKey = event->key() == Qt::Key_Menu
                          || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (menuKey) {
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
         return;
     }
     QTableView::keyPressEvent(event);
@@ -159,7 +146,7 @@ void SpotGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     // A mouse press has already asked for the menu.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        emit menuKeyPressed();
+        emit menuRequested(menuPosition());
     event->accept();
 }
 
@@ -172,16 +159,7 @@ void SpotGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void SpotGrid::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = indexAt(event->position().toPoint());
     QTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton)
-        emit rightPressed();
-}
-
-void SpotGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    QTableView::mouseReleaseEvent(event);
-    const QModelIndex released = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && released.isValid() && released == m_pressed)
-        emit cellClicked(released.column());
+        emit menuRequested(QCursor::pos());
 }

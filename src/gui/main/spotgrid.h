@@ -20,6 +20,9 @@ public:
 
     // The current row, -1 for none.
     int currentRow() const;
+    // A column of the current row, by the statement's name for it; empty
+    // when no row is current.
+    QString currentText(const QString &column) const;
     // Makes a row current (clamped to the rows there are) and shows it; -1
     // leaves no row current.
     void makeRowCurrent(int row);
@@ -28,17 +31,12 @@ public:
     void setSortMarker(int column, Qt::SortOrder order);
     // The grid column that shows a statement's column; -1 for none.
     int columnOf(const QString &field) const;
-    // Where a menu opened from the keyboard goes, in global coordinates:
-    // under the current row's first visible cell, or the grid's top left.
-    QPoint menuPosition() const;
 
 signals:
-    // A left button pressed and released on the same cell.
-    void cellClicked(int column);
-    // A right-button press on the grid.
-    void rightPressed();
-    // The menu key or Shift+F10, for a menu at menuPosition().
-    void menuKeyPressed();
+    // The menu at `where` (global coordinates): at the pointer after a
+    // right-button press; after the menu key or Shift+F10, under the
+    // current row's first visible cell, or at the grid's top left.
+    void menuRequested(const QPoint &where);
     // A click on a column's title: that column's order is wanted.
     void sortRequested(int column, Qt::SortOrder order);
     // A double click on a row.
@@ -46,7 +44,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -54,9 +51,9 @@ protected:
 
 private:
     void onTitleClicked(int section);
+    QPoint menuPosition() const;
 
     SpotListModel *m_model = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortMarker = Qt::AscendingOrder;
-    QPersistentModelIndex m_pressed;
 };

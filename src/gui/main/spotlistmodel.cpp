@@ -1,25 +1,24 @@
 #include "gui/main/spotlistmodel.h"
 
+#include "core/directory/spotcolumns.h"
 #include "gui/showntext.h"
 
-SpotListModel::SpotListModel(QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
-{
-    mapFields();
-}
+namespace {
+constexpr int kColumns = int(std::size(kSpotColumns));
+} // namespace
 
-void SpotListModel::mapFields()
+QString SpotListModel::field(int column)
 {
-    m_fieldOf.clear();
-    for (const GridColumn &c : std::as_const(m_columns))
-        m_fieldOf.append(m_rows.columnIndex(c.field));
+    return column >= 0 && column < kColumns ? QLatin1String(kSpotColumns[column].field) : QString();
 }
 
 void SpotListModel::showRows(RowSet rows)
 {
     beginResetModel();
     RowSet old = std::exchange(m_rows, std::move(rows));
-    mapFields();
+    m_fieldOf.clear();
+    for (const SpotColumn &c : kSpotColumns)
+        m_fieldOf.append(m_rows.columnIndex(QLatin1String(c.field)));
     endResetModel();
     old.releaseElsewhere();
 }
@@ -46,39 +45,31 @@ int SpotListModel::rowCount(const QModelIndex &parent) const
 
 int SpotListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : kColumns;
 }
 
 QVariant SpotListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.rowCount())
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != FullTextRole)
+    // A cell shows a bounded prefix of its value (text() gives the whole).
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const int field = m_fieldOf.value(index.column(), -1);
     if (field < 0)
         return QString();
-    if (role == FullTextRole)
-        return m_rows.text(index.row(), field);
     return ShownText::forView(m_rows, index.row(), field, role);
 }
 
 QVariant SpotListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return m_columns.at(section).title;
+        return QString::fromUtf16(kSpotColumns[section].title);
+    // 备注's title, the last, sits on the left; the others are centred.
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns.at(section).centredTitle
-                                       ? Qt::Alignment(Qt::AlignCenter)
-                                       : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(section < kColumns - 1 ? Qt::Alignment(Qt::AlignCenter)
+                                                          : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
-}
-
-Qt::ItemFlags SpotListModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

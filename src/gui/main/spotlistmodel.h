@@ -5,33 +5,23 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-// One grid column: the result column it shows, its title, width and whether
-// the title is centred.
-struct GridColumn {
-    QString field;
-    QString title;
-    int width;
-    bool centredTitle;
-};
-
-// The spot grid's model: the rows on show, read-only. Which rows those are
-// (the list on show, or the first rows of the one on its way) is for
-// ShownSpots to say.
+// The spot grid's model: the rows on show, read-only, in the columns of
+// kSpotColumns. Which rows those are (the list on show, or the first rows of
+// the one on its way) is for ShownSpots to say.
 class SpotListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // A cell's whole value; DisplayRole gives a bounded prefix of it.
-    static constexpr int FullTextRole = Qt::UserRole;
-
-    explicit SpotListModel(QList<GridColumn> columns, QObject *parent = nullptr);
+    explicit SpotListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const QList<GridColumn> &columns() const { return m_columns; }
+    // The statement's name for the column a grid column shows.
+    static QString field(int column);
+    // Where the rows on show hold that column; -1 when they lack it.
+    int resultColumn(int column) const { return m_fieldOf.value(column, -1); }
     // The rows on show, with every column of their statement.
     const RowSet &rows() const { return m_rows; }
     // A column of a row on show by the statement's name for it; empty text
@@ -44,9 +34,6 @@ public:
     void appendRows(std::shared_ptr<const RowBlock> block);
 
 private:
-    void mapFields();
-
-    QList<GridColumn> m_columns;
     QList<int> m_fieldOf; // per grid column: result column, or -1
     RowSet m_rows;
 };

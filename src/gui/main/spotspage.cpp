@@ -1,7 +1,6 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
-#include "core/database/databaseerror.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
@@ -20,7 +19,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,9 +34,10 @@ QString searchCount(const QString &text, int rows)
 {
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
-} // namespace
 
-const QString SpotsPage::kSearchTitle = QStringLiteral("查询 ");
+// The title of a search's list, before the text searched for.
+const QString kSearchTitle = QStringLiteral("查询 ");
+} // namespace
 
 const QString SpotsPage::kBuiltInKeyNote =
     QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
@@ -63,7 +62,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 
     m_grid = new SpotGrid;
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
-    connect(m_grid, &SpotGrid::cellClicked, this, [this] { showSpotSummary(); });
+    connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
@@ -76,40 +75,31 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 
     addWidget(m_tree);
     addWidget(gridArea);
-    setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setChildrenCollapsible(false);
     setSizes({177, 1000});
     m_tree->setMinimumWidth(60);
 
-    m_spots = new ShownSpots(m_grid, this);
-    m_spots->list().setWindow(this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, &session->store(), session,
+    m_spots = new ShownSpots(m_grid, session, this, this);
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
                                        [this](const QString &text) { emit statusChanged(text); },
                                        [this] { return regionForNewSpot(); }},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
     m_regionCommands = new RegionCommands(this, m_tree, session, this);
-    m_keyChange = new DirectoryKeyChange({this, session, [this](const QString &text) { emit statusChanged(text); }},
-                                         this);
-    connect(m_spotCommands->changeKeyAction(), &QAction::triggered, m_keyChange, &DirectoryKeyChange::changeKey);
-    // A write on the window's connection would wait for a list reader's
-    // lock: the readers stop, and read again after it.
-    connect(&session->store(), &DirectoryStore::writing, this, [this] {
-        m_spots->list().pauseForWrite();
-        m_regionCommands->list().pauseForWrite();
-    });
-    // Every command that reads or writes the directory, and every list,
-    // starts by checking that the file under its name is the one shown.
+    m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
+    connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    for (ShownList *list : {&m_spots->list(), &m_regionCommands->list()})
-        list->setBeforeLoad([this, list] {
-            // The list goes on, from the file that has the name now.
-            const QScopedValueRollback<const ShownList *> loading(m_listAboutToLoad, list);
-            m_session->checkFile();
-        });
-    connect(session, &DirectorySession::suspended, this, [this] { holdFile(nullptr); });
-    connect(session, &DirectorySession::resumed, this, [this] { holdFile(m_session->connection()); });
+    // The commands wait while the session has let go of the file.
+    const auto holdFile = [this](bool held) {
+        setEnabled(held);
+        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
+            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+                action->setEnabled(held);
+        }
+    };
+    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
+    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -126,44 +116,21 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 void SpotsPage::followReplacedFile()
 {
     CommandGuard::run([this] {
-        const ShownList *loading = m_listAboutToLoad;
+        // A list that noticed goes on from the file there now; a command stops.
+        const ShownList &spots = m_spots->list();
+        const ShownList &regions = m_regionCommands->list();
         const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
         QString text =
             QStringLiteral("钓场库文件“%1”已被其他程序替换或移走。程序已改用这个位置上现在的文件，并重新读取列表。")
                 .arg(ShownText::bounded(path));
-        if (!loading)
+        if (!spots.isCheckingFile() && !regions.isCheckingFile())
             text += QStringLiteral("刚才的操作没有执行，请核对列表后再操作。");
         MessageBox::information(window(), text);
-        if (loading != &m_spots->list())
-            m_spots->refreshKeepingRow(m_grid->currentRow());
-        if (loading != &m_regionCommands->list())
+        if (!spots.isCheckingFile())
+            m_spots->refresh({}, m_grid->currentRow());
+        if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
     });
-}
-
-SpotsPage::~SpotsPage() = default;
-
-void SpotsPage::holdFile(Connection *connection)
-{
-    // Lists cut off while the file is let go are read again once it is held.
-    m_spots->list().setConnection(connection);
-    m_regionCommands->list().setConnection(connection);
-    setEnabled(connection != nullptr);
-    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(connection != nullptr);
-    }
-}
-
-void SpotsPage::setProgressStrip(ProgressStrip *strip)
-{
-    m_spots->list().setProgressStrip(strip);
-    m_regionCommands->list().setProgressStrip(strip);
-}
-
-QString SpotsPage::listTitle() const
-{
-    return m_spots->title();
 }
 
 void SpotsPage::loadLists()
@@ -238,24 +205,23 @@ void SpotsPage::listSpotsOfRegion()
 void SpotsPage::listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId)
 {
     CommandGuard::run([&] {
-        if (!m_tree->hasFocusedRegion())
+        const QModelIndex node = m_tree->currentIndex();
+        if (!node.isValid())
             return;
-        const QString name = m_tree->focusedRegionText();
-        const int level = m_tree->focusedRegionLevel();
+        const RegionRow region = m_tree->focusedRegion();
         // A top-level region shows every spot; a region with regions under it
         // the spots of its whole subtree; any other its own.
-        const QString id = m_tree->focusedRegion().id;
         ListRequest request;
-        if (level == 0)
+        if (!node.parent().isValid())
             request = SpotList::everySpot();
-        else if (m_tree->focusedRegionHasChildren())
-            request = SpotList::underRegion(id);
+        else if (m_tree->model()->hasChildren(node))
+            request = SpotList::underRegion(region.id);
         else
-            request = SpotList::byRegion(id);
-        m_lastListedRegionId = id;
+            request = SpotList::byRegion(region.id);
+        m_lastListedRegionId = region.id;
         m_spots->show(
-            request, name,
-            [this, name, firstOfRun](int rows) {
+            request, region.name,
+            [this, name = region.name, firstOfRun](int rows) {
                 const QString count = regionCount(name, rows);
                 emit statusChanged(firstOfRun ? readyText(count, true) : count);
             },
@@ -271,7 +237,7 @@ void SpotsPage::showAddedSpot(const QString &regionId, const QString &spotId)
         if (m_tree->focusRegion(regionId))
             listSpotsOfRegion(false, spotId);
         else
-            m_spots->refreshKeepingSpot(spotId);
+            m_spots->refresh(spotId);
     });
 }
 
@@ -279,14 +245,14 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
 {
     QPair<QString, QString> listed;
     if (m_tree->hasFocusedRegion())
-        listed = {m_tree->focusedRegion().id, m_tree->focusedRegionText()};
+        listed = {m_tree->focusedRegion().id, m_tree->focusedRegion().name};
     else if (!m_lastListedRegionId.isEmpty())
         listed = {m_lastListedRegionId, m_session->store().regionName(m_lastListedRegionId)};
     // Beside a region's spots, that region; beside a search's (or when no
     // region is at hand), the current row's.
     if (!listed.first.isEmpty() && !m_spots->title().startsWith(kSearchTitle))
         return listed;
-    const QString spotId = m_grid->spotModel()->text(m_grid->currentRow(), SpotList::kIdColumn);
+    const QString spotId = m_grid->currentText(SpotList::kIdColumn);
     if (!spotId.isEmpty()) {
         if (const std::optional<DirectoryStore::StoredSpot> spot = m_session->store().spotAsStored(spotId);
             spot && !spot->regionKey.isEmpty() && !spot->fields.region.isEmpty())
@@ -298,43 +264,30 @@ QPair<QString, QString> SpotsPage::regionForNewSpot()
 void SpotsPage::showImported(const QString &regionId)
 {
     CommandGuard::run([&] {
-        if (!regionId.isEmpty() && !m_session->checkFile())
+        const bool oneRegion = !regionId.isEmpty();
+        if (oneRegion && !m_session->checkFile())
             return;
-        const QString name = regionId.isEmpty() ? QString() : m_session->store().regionName(regionId);
-        m_regionCommands->loadRegionsFocusing(regionId.isEmpty() ? m_tree->focusedRegion().id : regionId);
-        if (regionId.isEmpty()) {
-            const QString title = QStringLiteral("钓场资源");
-            m_spots->show(SpotList::firstList(), title,
-                          [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
-            return;
-        }
-        m_spots->show(SpotList::byRegion(regionId), name,
-                      [this, name](int rows) { emit statusChanged(regionCount(name, rows)); });
+        const QString title = oneRegion ? m_session->store().regionName(regionId) : QStringLiteral("钓场资源");
+        m_regionCommands->loadRegions(regionId);
+        m_spots->show(oneRegion ? SpotList::byRegion(regionId) : SpotList::firstList(), title,
+                      [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
     });
 }
 
 void SpotsPage::showSpotSummary()
 {
     CommandGuard::run([this] {
-        const int row = m_grid->currentRow();
-        const SpotListModel *model = m_grid->spotModel();
-        if (row < 0 || model->rowCount() == 0)
-            return;
-        emit statusChanged(model->text(row, SpotList::kNameColumn) + QLatin1Char(' ')
-                           + model->text(row, SpotList::kRemarksColumn));
+        if (m_grid->currentRow() >= 0)
+            emit statusChanged(m_grid->currentText(SpotList::kNameColumn) + QLatin1Char(' ')
+                               + m_grid->currentText(SpotList::kRemarksColumn));
     });
 }
 
 void SpotsPage::sortSpots(int column, Qt::SortOrder order)
 {
     CommandGuard::run([&] {
-        const QList<GridColumn> &columns = m_grid->spotModel()->columns();
-        if (column < 0 || column >= columns.size())
-            return;
         // Only a list that has the column can be ordered by it.
-        const QString field = columns.at(column).field;
-        if (m_grid->spotModel()->rows().columnIndex(field) < 0)
-            return;
-        m_spots->setOrder(field, order);
+        if (m_grid->spotModel()->resultColumn(column) >= 0)
+            m_spots->setOrder(SpotListModel::field(column), order);
     });
 }

@@ -3,15 +3,12 @@
 #include <QSplitter>
 #include <QTimer>
 
-class Connection;
 class DirectoryKeyChange;
 class DirectorySession;
 class GridFindBar;
-class ProgressStrip;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
-class ShownList;
 class SpotCommands;
 class SpotGrid;
 
@@ -25,9 +22,6 @@ class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
     explicit SpotsPage(DirectorySession *session, QWidget *parent = nullptr);
-    ~SpotsPage() override;
-
-    void setProgressStrip(ProgressStrip *strip);
 
     DirectorySession *session() const { return m_session; }
     RegionTree *regionTree() const { return m_tree; }
@@ -37,8 +31,6 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
-    // What produced the list on show: a region's name, a search, the first list.
-    QString listTitle() const;
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
 
@@ -48,8 +40,6 @@ public:
     // status line (kBuiltInKeyNote), else "准备就绪。".
     void loadLists();
     static const QString kBuiltInKeyNote;
-    // The title of a search's list, before the text searched for.
-    static const QString kSearchTitle;
     // The region to list once the regions are first read (the one listed
     // last in the run before); nothing when it is no longer there.
     void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
@@ -75,11 +65,11 @@ public slots:
     // Orders the list by a grid column (ascending or descending); every
     // list after it comes in the same order.
     void sortSpots(int column, Qt::SortOrder order);
+
+private:
     // After an import: the tree read again and the list of the region the
     // rows went into, or every spot when they went into several.
     void showImported(const QString &regionId);
-
-private:
     // Lists the focused region; `currentSpotId`: the spot made current.
     void listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId = {});
     // After an add: the region the spot went into listed, the spot current.
@@ -95,13 +85,8 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
-    // The lists read over connections made like `connection` and the
-    // commands run; none: the file is let go and the commands wait.
-    void holdFile(Connection *connection);
 
     DirectorySession *m_session;
-    // The list whose reading found the file replaced; none: a command.
-    const ShownList *m_listAboutToLoad = nullptr;
     RegionTree *m_tree = nullptr;
     SpotGrid *m_grid = nullptr;
     GridFindBar *m_findBar = nullptr;

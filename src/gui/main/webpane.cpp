@@ -13,14 +13,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace {
-bool &engineEnabled()
-{
-    static bool on = true;
-    return on;
-}
-} // namespace
-
 WebPane::WebPane(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
@@ -34,38 +26,30 @@ WebPane::WebPane(const QString &name, QWidget *parent) : QWidget(parent)
     connect(m_offlineNotice, &OfflineNotice::retryRequested, this, &WebPane::retry);
 
     m_backAction = addNavigation(QStringLiteral("backAction"), QStringLiteral("后退"),
-                                 QKeySequence(Qt::ALT | Qt::Key_Left));
+                                 QKeySequence(Qt::ALT | Qt::Key_Left), [this] {
+                                     if (m_view && m_view->history()->canGoBack()) {
+                                         m_offlineNotice->hide();
+                                         m_view->back();
+                                     }
+                                 });
     m_forwardAction = addNavigation(QStringLiteral("forwardAction"), QStringLiteral("前进"),
-                                    QKeySequence(Qt::ALT | Qt::Key_Right));
+                                    QKeySequence(Qt::ALT | Qt::Key_Right), [this] {
+                                        if (m_view && m_view->history()->canGoForward()) {
+                                            m_offlineNotice->hide();
+                                            m_view->forward();
+                                        }
+                                    });
     m_reloadAction = addNavigation(QStringLiteral("reloadAction"), QStringLiteral("重新加载"),
-                                   QKeySequence(Qt::Key_F5));
-    connect(m_backAction, &QAction::triggered, this, [this] {
-        CommandGuard::run([this] {
-            if (m_view && m_view->history()->canGoBack()) {
-                hideOfflineNotice();
-                m_view->back();
-            }
-        });
-    });
-    connect(m_forwardAction, &QAction::triggered, this, [this] {
-        CommandGuard::run([this] {
-            if (m_view && m_view->history()->canGoForward()) {
-                hideOfflineNotice();
-                m_view->forward();
-            }
-        });
-    });
-    connect(m_reloadAction, &QAction::triggered, this, [this] {
-        CommandGuard::run([this] {
-            if (isShowingOfflineNotice())
-                retry();
-            else if (m_view)
-                m_view->reload();
-        });
-    });
+                                   QKeySequence(Qt::Key_F5), [this] {
+                                       if (isShowingOfflineNotice())
+                                           retry();
+                                       else if (m_view)
+                                           m_view->reload();
+                                   });
 }
 
-QAction *WebPane::addNavigation(const QString &name, const QString &text, const QKeySequence &key)
+QAction *WebPane::addNavigation(const QString &name, const QString &text, const QKeySequence &key,
+                                const std::function<void()> &step)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(name);
@@ -73,18 +57,14 @@ QAction *WebPane::addNavigation(const QString &name, const QString &text, const 
     // A window-wide key that only a pane on screen answers: the page shown
     // in the window is the one that goes back, whatever has the focus.
     action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [step] { CommandGuard::run(step); });
     addAction(action);
     return action;
 }
 
-void WebPane::setEngineEnabled(bool on)
-{
-    engineEnabled() = on;
-}
-
 void WebPane::ensureView()
 {
-    if (m_view || !engineEnabled())
+    if (m_view || !s_engineEnabled)
         return;
     m_view = new QWebEngineView(this);
     m_view->setObjectName(objectName() + QStringLiteral("View"));
@@ -119,7 +99,7 @@ void WebPane::resizeEvent(QResizeEvent *event)
 
 void WebPane::load(const QUrl &address)
 {
-    hideOfflineNotice();
+    m_offlineNotice->hide();
     request(address);
 }
 
@@ -130,7 +110,6 @@ void WebPane::request(const QUrl &address)
     ++m_loadCount;
     if (m_view)
         m_view->load(address);
-    emit loadRequested(address);
 }
 
 void WebPane::retry()
@@ -144,7 +123,7 @@ void WebPane::retry()
 void WebPane::pageLoadEnded(const QUrl &address, bool succeeded)
 {
     if (succeeded) {
-        hideOfflineNotice();
+        m_offlineNotice->hide();
         return;
     }
     const bool focusWasHere = isAncestorOf(QApplication::focusWidget());
@@ -159,9 +138,4 @@ void WebPane::pageLoadEnded(const QUrl &address, bool succeeded)
 bool WebPane::isShowingOfflineNotice() const
 {
     return !m_offlineNotice->isHidden();
-}
-
-void WebPane::hideOfflineNotice()
-{
-    m_offlineNotice->hide();
 }

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class OfflineNotice;
 class QAction;
@@ -38,14 +39,11 @@ public:
 
     // Tests without a browser engine (as under the offscreen platform in CI)
     // switch this off: loads are then only recorded.
-    static void setEngineEnabled(bool on);
+    static void setEngineEnabled(bool on) { s_engineEnabled = on; }
 
 public slots:
     // Loads the address that failed again; the notice stays until it loads.
     void retry();
-
-signals:
-    void loadRequested(const QUrl &address);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,8 +52,9 @@ protected:
 private:
     void ensureView();
     void request(const QUrl &address);
-    void hideOfflineNotice();
-    QAction *addNavigation(const QString &name, const QString &text, const QKeySequence &key);
+    // A key of the pane, whose step runs as a command.
+    QAction *addNavigation(const QString &name, const QString &text, const QKeySequence &key,
+                           const std::function<void()> &step);
 
     QWebEngineView *m_view = nullptr;
     OfflineNotice *m_offlineNotice = nullptr;
@@ -64,4 +63,5 @@ private:
     QAction *m_reloadAction = nullptr;
     QUrl m_lastRequested;
     int m_loadCount = 0;
+    static inline bool s_engineEnabled = true;
 };

@@ -14,21 +14,18 @@
 
 namespace WindowMemory {
 
-bool restoreLayout(MainWindow &window)
+void restoreLayout(MainWindow &window)
 {
     const QSettings settings;
     SpotsPage *page = window.spotsPage();
-    bool kept = page->restoreState(settings.value(kRegionSplitKey).toByteArray());
+    page->restoreState(settings.value(kRegionSplitKey).toByteArray());
     SpotGrid *grid = page->grid();
-    if (grid->horizontalHeader()->restoreState(settings.value(kGridColumnsKey).toByteArray()))
-        kept = true;
+    grid->horizontalHeader()->restoreState(settings.value(kGridColumnsKey).toByteArray());
     // The kept state carries a sort marker too; the first list comes as
     // stored, and the marker says so.
     grid->setSortMarker(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setStretchLastSection(true);
-    const QString region = settings.value(kLastRegionKey).toString();
-    page->setRegionToRestore(region);
-    return kept || !region.isEmpty();
+    page->setRegionToRestore(settings.value(kLastRegionKey).toString());
 }
 
 namespace {

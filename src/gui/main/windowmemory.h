@@ -21,9 +21,8 @@ inline const QString kRegionSplitKey = QStringLiteral("window/regionSplit");
 inline const QString kGridColumnsKey = QStringLiteral("window/gridColumns");
 inline const QString kLastRegionKey = QStringLiteral("window/lastRegion");
 
-// Puts back the tree's width, the columns and the region to list first;
-// false when nothing was kept.
-bool restoreLayout(MainWindow &window);
+// Puts back the tree's width, the columns and the region to list first.
+void restoreLayout(MainWindow &window);
 // Puts back the window's size, place and maximized state; false when none
 // was kept (or it does not fit any screen). The place is that of the frame:
 // a window manager that places the frame where the window's inside was asked

@@ -1,16 +1,10 @@
-#include "gui/main/webpages.h"
+#include "gui/main/listedwebpage.h"
 
-#include "core/settings/deployment.h"
-#include "core/settings/settings.h"
-#include "core/text/webaddresses.h"
 #include "gui/main/webpane.h"
 
-#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStackedLayout>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 ListedWebPage::ListedWebPage(const QString &name, const QString &caption, const QStringList &titles, QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
@@ -20,18 +14,14 @@ ListedWebPage::ListedWebPage(const QString &name, const QString &caption, const 
     m_list->setObjectName(name + QStringLiteral("List"));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
-    m_list->setColumnCount(1);
     m_list->setAccessibleName(caption);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const QString &text : titles) {
-        auto *item = new QTreeWidgetItem(m_list, QStringList{text});
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    }
+    for (const QString &text : titles)
+        new QTreeWidgetItem(m_list, QStringList{text});
     m_browser = new WebPane(name + QStringLiteral("Browser"));
 
     addWidget(m_list);
     addWidget(m_browser);
-    setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setChildrenCollapsible(false);
     setSizes({185, 1000});
@@ -58,40 +48,4 @@ bool ListedWebPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QSplitter::eventFilter(watched, event);
-}
-
-MapPage::MapPage(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("mapPage"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new WebPane(QStringLiteral("mapBrowser"), this);
-    layout->addWidget(m_browser);
-}
-
-void MapPage::openOnce(const QString &place)
-{
-    if (m_opened)
-        return;
-    m_browser->load(QUrl(WebAddresses::mapAddress(place, Settings::mapAddressTemplate())));
-    m_opened = true;
-}
-
-MerchantsPage::MerchantsPage(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("merchantsPage"));
-    auto *stack = new QStackedLayout(this);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    m_notice = new QLabel(QStringLiteral("商家入驻征寻中......"), this);
-    m_notice->setObjectName(QStringLiteral("merchantsNotice"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_browser = new WebPane(QStringLiteral("merchantsBrowser"), this);
-    stack->addWidget(m_notice);
-    stack->addWidget(m_browser);
-    stack->setCurrentWidget(m_browser);
-}
-
-void MerchantsPage::open()
-{
-    m_browser->load(QUrl(QString::fromLatin1(Deployment::kMerchantsArticle)));
 }
