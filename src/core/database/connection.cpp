@@ -58,14 +58,23 @@ Connection::~Connection()
 
 void Connection::open()
 {
+    try {
+        openWithoutLog();
+    } catch (const DatabaseError &error) {
+        if (!error.detail().isEmpty())
+            qWarning().noquote() << "Opening" << QDir::toNativeSeparators(m_path) << "failed:" << error.detail();
+        throw;
+    }
+}
+
+void Connection::openWithoutLog()
+{
     if (m_db)
         return;
     using DatabaseMessages::OpenProblem;
     const QString &path = m_path;
     const QString &libraryName = m_settings.clientLibrary;
     const auto refuse = [&](OpenProblem problem, int code = 0, const QString &engineText = {}) {
-        if (!engineText.isEmpty())
-            qWarning().noquote() << "Opening" << QDir::toNativeSeparators(path) << "failed:" << engineText;
         return DatabaseError(DatabaseMessages::cannotOpen(path, problem, code, libraryName, engineText), code,
                              engineText);
     };

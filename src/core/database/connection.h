@@ -50,7 +50,10 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
 
     bool isConnected() const { return m_db != nullptr; }
+    // A refusal's words from the engine go to the log.
     void open();
+    // The same without the log, for a key that may well be wrong (KeyProbe).
+    void openWithoutLog();
     void close();
     // From now on the file is opened with `key` (after its key was changed):
     // the connection closes and opens again with it on first use.
