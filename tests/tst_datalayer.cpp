@@ -463,7 +463,7 @@ private slots:
         const QString count = QStringLiteral("select count(*) from fish where reservoir like :p");
         QCOMPARE(before.rows(count, {{QStringLiteral("p"), QStringLiteral("%龙潭%")}}), QStringList{QStringLiteral("1")});
         PlainEngine engine;
-        QCOMPARE(LikeFunction::install(*engine.api, engine.db, nullptr), SQLITE_OK);
+        QCOMPARE(LikeFunction::install(engine.api, engine.db, nullptr), SQLITE_OK);
         QVERIFY(engine.like("Abc", "a%"));
         QVERIFY(!engine.like("Abc", "%x%"));
         Session after(fixture);

@@ -133,7 +133,7 @@ void Connection::openFile(const QString &path)
         throwEngineError();
     // A lock held by another program is waited for, a while (kBusyWaitMs).
     m_api->busy_handler(m_db, &Connection::onBusy, this);
-    if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
+    if (LikeFunction::install(m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(m_api, m_db) != SQLITE_OK)
         throwEngineError();
     m_api->progress_handler(
         m_db, kProgressSteps, [](void *self) { return static_cast<Connection *>(self)->askToStop() ? 1 : 0; }, this);
