@@ -77,13 +77,9 @@ QString wayFromTop(const RegionForest &forest, const QList<RegionRow> &regions, 
 
 RegionChoices::RegionChoices(const QList<RegionRow> &regions)
 {
-    QList<QByteArray> ids;
-    QList<QByteArray> parentIds;
     m_entries.reserve(regions.size());
     for (int r = 0; r < regions.size(); ++r) {
         const RegionRow &region = regions[r];
-        ids.append(region.id.toUtf8());
-        parentIds.append(region.parentId.toUtf8());
         m_entries.append({region.id, region.parentId, region.name, region.name});
         m_entriesByName[region.name].append(r);
         if (!m_entryById.contains(region.id))
@@ -100,7 +96,7 @@ RegionChoices::RegionChoices(const QList<RegionRow> &regions)
     if (groupStarts.isEmpty())
         return;
 
-    const RegionForest forest = RegionForest::build(ids, parentIds);
+    const RegionForest forest = RegionForest::of(regions);
     for (int start : std::as_const(groupStarts)) {
         Namesakes group{regions[start].name, m_entriesByName.value(regions[start].name), {}, {}, {}};
         for (int row : std::as_const(group.rows)) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "core/directory/regionrules.h"
+
 #include <vector>
 
 // The shape of the region tree, worked out from the rows' keys alone: a row
-// goes under the row whose `id` equals its `pid`; a row whose `pid` matches no
-// row's `id` is a top-level row. Rows caught in a loop of parents (a region
+// goes under the row whose `id` equals its `parentId`; a row whose `parentId`
+// matches no row's `id` is a top-level row. Rows caught in a loop of parents (a region
 // moved under its own descendant) would hang nowhere; the first of each loop,
 // in row order, is shown at the top level so that no region disappears.
 // Siblings keep the rows' order.
@@ -19,7 +19,7 @@ struct RegionForest {
     std::vector<int> depth;                 // per row: 0 at the top level
     int maxDepth = -1;                      // -1 when there are no rows
 
-    static RegionForest build(const QList<QByteArray> &ids, const QList<QByteArray> &pids);
+    static RegionForest of(const QList<RegionRow> &regions);
 
     int level(int row) const { return depth[std::size_t(row)]; }
 };

@@ -17,13 +17,7 @@ int rowOf(const QList<RegionRow> &regions, const QString &id)
 RegionChangeProblem checkRegionChange(const QList<RegionRow> &regions, const QString &regionId,
                                       const QString &parentId, const QString &name)
 {
-    QList<QByteArray> ids;
-    QList<QByteArray> parentIds;
-    for (const RegionRow &r : regions) {
-        ids.append(r.id.toUtf8());
-        parentIds.append(r.parentId.toUtf8());
-    }
-    const RegionForest forest = RegionForest::build(ids, parentIds);
+    const RegionForest forest = RegionForest::of(regions);
     const int self = regionId.isEmpty() ? RegionForest::kTop : rowOf(regions, regionId);
     const int parent = rowOf(regions, parentId);
 

@@ -23,16 +23,13 @@ QList<int> fitting(const QList<RegionRow> &regions, const Rows &rows, const QStr
 
 } // namespace
 
-RegionResolver::RegionResolver(const QList<RegionRow> &regions) : m_regions(regions)
+RegionResolver::RegionResolver(const QList<RegionRow> &regions)
+    : m_regions(regions), m_forest(RegionForest::of(regions))
 {
-    QList<QByteArray> ids, parentIds;
     for (int r = 0; r < regions.size(); ++r) {
-        ids.append(regions[r].id.toUtf8());
-        parentIds.append(regions[r].parentId.toUtf8());
         m_rowOfId.insert(regions[r].id, r);
         m_rowsByTrimmedName[regions[r].name.trimmed()].append(r);
     }
-    m_forest = RegionForest::build(ids, parentIds);
 }
 
 RegionMatch RegionResolver::resolve(const QString &text) const
