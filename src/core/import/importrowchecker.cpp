@@ -139,15 +139,6 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         checked.region.regionId = m_defaultRegionId;
     }
 
-    const struct {
-        const QString &text;
-        QString message;
-    } required[] = {
-        {f.name, emptyNameMessage()},
-        {f.scale, emptyScaleMessage()},
-        {f.fishSituation, emptyFishSituationMessage()},
-        {f.address, emptyAddressMessage()},
-    };
     // A total or a note is seldom as wide as the table: it is told before
     // the reader's complaint about its width.
     checked.reason = nonSpotReason(row.cells);
@@ -159,16 +150,14 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         checked.reason = row.problem;
         return checked;
     }
-    for (const auto &r : required) {
-        if (r.text.isEmpty()) {
-            checked.reason = r.message;
-            return checked;
-        }
+    if (const auto empty = SpotRules::firstEmpty(f)) {
+        checked.reason = empty->second;
+        return checked;
     }
 
     switch (checked.region.status) {
     case RegionMatch::Status::NotGiven:
-        checked.reason = unknownRegionMessage();
+        checked.reason = SpotRules::kUnknownRegion;
         return checked;
     case RegionMatch::Status::Ambiguous:
         checked.reason = ambiguousMessage(regionText, checked.region);
@@ -180,7 +169,7 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
             return checked;
         }
         checked.status = ImportStatus::MissingRegion;
-        checked.reason = unknownRegionMessage();
+        checked.reason = SpotRules::kUnknownRegion;
         f.region = checked.region.missingNames.value(checked.region.missingNames.size() - 1);
         return checked;
     case RegionMatch::Status::Found:
