@@ -301,7 +301,7 @@ private slots:
             Statement endless(session.connection, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
                                                                  "SELECT x + 1 FROM c) SELECT count(*) FROM c"));
             endless.next();
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             cancelled = true;
         }
         QVERIFY(cancelled);

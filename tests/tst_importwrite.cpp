@@ -696,7 +696,7 @@ private slots:
                                         stop = true;
                                 });
             QFAIL("the import ended as if complete");
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             QVERIFY(cancel);
         } catch (const DatabaseError &error) {
             QVERIFY(!cancel);

@@ -24,7 +24,7 @@ bool run(const std::function<void()> &command) noexcept
     try {
         command();
         return true;
-    } catch (const StatementCancelled &) {
+    } catch (const StoppedOnRequest &) {
         // The user stopped it; what was shown before is still there.
     } catch (...) {
         showError(std::current_exception());

@@ -117,7 +117,7 @@ void Connection::openWithoutLog()
         noteFile();
     try {
         openFile(path);
-    } catch (const StatementCancelled &) {
+    } catch (const StoppedOnRequest &) {
         close();
         throw;
     } catch (const DatabaseError &error) {
@@ -261,7 +261,7 @@ void Connection::copyInto(Connection &target)
     while ((rc = m_api->backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
         if (askToStop()) {
             m_api->backup_finish(backup);
-            throw StatementCancelled();
+            throw StoppedOnRequest();
         }
     }
     m_api->backup_finish(backup);
@@ -269,7 +269,7 @@ void Connection::copyInto(Connection &target)
         return;
     // A wait for this file's lock that the stop check ended is a stopped copy.
     if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     target.raise(rc, QString::fromUtf8(target.m_api->errmsg(target.m_db)));
 }
 
@@ -283,7 +283,7 @@ void Connection::raise(int rc, const QString &engineText) const
     // A wait for a lock that the stop check ended is a stopped statement too.
     const bool stoppedWaiting = std::exchange(m_stoppedWaiting, false);
     if ((rc & 0xff) == SQLITE_INTERRUPT || (stoppedWaiting && DatabaseMessages::isBusy(rc)))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     throw DatabaseError(DatabaseError::Kind::Statement, m_path, rc, 0, {}, engineText);
 }
 

@@ -76,7 +76,7 @@ public:
     // Asked every few thousand engine steps while a statement runs, inside
     // long LIKE matches, and while it waits for a lock (always on the
     // connection's own thread); true stops the statement, which then fails
-    // with StatementCancelled. It must only read flags: no statement, no
+    // with StoppedOnRequest. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
@@ -97,7 +97,7 @@ public:
 
     // Throws the engine's current error as a DatabaseError that says, in
     // Chinese, which file failed and why (the engine's own words are its
-    // detail); StatementCancelled when the statement was stopped.
+    // detail); StoppedOnRequest when the statement was stopped.
     [[noreturn]] void throwEngineError() const;
 
 private:

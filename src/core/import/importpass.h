@@ -51,7 +51,7 @@ public:
     void setOnProgress(std::function<void(double)> onProgress) { m_onProgress = std::move(onProgress); }
 
     // Reads the file and hands every checked row to `onRow`; returns how
-    // many it handed on. Throws as SheetReader does (StatementCancelled when
+    // many it handed on. Throws as SheetReader does (StoppedOnRequest when
     // `cancel` is set).
     qint64 run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow);
 

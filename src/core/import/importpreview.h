@@ -41,7 +41,7 @@ public:
     // The row of titles and the matching, once found.
     using Titles = std::function<void(const ColumnMapping &mapping, qint64 titleRow)>;
 
-    // Throws as SheetReader does (StatementCancelled when `cancel` is set),
+    // Throws as SheetReader does (StoppedOnRequest when `cancel` is set),
     // and DatabaseError when the directory cannot be read.
     static Summary run(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
                        const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});

@@ -93,7 +93,7 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     }
     pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
     if (cancel && cancel->load())
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     ImportReport report = writer.report();
     transaction.commit();
     return report;

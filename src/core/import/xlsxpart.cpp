@@ -82,7 +82,7 @@ QXmlStreamReader::TokenType XlsxPart::readNext()
 void XlsxPart::feed()
 {
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     const qint64 got = m_zip.read(block.data(), block.size());
     if (got < 0)

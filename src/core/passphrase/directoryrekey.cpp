@@ -97,12 +97,12 @@ int DirectoryRekey::run()
         if (m_beforeRekey)
             m_beforeRekey();
         if (cancelled())
-            throw StatementCancelled();
+            throw StoppedOnRequest();
     } catch (const DatabaseError &error) {
         holder.close();
         if (backupMade)
             QFile::remove(m_backupPath);
-        if (dynamic_cast<const StatementCancelled *>(&error))
+        if (dynamic_cast<const StoppedOnRequest *>(&error))
             throw;
         throw Failed(Outcome::NotStarted, error.message(), {});
     }

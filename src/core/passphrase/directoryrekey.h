@@ -39,7 +39,7 @@ class Connection;
 //
 // The cancel flag stops it during the back-up's copy or right before step 4:
 // the file is as it was, no back-up is left, and run() throws
-// StatementCancelled. Once step 4 has begun it runs to its end.
+// StoppedOnRequest. Once step 4 has begun it runs to its end.
 // run() takes as long as copying the file twice: call it off the window's
 // thread. Its connections are its own and closed before it returns.
 class DirectoryRekey {

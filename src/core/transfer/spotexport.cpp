@@ -41,7 +41,7 @@ using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
 // are valid during the call only. The list, the regions and the spots'
 // regions are read in one read transaction, so they agree however the
 // directory changes meanwhile. Returns the number of rows; throws
-// StatementCancelled when `progress` said false.
+// StoppedOnRequest when `progress` said false.
 int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
 {
     std::optional<Transaction> read; // rolled back: it only reads
@@ -68,7 +68,7 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
         writeRow(cells);
         ++rows;
         if (progress && rows % kProgressEvery == 0 && !progress(rows))
-            throw StatementCancelled();
+            throw StoppedOnRequest();
     }
     return rows;
 }
