@@ -2,7 +2,7 @@
 // columns by title, dates, and each row checked against the directory's
 // regions and spots.
 
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 #include "core/import/columnmapping.h"
 #include "core/import/importcounts.h"
 #include "core/import/importrowchecker.h"

@@ -1,6 +1,6 @@
 #include "core/import/importrowchecker.h"
 
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 
 #include <QRegularExpression>
 

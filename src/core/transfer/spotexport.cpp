@@ -6,7 +6,7 @@
 #include "core/database/transaction.h"
 #include "core/directory/spotcolumns.h"
 #include "core/directory/spotlist.h"
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 #include "core/import/importfield.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"

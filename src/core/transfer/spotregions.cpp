@@ -1,6 +1,7 @@
 #include "core/transfer/spotregions.h"
 
 #include "core/database/statement.h"
+#include "core/directory/directorystore.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,18 +19,10 @@ qint64 keyOf(QByteArrayView text)
     return error == std::errc() && end == text.data() + text.size() && !text.isEmpty() ? key : kNoKey;
 }
 
-QList<RegionRow> everyRegion(Connection &connection)
-{
-    Statement statement(connection, QStringLiteral("select id, pid, qy from qy"));
-    QList<RegionRow> regions;
-    while (statement.next())
-        regions.append({statement.text(0), statement.text(1), statement.text(2)});
-    return regions;
-}
-
 } // namespace
 
-SpotRegions::SpotRegions(Connection &connection) : m_connection(connection), m_resolver(everyRegion(connection))
+SpotRegions::SpotRegions(Connection &connection)
+    : m_connection(connection), m_resolver(DirectoryStore(&connection).regionRows())
 {
 }
 
