@@ -494,6 +494,18 @@ private slots:
         QCOMPARE(checked.fields.region, QStringLiteral("梁子湖区"));
     }
 
+    void aLongRegionTextIsQuotedWithoutHalfACharacter()
+    {
+        // The quoted text ends before a character it would cut in two (one
+        // outside the Basic Multilingual Plane takes two UTF-16 units).
+        const RegionResolver resolver(regions());
+        ImportRowChecker checker(ColumnMapping::fromTitles(kTitles), resolver, findSpot, QDate(2024, 12, 1));
+        const QString text = QString(59, u'a') + QStringLiteral("\U00020000//b");
+        const ImportedRow checked = checker.check(row({"梁子湖", "大", "鲫鱼", "梁子湖路", text}));
+        QCOMPARE(checked.status, ImportStatus::Invalid);
+        QCOMPARE(checked.reason, QStringLiteral("区域“%1…”中有空的名称，无法新建。").arg(QString(59, u'a')));
+    }
+
     void countsAddUp()
     {
         ImportCounts counts;

@@ -1,18 +1,11 @@
 #include "core/import/importdecision.h"
 
 #include "core/import/regionpath.h"
+#include "core/text/excerpt.h"
 
 namespace {
 // Characters of a region's path shown in a reason.
 constexpr int kShownPathLength = 60;
-
-QString shownPath(const QStringList &names)
-{
-    QString path = RegionPath::join(names);
-    if (path.size() > kShownPathLength)
-        path = path.left(kShownPathLength) + QStringLiteral("…");
-    return path;
-}
 } // namespace
 
 ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &choices)
@@ -44,7 +37,7 @@ ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &c
     case ImportStatus::MissingRegion:
         if (choices.createMissingRegions)
             return adding(true);
-        return {Outcome::Skipped, QStringLiteral("区域“%1”不存在（未选择新建）。").arg(shownPath(row.region.names)),
+        return {Outcome::Skipped, QStringLiteral("区域“%1”不存在（未选择新建）。").arg(excerpt(RegionPath::join(row.region.names), kShownPathLength)),
                 false};
     case ImportStatus::Invalid:
     case ImportStatus::NotASpot:

@@ -1,24 +1,12 @@
 #include "core/import/importpreview.h"
 
+#include "core/text/excerpt.h"
 
 #include <algorithm>
 
-namespace {
-
-QString cut(const QString &text)
-{
-    if (text.size() <= ImportPreview::kKeptCharacters)
-        return text;
-    qsizetype end = ImportPreview::kKeptCharacters;
-    if (text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end) + QStringLiteral("…");
-}
-
-} // namespace
-
 ImportedRow ImportPreview::kept(const ImportedRow &row)
 {
+    const auto cut = [](const QString &text) { return excerpt(text, kKeptCharacters); };
     ImportedRow k = row;
     k.reason = cut(row.reason);
     for (QString SpotFields::*member : kImportFieldMembers)

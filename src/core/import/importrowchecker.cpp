@@ -1,6 +1,7 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/directory/addeddate.h"
+#include "core/text/excerpt.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +13,7 @@ constexpr int kShownTextLength = 60;
 
 QString shown(const QString &text)
 {
-    return text.size() > kShownTextLength ? text.left(kShownTextLength) + QStringLiteral("…") : text;
+    return excerpt(text, kShownTextLength);
 }
 
 bool startsWithAny(const QString &text, std::initializer_list<const char16_t *> words)
