@@ -195,7 +195,8 @@ int CommandLine::importFile(DirectoryDatabase &database)
                      .arg(c.invalid)
                      .arg(shown(m_options.importFile))
               << (c.notSpots > 0 ? tr("，不是钓场 %1").arg(c.notSpots) : QString()) << '\n';
-        m_out << summary.wouldDo.summary(QT_TRANSLATE_NOOP("ImportReport", "导入时将新增 %1 处，更新 %2 处，跳过 %3 处"))
+        m_out << summary.wouldDo.summary(
+                     QT_TRANSLATE_NOOP("ImportReport", "导入时将新增 %1 处，更新 %2 处，跳过 %3 处"))
               << '\n';
         printReasons(summary.wouldDo);
         return 0;

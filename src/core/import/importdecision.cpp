@@ -4,8 +4,11 @@
 #include "core/text/excerpt.h"
 
 namespace {
-// Characters of a region's path shown in a reason.
-constexpr int kShownPathLength = 60;
+// A region's path as a reason quotes it.
+QString shownPath(const QStringList &names)
+{
+    return excerpt(RegionPath::join(names), 60);
+}
 } // namespace
 
 ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &choices)
@@ -37,7 +40,7 @@ ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &c
     case ImportStatus::MissingRegion:
         if (choices.createMissingRegions)
             return adding(true);
-        return {Outcome::Skipped, QStringLiteral("区域“%1”不存在（未选择新建）。").arg(excerpt(RegionPath::join(row.region.names), kShownPathLength)),
+        return {Outcome::Skipped, QStringLiteral("区域“%1”不存在（未选择新建）。").arg(shownPath(row.region.names)),
                 false};
     case ImportStatus::Invalid:
     case ImportStatus::NotASpot:
