@@ -1,7 +1,5 @@
 #include "core/directory/regionforest.h"
 
-#include <QHash>
-
 RegionForest RegionForest::of(const QList<RegionRow> &regions)
 {
     const int n = int(regions.size());
@@ -9,7 +7,7 @@ RegionForest RegionForest::of(const QList<RegionRow> &regions)
     forest.parent.assign(std::size_t(n), kTop);
     forest.children.assign(std::size_t(n), {});
 
-    QHash<QString, int> rowById;
+    QHash<QString, int> &rowById = forest.rowById;
     rowById.reserve(n);
     for (int r = 0; r < n; ++r)
         if (!rowById.contains(regions[r].id))

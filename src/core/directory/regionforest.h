@@ -2,6 +2,8 @@
 
 #include "core/directory/regionrules.h"
 
+#include <QHash>
+
 #include <vector>
 
 // The shape of the region tree, worked out from the rows' keys alone: a row
@@ -18,8 +20,11 @@ struct RegionForest {
     std::vector<int> topLevel;              // top-level rows in row order
     std::vector<int> depth;                 // per row: 0 at the top level
     int maxDepth = -1;                      // -1 when there are no rows
+    QHash<QString, int> rowById;            // the first row of each key
 
     static RegionForest of(const QList<RegionRow> &regions);
 
     int level(int row) const { return depth[std::size_t(row)]; }
+    // The first row with that key; kTop for none, and for the empty key.
+    int rowOf(const QString &id) const { return id.isEmpty() ? kTop : rowById.value(id, kTop); }
 };
