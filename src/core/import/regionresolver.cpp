@@ -26,10 +26,8 @@ QList<int> fitting(const QList<RegionRow> &regions, const Rows &rows, const QStr
 RegionResolver::RegionResolver(const QList<RegionRow> &regions)
     : m_regions(regions), m_forest(RegionForest::of(regions))
 {
-    for (int r = 0; r < regions.size(); ++r) {
-        m_rowOfId.insert(regions[r].id, r);
+    for (int r = 0; r < regions.size(); ++r)
         m_rowsByTrimmedName[regions[r].name.trimmed()].append(r);
-    }
 }
 
 RegionMatch RegionResolver::resolve(const QString &text) const
@@ -74,17 +72,14 @@ RegionMatch RegionResolver::resolve(const QString &text) const
 
 QString RegionResolver::nameOf(const QString &regionId) const
 {
-    const int row = m_rowOfId.value(regionId, -1);
-    return row < 0 ? QString() : m_regions[row].name;
+    const int row = m_forest.rowOf(regionId);
+    return row == RegionForest::kTop ? QString() : m_regions[row].name;
 }
 
 QString RegionResolver::pathOf(const QString &regionId) const
 {
-    int row = m_rowOfId.value(regionId, -1);
-    if (row < 0)
-        return {};
     QStringList names;
-    for (; row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
+    for (int row = m_forest.rowOf(regionId); row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
         names.prepend(m_regions[row].name);
     return RegionPath::join(names);
 }
