@@ -101,21 +101,17 @@ void Connection::openWithoutLog()
     int flags = (m_settings.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (m_settings.createIfMissing && !m_settings.readOnly)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3 *db = nullptr;
-    const int rc = api->open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const int code = db ? api->extended_errcode(db) : rc;
-        const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
-        if (db)
-            api->close_v2(db);
-        throw refuse(DatabaseMessages::openProblemOf(code), code, message);
-    }
-
     m_api = std::move(api);
-    m_db = db;
-    if (!m_file)
-        noteFile();
+    const int rc = m_api->open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     try {
+        // The engine makes a handle that says why even when opening fails,
+        // unless it has no memory for one.
+        if (rc != SQLITE_OK && m_db)
+            throwEngineError();
+        if (rc != SQLITE_OK)
+            raise(rc, QString::fromUtf8(m_api->errstr(rc)));
+        if (!m_file)
+            noteFile();
         openFile(path);
     } catch (const StoppedOnRequest &) {
         close();
