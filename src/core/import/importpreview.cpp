@@ -45,21 +45,23 @@ ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, co
     Summary summary;
     QList<ImportedRow> batch;
     qint64 keptSoFar = 0;
-    pass.setOnTitles(onTitles);
-    pass.setOnProgress([&](double fraction) {
-        if (onBatch)
-            onBatch(batch, summary.counts, fraction);
-        batch.clear();
-    });
-    pass.run(cancel, [&](const ImportedRow &row) {
-        summary.counts.add(row);
-        const ImportDecision decision = ImportDecision::of(row, choices);
-        summary.wouldDo.add(decision.outcome, row.number, decision.reason);
-        if (onBatch && keptSoFar < kKeptRows) {
-            batch.append(kept(row));
-            ++keptSoFar;
-        }
-    });
+    pass.run(
+        cancel,
+        [&](const ImportedRow &row) {
+            summary.counts.add(row);
+            const ImportDecision decision = ImportDecision::of(row, choices);
+            summary.wouldDo.add(decision.outcome, row.number, decision.reason);
+            if (onBatch && keptSoFar < kKeptRows) {
+                batch.append(kept(row));
+                ++keptSoFar;
+            }
+        },
+        [&](double fraction) {
+            if (onBatch)
+                onBatch(batch, summary.counts, fraction);
+            batch.clear();
+        },
+        onTitles);
     // The pass ends with a last report of progress, which handed on the rest.
     summary.mapping = pass.mapping();
     summary.titleRow = pass.titleRow();

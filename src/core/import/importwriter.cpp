@@ -138,13 +138,11 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     Transaction transaction(connection, true);
     RowWriter writer(connection, choices);
     ImportPass pass(source, connection);
-    if (progress) {
-        pass.setOnProgress([&](double fraction) {
-            const ImportReport &r = writer.report();
+    pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); }, [&](double fraction) {
+        const ImportReport &r = writer.report();
+        if (progress)
             progress(r.added() + r.updated() + r.skipped(), fraction);
-        });
-    }
-    pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
+    });
     if (cancel && cancel->load())
         throw StoppedOnRequest();
     ImportReport report = writer.report();
