@@ -66,7 +66,7 @@ DirectoryRekey::DirectoryRekey(QString databasePath, QString currentKey, QString
     m_backupPath = file.dir().filePath(QStringLiteral("%1-before-rekey-%2.db").arg(file.completeBaseName(), when));
 }
 
-int DirectoryRekey::run()
+int DirectoryRekey::run(const std::atomic_bool *cancel)
 {
     if (m_newKey.isEmpty())
         throw Failed(Outcome::NotStarted, QStringLiteral("新密钥是空的。"), {});
@@ -83,7 +83,7 @@ int DirectoryRekey::run()
     // and the re-key, so the spots the back-up counted are those the
     // re-keyed file must hold. Readers (the back-up's own connection) still
     // get in.
-    const auto cancelled = [this] { return m_cancel && m_cancel->load(); };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     Connection holder(directoryConnectionSettings(m_path, m_currentKey));
     int spotsBefore = 0;
     bool backupMade = false;

@@ -104,13 +104,12 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
     job->run(
         [path, currentKey, newKey, beforeRekey, afterRekey](const Job::Control &control) {
             DirectoryRekey rekey(path, currentKey, newKey);
-            // 取消 stops it up to the engine's re-key, which then runs to its end.
-            rekey.setCancelFlag(control.cancelFlag());
             rekey.setBeforeRekeyForTesting(beforeRekey);
             rekey.setAfterRekeyForTesting(afterRekey);
             Outcome outcome;
             try {
-                outcome.spots = rekey.run();
+                // 取消 stops it up to the engine's re-key, which then runs to its end.
+                outcome.spots = rekey.run(control.cancelFlag());
             } catch (const DirectoryRekey::Failed &failed) {
                 outcome.currentKeyWrong = failed.outcome() == DirectoryRekey::Failed::Outcome::CurrentKeyWrong;
                 outcome.explanation = failed.message();
