@@ -16,15 +16,6 @@ ImportPass::ImportPass(ImportSource source, Connection &connection)
 {
 }
 
-void ImportPass::takeTitles(const SheetRow &titles)
-{
-    m_titleRow = titles.number;
-    m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
-    m_checker.emplace(
-        m_mapping, m_regions,
-        [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
-}
-
 qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow,
                        const std::function<void(double)> &onProgress, const Titles &onTitles)
 {
@@ -34,7 +25,11 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
     const auto takeTitles = [&](const SheetRow &titles) {
         if (titles.cells.size() > 0)
             reader->setTitleWidth(titles.cells.size());
-        this->takeTitles(titles);
+        m_titleRow = titles.number;
+        m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
+        m_checker.emplace(
+            m_mapping, m_regions,
+            [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
         if (onTitles)
             onTitles(m_mapping, m_titleRow);
     };

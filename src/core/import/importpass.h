@@ -62,8 +62,6 @@ public:
     const RegionResolver &regions() const { return m_regions; }
 
 private:
-    void takeTitles(const SheetRow &titles);
-
     ImportSource m_source;
     RegionResolver m_regions;
     ExistingSpots m_existing;
