@@ -294,14 +294,12 @@ BENCHMARK(BM_SearchInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BuildRegionTree(benchmark::State &state)
 {
-    QList<QByteArray> ids, pids;
+    QList<RegionRow> regions;
     const int n = int(state.range(0));
-    for (int i = 1; i <= n; ++i) {
-        ids.append(QByteArray::number(i));
-        pids.append(i <= 30 ? QByteArray("-1") : QByteArray::number(i / 30));
-    }
+    for (int i = 1; i <= n; ++i)
+        regions.append({QString::number(i), i <= 30 ? QStringLiteral("-1") : QString::number(i / 30), {}});
     for (auto _ : state)
-        benchmark::DoNotOptimize(RegionForest::build(ids, pids));
+        benchmark::DoNotOptimize(RegionForest::of(regions));
 }
 BENCHMARK(BM_BuildRegionTree)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -387,7 +387,7 @@ private slots:
         SheetRow row;
         QVERIFY(reader.next(row));
         cancel = true;
-        QVERIFY_THROWS_EXCEPTION(StatementCancelled, while (reader.next(row)) {});
+        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, while (reader.next(row)) {});
     }
 
     void filesThatCannotBeReadSaySo_data()

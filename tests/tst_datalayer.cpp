@@ -301,7 +301,7 @@ private slots:
             Statement endless(session.connection, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
                                                                  "SELECT x + 1 FROM c) SELECT count(*) FROM c"));
             endless.next();
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             cancelled = true;
         }
         QVERIFY(cancelled);
@@ -463,7 +463,7 @@ private slots:
         const QString count = QStringLiteral("select count(*) from fish where reservoir like :p");
         QCOMPARE(before.rows(count, {{QStringLiteral("p"), QStringLiteral("%龙潭%")}}), QStringList{QStringLiteral("1")});
         PlainEngine engine;
-        QCOMPARE(LikeFunction::install(*engine.api, engine.db, nullptr), SQLITE_OK);
+        QCOMPARE(LikeFunction::install(engine.api, engine.db, nullptr), SQLITE_OK);
         QVERIFY(engine.like("Abc", "a%"));
         QVERIFY(!engine.like("Abc", "%x%"));
         Session after(fixture);

@@ -171,7 +171,7 @@ private slots:
         bool stopped = false;
         try {
             SpotExport::write(session.connection, list, path, QStringLiteral("全部"), [](int rows) { return rows < 2000; });
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             stopped = true;
         }
         QVERIFY(stopped);
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        QVERIFY_THROWS_EXCEPTION(StatementCancelled,
+        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest,
                                  SpotExport::write(session.connection, list, path, QStringLiteral("全部"),
                                                    [](int) { return false; }));
         QVERIFY(old.open(QIODevice::ReadOnly));

@@ -2,7 +2,7 @@
 // columns by title, dates, and each row checked against the directory's
 // regions and spots.
 
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 #include "core/import/columnmapping.h"
 #include "core/import/importcounts.h"
 #include "core/import/importrowchecker.h"
@@ -323,27 +323,27 @@ private slots:
         QTest::newRow("new") << QStringList{"东湖", "大", "鲫鱼", "东湖路", region} << "" << fresh << "";
         QTest::newRow("blanks are content") << QStringList{"湖", " ", " ", " ", region} << "" << fresh << "";
         QTest::newRow("a blank name is none") << QStringList{" 　", "大", "鲫鱼", "东湖路", region} << "" << invalid
-                                              << ImportRowChecker::emptyNameMessage();
+                                              << SpotRules::kEmptyName;
         QTest::newRow("blanks around a name") << QStringList{" 东湖\t", "大", "鲫鱼", "东湖路", region} << "" << fresh
                                               << "";
         QTest::newRow("no name") << QStringList{"", "大", "鲫鱼", "东湖路", region} << "" << invalid
-                                 << ImportRowChecker::emptyNameMessage();
+                                 << SpotRules::kEmptyName;
         QTest::newRow("no size") << QStringList{"东湖", "", "鲫鱼", "东湖路", region} << "" << invalid
-                                 << ImportRowChecker::emptyScaleMessage();
+                                 << SpotRules::kEmptyScale;
         QTest::newRow("no fish situation") << QStringList{"东湖", "大", "", "东湖路", region} << "" << invalid
-                                           << ImportRowChecker::emptyFishSituationMessage();
+                                           << SpotRules::kEmptyFishSituation;
         QTest::newRow("no address") << QStringList{"东湖", "大", "鲫鱼", "", region} << "" << invalid
-                                    << ImportRowChecker::emptyAddressMessage();
+                                    << SpotRules::kEmptyAddress;
         QTest::newRow("the editor's order") << QStringList{"东湖", "", "", "", ""} << "" << invalid
-                                            << ImportRowChecker::emptyScaleMessage();
+                                            << SpotRules::kEmptyScale;
         QTest::newRow("a short row") << QStringList{"东湖", "大", "鲫鱼"} << "" << invalid
-                                     << ImportRowChecker::emptyAddressMessage();
+                                     << SpotRules::kEmptyAddress;
         QTest::newRow("no region") << QStringList{"东湖", "大", "鲫鱼", "东湖路", ""} << "" << invalid
-                                   << ImportRowChecker::unknownRegionMessage();
+                                   << SpotRules::kUnknownRegion;
         QTest::newRow("the reader's problem first") << QStringList{"", "大", "鲫鱼", "东湖路", region} << "引号没有闭合"
                                                     << invalid << "引号没有闭合";
         QTest::newRow("missing region") << QStringList{"东湖", "大", "鲫鱼", "东湖路", "湖北省/鄂州市"} << ""
-                                        << int(ImportStatus::MissingRegion) << ImportRowChecker::unknownRegionMessage();
+                                        << int(ImportStatus::MissingRegion) << SpotRules::kUnknownRegion;
         QTest::newRow("duplicate") << QStringList{"汤逊湖", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
                                    << int(ImportStatus::Duplicate) << "";
         QTest::newRow("duplicate, blanks around") << QStringList{" 汤逊湖 ", "大", "鲫鱼", "江夏", "武汉市/江夏区"} << ""
@@ -356,7 +356,7 @@ private slots:
         QTest::newRow("subtotal in another column") << QStringList{"", "", "", "小计", "", "3"} << "" << notASpot
                                                     << ImportRowChecker::totalMessage();
         QTest::newRow("total with text beside") << QStringList{"合计", "大", "", "", ""} << "" << invalid
-                                                << ImportRowChecker::emptyFishSituationMessage();
+                                                << SpotRules::kEmptyFishSituation;
         QTest::newRow("a spot called 合计塘") << QStringList{"合计塘", "大", "鲫鱼", "东湖路", region} << "" << fresh << "";
         QTest::newRow("note") << QStringList{"注：以上数据截至 2024 年底"} << "" << notASpot << ImportRowChecker::noteMessage();
         QTest::newRow("note in a later column") << QStringList{"", "", "制表人：张三"} << "" << notASpot
@@ -366,7 +366,7 @@ private slots:
         QTest::newRow("a note that swallowed rows") << QStringList{"注：见\n下,大,优"} << "引号没有闭合" << invalid
                                                     << "引号没有闭合";
         QTest::newRow("a lone name is a spot") << QStringList{"东湖"} << "" << invalid
-                                               << ImportRowChecker::emptyScaleMessage();
+                                               << SpotRules::kEmptyScale;
         QTest::newRow("same name elsewhere is new") << QStringList{"汤逊湖", "大", "鲫鱼", "江夏", "荆州市/江夏区"} << ""
                                                     << fresh << "";
     }
@@ -480,7 +480,7 @@ private slots:
         QCOMPARE(checked.status, ImportStatus::Duplicate);
         QCOMPARE(checked.fields.region, QStringLiteral("江夏区"));
         checker.setDefaultRegion(QStringLiteral("no-such-key"));
-        QCOMPARE(checker.check(row({"汤逊湖", "大", "鲫鱼", "江夏"})).reason, ImportRowChecker::unknownRegionMessage());
+        QCOMPARE(checker.check(row({"汤逊湖", "大", "鲫鱼", "江夏"})).reason, SpotRules::kUnknownRegion);
     }
 
     void aMissingRegionSaysWhatToCreate()
@@ -492,6 +492,18 @@ private slots:
         QCOMPARE(checked.region.existingId, QStringLiteral("1"));
         QCOMPARE(checked.region.missingNames, (QStringList{"鄂州市", "梁子湖区"}));
         QCOMPARE(checked.fields.region, QStringLiteral("梁子湖区"));
+    }
+
+    void aLongRegionTextIsQuotedWithoutHalfACharacter()
+    {
+        // The quoted text ends before a character it would cut in two (one
+        // outside the Basic Multilingual Plane takes two UTF-16 units).
+        const RegionResolver resolver(regions());
+        ImportRowChecker checker(ColumnMapping::fromTitles(kTitles), resolver, findSpot, QDate(2024, 12, 1));
+        const QString text = QString(59, u'a') + QStringLiteral("\U00020000//b");
+        const ImportedRow checked = checker.check(row({"梁子湖", "大", "鲫鱼", "梁子湖路", text}));
+        QCOMPARE(checked.status, ImportStatus::Invalid);
+        QCOMPARE(checked.reason, QStringLiteral("区域“%1…”中有空的名称，无法新建。").arg(QString(59, u'a')));
     }
 
     void countsAddUp()

@@ -266,7 +266,7 @@ private slots:
             << QStringList{"", same2};
         QTest::newRow("after a row to skip") << "斧头湖,,优,某路,江夏区,\n斧头湖,大,优,某路,江夏区,"
                                              << "新增 0 处，更新 1 处，跳过 1 处"
-                                             << QStringList{ImportRowChecker::emptyScaleMessage(), ""};
+                                             << QStringList{SpotRules::kEmptyScale, ""};
     }
     void rowsRepeatedInTheFile()
     {
@@ -387,12 +387,12 @@ private slots:
         const QStringList expected = {
             QStringLiteral("3 %1 ").arg(n),
             QStringLiteral("4 %1 ").arg(d),
-            QStringLiteral("5 %1 %2").arg(m).arg(ImportRowChecker::unknownRegionMessage().left(12)),
-            QStringLiteral("6 %1 %2").arg(i).arg(ImportRowChecker::emptyNameMessage().left(12)),
-            QStringLiteral("7 %1 %2").arg(i).arg(ImportRowChecker::emptyScaleMessage().left(12)),
-            QStringLiteral("8 %1 %2").arg(i).arg(ImportRowChecker::emptyFishSituationMessage().left(12)),
-            QStringLiteral("9 %1 %2").arg(i).arg(ImportRowChecker::emptyAddressMessage().left(12)),
-            QStringLiteral("10 %1 %2").arg(i).arg(ImportRowChecker::unknownRegionMessage().left(12)),
+            QStringLiteral("5 %1 %2").arg(m).arg(SpotRules::kUnknownRegion.left(12)),
+            QStringLiteral("6 %1 %2").arg(i).arg(SpotRules::kEmptyName.left(12)),
+            QStringLiteral("7 %1 %2").arg(i).arg(SpotRules::kEmptyScale.left(12)),
+            QStringLiteral("8 %1 %2").arg(i).arg(SpotRules::kEmptyFishSituation.left(12)),
+            QStringLiteral("9 %1 %2").arg(i).arg(SpotRules::kEmptyAddress.left(12)),
+            QStringLiteral("10 %1 %2").arg(i).arg(SpotRules::kUnknownRegion.left(12)),
             QStringLiteral("11 %1 区域“江夏区”不能确定：").arg(i),
             QStringLiteral("13 %1 本行有 8 个单元格，比").arg(i),
             QStringLiteral("14 %1 区域“湖北省//江夏区”").arg(i),
@@ -696,7 +696,7 @@ private slots:
                                         stop = true;
                                 });
             QFAIL("the import ended as if complete");
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             QVERIFY(cancel);
         } catch (const DatabaseError &error) {
             QVERIFY(!cancel);

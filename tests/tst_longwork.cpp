@@ -169,7 +169,7 @@ private slots:
                 case 3:
                     throw 42;
                 case 4:
-                    throw StatementCancelled();
+                    throw StoppedOnRequest();
                 default:
                     return 1;
                 }

@@ -44,7 +44,10 @@ private slots:
         QFETCH(QList<QByteArray>, ids);
         QFETCH(QList<QByteArray>, pids);
         QFETCH(Parents, parents);
-        const RegionForest forest = RegionForest::build(ids, pids);
+        QList<RegionRow> regions;
+        for (qsizetype r = 0; r < ids.size(); ++r)
+            regions.append({QString::fromUtf8(ids[r]), QString::fromUtf8(pids[r]), {}});
+        const RegionForest forest = RegionForest::of(regions);
         QCOMPARE(forest.parent, parents);
         // Every row is reachable from the top exactly once.
         std::size_t reached = 0;

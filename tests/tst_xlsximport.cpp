@@ -377,7 +377,7 @@ private slots:
         SheetReadOptions options;
         options.cancel = &cancel;
         qint64 seen = 0;
-        QVERIFY_THROWS_EXCEPTION(StatementCancelled, readSheet(path, options, [&](const SheetRow &) {
+        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, readSheet(path, options, [&](const SheetRow &) {
                                      if (++seen == 10)
                                          cancel = true;
                                      return true;

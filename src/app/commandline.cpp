@@ -182,13 +182,6 @@ int CommandLine::importFile(DirectoryDatabase &database)
     const ImportSource source{m_options.importFile, usedEncoding(), std::nullopt, 0};
     ImportChoices choices;
     choices.createMissingRegions = m_options.createRegions;
-    // What rows were or would be added, updated and skipped, in `verbs`.
-    const auto counts = [](const QString &verbs, const ImportReport &report) {
-        QString text = verbs.arg(report.added()).arg(report.updated()).arg(report.skipped());
-        if (report.regionsCreated() > 0)
-            text += tr("；新建区域 %1 个").arg(report.regionsCreated());
-        return text;
-    };
     if (m_options.dryRun) {
         const ImportPreview::Summary summary =
             ImportPreview::run(database.connection().settings(), source, choices, nullptr);
@@ -202,13 +195,14 @@ int CommandLine::importFile(DirectoryDatabase &database)
                      .arg(c.invalid)
                      .arg(shown(m_options.importFile))
               << (c.notSpots > 0 ? tr("，不是钓场 %1").arg(c.notSpots) : QString()) << '\n';
-        m_out << counts(tr("导入时将新增 %1 处，更新 %2 处，跳过 %3 处"), summary.wouldDo) << '\n';
+        m_out << summary.wouldDo.summary(
+                     QT_TRANSLATE_NOOP("ImportReport", "导入时将新增 %1 处，更新 %2 处，跳过 %3 处"))
+              << '\n';
         printReasons(summary.wouldDo);
         return 0;
     }
     const ImportReport report = ImportWriter::write(database.connection().settings(), source, choices, nullptr);
-    m_out << tr("已从 %1 导入：%2").arg(shown(m_options.importFile), counts(tr("新增 %1 处，更新 %2 处，跳过 %3 处"), report))
-          << '\n';
+    m_out << tr("已从 %1 导入：%2").arg(shown(m_options.importFile), report.summary()) << '\n';
     printReasons(report);
     return 0;
 }

@@ -64,10 +64,6 @@
         <translation> Use --encoding utf-8 or --encoding gb18030 to choose.</translation>
     </message>
     <message>
-        <source>；新建区域 %1 个</source>
-        <translation>; %1 region(s) created</translation>
-    </message>
-    <message>
         <source>试运行，未写入任何内容。“%6”共 %1 行：新增 %2，相同 %3，区域不存在 %4，无效 %5</source>
         <translation>Dry run, nothing written. &apos;%6&apos; has %1 row(s): %2 new, %3 the same, %4 in a region that does not exist, %5 invalid</translation>
     </message>
@@ -76,16 +72,8 @@
         <translation>, %1 not a spot</translation>
     </message>
     <message>
-        <source>导入时将新增 %1 处，更新 %2 处，跳过 %3 处</source>
-        <translation>An import would add %1, update %2 and skip %3 row(s)</translation>
-    </message>
-    <message>
         <source>已从 %1 导入：%2</source>
         <translation>Imported from %1: %2</translation>
-    </message>
-    <message>
-        <source>新增 %1 处，更新 %2 处，跳过 %3 处</source>
-        <translation>%1 added, %2 updated, %3 skipped</translation>
     </message>
     <message>
         <source>用法：tenkaro
@@ -239,6 +227,21 @@ rows is done: the counts say what was skipped.
         <translation>tenkaro: %1
 %2Try &apos;tenkaro --help&apos; for more information.
 </translation>
+    </message>
+</context>
+<context>
+    <name>ImportReport</name>
+    <message>
+        <source>导入时将新增 %1 处，更新 %2 处，跳过 %3 处</source>
+        <translation>An import would add %1, update %2 and skip %3 row(s)</translation>
+    </message>
+    <message>
+        <source>新增 %1 处，更新 %2 处，跳过 %3 处</source>
+        <translation>%1 added, %2 updated, %3 skipped</translation>
+    </message>
+    <message>
+        <source>；新建区域 %1 个</source>
+        <translation>; %1 region(s) created</translation>
     </message>
 </context>
 </TS>

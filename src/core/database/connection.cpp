@@ -58,14 +58,23 @@ Connection::~Connection()
 
 void Connection::open()
 {
+    try {
+        openWithoutLog();
+    } catch (const DatabaseError &error) {
+        if (!error.detail().isEmpty())
+            qWarning().noquote() << "Opening" << QDir::toNativeSeparators(m_path) << "failed:" << error.detail();
+        throw;
+    }
+}
+
+void Connection::openWithoutLog()
+{
     if (m_db)
         return;
     using DatabaseMessages::OpenProblem;
     const QString &path = m_path;
     const QString &libraryName = m_settings.clientLibrary;
     const auto refuse = [&](OpenProblem problem, int code = 0, const QString &engineText = {}) {
-        if (!engineText.isEmpty())
-            qWarning().noquote() << "Opening" << QDir::toNativeSeparators(path) << "failed:" << engineText;
         return DatabaseError(DatabaseMessages::cannotOpen(path, problem, code, libraryName, engineText), code,
                              engineText);
     };
@@ -92,23 +101,19 @@ void Connection::open()
     int flags = (m_settings.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (m_settings.createIfMissing && !m_settings.readOnly)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3 *db = nullptr;
-    const int rc = api->open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const int code = db ? api->extended_errcode(db) : rc;
-        const QString message = db ? QString::fromUtf8(api->errmsg(db)) : QString::fromUtf8(api->errstr(rc));
-        if (db)
-            api->close_v2(db);
-        throw refuse(DatabaseMessages::openProblemOf(code), code, message);
-    }
-
     m_api = std::move(api);
-    m_db = db;
-    if (!m_file)
-        noteFile();
+    const int rc = m_api->open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     try {
+        // The engine makes a handle that says why even when opening fails,
+        // unless it has no memory for one.
+        if (rc != SQLITE_OK && m_db)
+            throwEngineError();
+        if (rc != SQLITE_OK)
+            raise(rc, QString::fromUtf8(m_api->errstr(rc)));
+        if (!m_file)
+            noteFile();
         openFile(path);
-    } catch (const StatementCancelled &) {
+    } catch (const StoppedOnRequest &) {
         close();
         throw;
     } catch (const DatabaseError &error) {
@@ -124,7 +129,7 @@ void Connection::openFile(const QString &path)
         throwEngineError();
     // A lock held by another program is waited for, a while (kBusyWaitMs).
     m_api->busy_handler(m_db, &Connection::onBusy, this);
-    if (LikeFunction::install(*m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(*m_api, m_db) != SQLITE_OK)
+    if (LikeFunction::install(m_api, m_db, &m_likeStop) != SQLITE_OK || SortKeyFunction::install(m_api, m_db) != SQLITE_OK)
         throwEngineError();
     m_api->progress_handler(
         m_db, kProgressSteps, [](void *self) { return static_cast<Connection *>(self)->askToStop() ? 1 : 0; }, this);
@@ -252,7 +257,7 @@ void Connection::copyInto(Connection &target)
     while ((rc = m_api->backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
         if (askToStop()) {
             m_api->backup_finish(backup);
-            throw StatementCancelled();
+            throw StoppedOnRequest();
         }
     }
     m_api->backup_finish(backup);
@@ -260,7 +265,7 @@ void Connection::copyInto(Connection &target)
         return;
     // A wait for this file's lock that the stop check ended is a stopped copy.
     if (std::exchange(m_stoppedWaiting, false) && DatabaseMessages::isBusy(rc))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     target.raise(rc, QString::fromUtf8(target.m_api->errmsg(target.m_db)));
 }
 
@@ -274,7 +279,7 @@ void Connection::raise(int rc, const QString &engineText) const
     // A wait for a lock that the stop check ended is a stopped statement too.
     const bool stoppedWaiting = std::exchange(m_stoppedWaiting, false);
     if ((rc & 0xff) == SQLITE_INTERRUPT || (stoppedWaiting && DatabaseMessages::isBusy(rc)))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     throw DatabaseError(DatabaseError::Kind::Statement, m_path, rc, 0, {}, engineText);
 }
 

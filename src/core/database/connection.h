@@ -50,7 +50,10 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
 
     bool isConnected() const { return m_db != nullptr; }
+    // A refusal's words from the engine go to the log.
     void open();
+    // The same without the log, for a key that may well be wrong (KeyProbe).
+    void openWithoutLog();
     void close();
     // From now on the file is opened with `key` (after its key was changed):
     // the connection closes and opens again with it on first use.
@@ -73,7 +76,7 @@ public:
     // Asked every few thousand engine steps while a statement runs, inside
     // long LIKE matches, and while it waits for a lock (always on the
     // connection's own thread); true stops the statement, which then fails
-    // with StatementCancelled. It must only read flags: no statement, no
+    // with StoppedOnRequest. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
@@ -94,7 +97,7 @@ public:
 
     // Throws the engine's current error as a DatabaseError that says, in
     // Chinese, which file failed and why (the engine's own words are its
-    // detail); StatementCancelled when the statement was stopped.
+    // detail); StoppedOnRequest when the statement was stopped.
     [[noreturn]] void throwEngineError() const;
 
 private:

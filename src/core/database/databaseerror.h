@@ -61,10 +61,10 @@ private:
     QByteArray m_utf8;
 };
 
-// A statement that was stopped while it ran (the user cancelled it, or a
-// newer list took its place). Nothing needs reporting: what was shown before
-// stays.
-class StatementCancelled : public DatabaseError {
+// Work stopped on request while it ran, by the user (a cancelled list, copy,
+// import or job) or by a newer list that took its place. Nothing needs
+// reporting: what was shown before stays.
+class StoppedOnRequest : public DatabaseError {
 public:
-    StatementCancelled() : DatabaseError(QStringLiteral("操作已取消。"), 9 /* SQLITE_INTERRUPT */) {}
+    StoppedOnRequest() : DatabaseError(QStringLiteral("操作已取消。"), 9 /* SQLITE_INTERRUPT */) {}
 };

@@ -6,17 +6,16 @@
 
 namespace {
 
-using EngineSlots::EntryPoints;
 using EngineSlots::textOf;
 
 // The pattern looked at once, kept by the engine for as long as it stays the
 // same (a bound parameter: the whole statement) and deleted by it after.
 // Null when the engine does not keep it (the pattern changes from row to
 // row) or there is no memory for it.
-const LikePattern::Compiled *compiledPattern(const EntryPoints &engine, sqlite3_context *context,
+const LikePattern::Compiled *compiledPattern(const SqliteApi &engine, sqlite3_context *context,
                                              sqlite3_value *pattern)
 {
-    if (auto *kept = static_cast<const LikePattern::Compiled *>(engine.getAuxdata(context, 0)))
+    if (auto *kept = static_cast<const LikePattern::Compiled *>(engine.get_auxdata(context, 0)))
         return kept;
     // Nothing may unwind through the engine.
     LikePattern::Compiled *made = nullptr;
@@ -25,28 +24,28 @@ const LikePattern::Compiled *compiledPattern(const EntryPoints &engine, sqlite3_
     } catch (...) {
         return nullptr;
     }
-    engine.setAuxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
+    engine.set_auxdata(context, 0, made, [](void *p) { delete static_cast<LikePattern::Compiled *>(p); });
     // The engine may have deleted it at once: ask again.
-    return static_cast<const LikePattern::Compiled *>(engine.getAuxdata(context, 0));
+    return static_cast<const LikePattern::Compiled *>(engine.get_auxdata(context, 0));
 }
 
-void like(const EntryPoints &engine, sqlite3_context *context, int, sqlite3_value **argv)
+void like(const SqliteApi &engine, sqlite3_context *context, int, sqlite3_value **argv)
 {
-    if (engine.valueType(argv[0]) == SQLITE_NULL || engine.valueType(argv[1]) == SQLITE_NULL) {
-        engine.resultNull(context);
+    if (engine.value_type(argv[0]) == SQLITE_NULL || engine.value_type(argv[1]) == SQLITE_NULL) {
+        engine.result_null(context);
         return;
     }
     // LIKE b is like(b, a): the pattern comes first.
     const LikePattern::Compiled *compiled = compiledPattern(engine, context, argv[0]);
     const std::string_view text = textOf(engine, argv[1]);
-    const auto *stop = static_cast<const LikePattern::Stop *>(engine.userData(context));
+    const auto *stop = static_cast<const LikePattern::Stop *>(engine.user_data(context));
     const LikePattern::Stop asked = stop ? *stop : LikePattern::Stop{};
     const LikePattern::Result result =
         compiled ? compiled->match(text, asked) : LikePattern::match(textOf(engine, argv[0]), text, asked);
     if (result == LikePattern::Result::Stopped)
-        engine.resultErrorCode(context, SQLITE_INTERRUPT);
+        engine.result_error_code(context, SQLITE_INTERRUPT);
     else
-        engine.resultInt(context, result == LikePattern::Result::Match ? 1 : 0);
+        engine.result_int(context, result == LikePattern::Result::Match ? 1 : 0);
 }
 
 constexpr auto kFunctions = EngineSlots::perSlot<&like>();
@@ -55,13 +54,13 @@ constexpr auto kFunctions = EngineSlots::perSlot<&like>();
 
 namespace LikeFunction {
 
-int install(const SqliteApi &api, sqlite3 *db, const LikePattern::Stop *stop)
+int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db, const LikePattern::Stop *stop)
 {
     const std::size_t slot = EngineSlots::slotFor(api);
     if (slot == EngineSlots::kSlots)
         return SQLITE_FULL;
     const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api.create_function(db, "like", 2, flags, const_cast<LikePattern::Stop *>(stop), kFunctions[slot], nullptr,
+    return api->create_function(db, "like", 2, flags, const_cast<LikePattern::Stop *>(stop), kFunctions[slot], nullptr,
                                nullptr);
 }
 

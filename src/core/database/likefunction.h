@@ -2,6 +2,8 @@
 
 #include "core/database/likepattern.h"
 
+#include <memory>
+
 class SqliteApi;
 struct sqlite3;
 
@@ -16,6 +18,6 @@ namespace LikeFunction {
 // check would. It must outlive the connection's statements. Returns the
 // engine's result code (SQLITE_FULL when more engines are loaded than there
 // are slots).
-int install(const SqliteApi &api, sqlite3 *db, const LikePattern::Stop *stop);
+int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db, const LikePattern::Stop *stop);
 
 } // namespace LikeFunction

@@ -31,7 +31,7 @@ public:
         };
         try {
             readRows(request);
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
             // Cancelled or superseded: the loader has said so already.
         } catch (const DatabaseError &error) {
             fail(error);

@@ -58,10 +58,10 @@ int collationKey(std::string_view utf8, std::vector<UChar> &units, std::vector<u
     return size > 0 ? size - 1 : -1;
 }
 
-void sortKey(const EngineSlots::EntryPoints &engine, sqlite3_context *context, int, sqlite3_value **argv)
+void sortKey(const SqliteApi &engine, sqlite3_context *context, int, sqlite3_value **argv)
 {
-    if (engine.valueType(argv[0]) == SQLITE_NULL) {
-        engine.resultNull(context);
+    if (engine.value_type(argv[0]) == SQLITE_NULL) {
+        engine.result_null(context);
         return;
     }
     // Nothing may unwind through the engine: a key that cannot be made is
@@ -69,9 +69,9 @@ void sortKey(const EngineSlots::EntryPoints &engine, sqlite3_context *context, i
     const std::string_view text = EngineSlots::textOf(engine, argv[0]);
     try {
         const std::string key = SortKeyFunction::key(text);
-        engine.resultBlob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        engine.result_blob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
     } catch (...) {
-        engine.resultBlob(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        engine.result_blob(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
     }
 }
 
@@ -91,13 +91,13 @@ std::string key(std::string_view utf8)
     return std::string(utf8);
 }
 
-int install(const SqliteApi &api, sqlite3 *db)
+int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db)
 {
     const std::size_t slot = EngineSlots::slotFor(api);
     if (slot == EngineSlots::kSlots)
         return SQLITE_FULL;
     const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api.create_function(db, "sort_key", 1, flags, nullptr, kFunctions[slot], nullptr, nullptr);
+    return api->create_function(db, "sort_key", 1, flags, nullptr, kFunctions[slot], nullptr, nullptr);
 }
 
 } // namespace SortKeyFunction

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ namespace SortKeyFunction {
 
 // Returns the engine's result code (SQLITE_FULL when more engines are
 // loaded than there are slots).
-int install(const SqliteApi &api, sqlite3 *db);
+int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db);
 
 // The key of UTF-8 text (invalid bytes count as U+FFFD). Only the first
 // kKeyedUnits UTF-16 units of a text count: longer texts that agree so far

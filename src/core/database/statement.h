@@ -30,7 +30,7 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     // Steps to the next row; false when there are no more. Throws
-    // DatabaseError, or StatementCancelled when the connection's stop check
+    // DatabaseError, or StoppedOnRequest when the connection's stop check
     // stopped it.
     bool next();
     // Steps to the end; returns the number of rows the statement changed.

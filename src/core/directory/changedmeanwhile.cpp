@@ -1,5 +1,7 @@
 #include "core/directory/changedmeanwhile.h"
 
+#include "core/text/excerpt.h"
+
 namespace ChangedMeanwhile {
 
 namespace {
@@ -19,22 +21,15 @@ QString regionShown(const QString &name, const QString &key, bool withKey, Role 
     return withKey ? QStringLiteral("%1（编号 %2）").arg(name, key) : name;
 }
 
-// At most 60 characters of `text` on one line, "…" after it when cut:
-// values from a file are shown in messages, never whole.
-QString excerpt(const QString &text)
+// At most 60 characters of `text` on one line: values from a file are shown
+// in messages, never whole.
+QString oneLine(const QString &text)
 {
-    constexpr qsizetype limit = 60;
-    QString line = text.left(limit + 1);
+    QString line = excerpt(text, 60);
     for (QChar &c : line)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
-    if (line.size() <= limit)
-        return line;
-    qsizetype end = limit;
-    if (line.at(end - 1).isHighSurrogate())
-        --end;
-    line.truncate(end);
-    return line + QChar(0x2026);
+    return line;
 }
 
 void compare(QList<FieldChange> &changes, const QString &title, const QString &loaded, const QString &stored)
@@ -85,7 +80,7 @@ QString question(const QString &what, const QList<FieldChange> &changes)
     QString text = QStringLiteral("这个%1在您打开之后已被修改（可能是另一个窗口或程序），您的修改还没有保存。\n\n").arg(what);
     for (const FieldChange &change : changes)
         text += QStringLiteral("%1：打开时为“%2”，现在为“%3”\n")
-                    .arg(change.title, excerpt(change.loaded), excerpt(change.stored));
+                    .arg(change.title, oneLine(change.loaded), oneLine(change.stored));
     text += QStringLiteral("\n“重新载入”：以上各项换成现在保存的内容，您在其他栏目中的修改保留，核对后可再保存。\n"
                            "“保留我的修改”：用您填写的内容覆盖保存。");
     return text;

@@ -7,6 +7,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/rowset.h"
 #include "core/database/transaction.h"
+#include "core/directory/addeddate.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
@@ -90,10 +91,8 @@ std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString
 
 QString DirectoryStore::insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot)
 {
-    const QDate today = Clock::today();
-    const SqlParams values =
-        SpotStatements::insertValues(regionKey, parentRegionName + spot.managingBody, spot,
-                                     QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
+    const SqlParams values = SpotStatements::insertValues(regionKey, parentRegionName + spot.managingBody, spot,
+                                                          AddedDate::text(Clock::today()));
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);

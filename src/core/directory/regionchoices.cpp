@@ -1,7 +1,5 @@
 #include "core/directory/regionchoices.h"
 
-#include "core/directory/regionforest.h"
-
 #include <QSet>
 #include <QStringList>
 
@@ -75,19 +73,13 @@ QString wayFromTop(const RegionForest &forest, const QList<RegionRow> &regions, 
 
 } // namespace
 
-RegionChoices::RegionChoices(const QList<RegionRow> &regions)
+RegionChoices::RegionChoices(const QList<RegionRow> &regions) : m_forest(RegionForest::of(regions))
 {
-    QList<QByteArray> ids;
-    QList<QByteArray> parentIds;
     m_entries.reserve(regions.size());
     for (int r = 0; r < regions.size(); ++r) {
         const RegionRow &region = regions[r];
-        ids.append(region.id.toUtf8());
-        parentIds.append(region.parentId.toUtf8());
         m_entries.append({region.id, region.parentId, region.name, region.name});
         m_entriesByName[region.name].append(r);
-        if (!m_entryById.contains(region.id))
-            m_entryById.insert(region.id, r);
     }
 
     // No entry may read like a region's name or like another entry.
@@ -100,13 +92,12 @@ RegionChoices::RegionChoices(const QList<RegionRow> &regions)
     if (groupStarts.isEmpty())
         return;
 
-    const RegionForest forest = RegionForest::build(ids, parentIds);
     for (int start : std::as_const(groupStarts)) {
         Namesakes group{regions[start].name, m_entriesByName.value(regions[start].name), {}, {}, {}};
         for (int row : std::as_const(group.rows)) {
-            const int parent = forest.parent[std::size_t(row)];
+            const int parent = m_forest.parent[std::size_t(row)];
             group.parents.append(parent == RegionForest::kTop ? kTopLevel : regions[parent].name);
-            group.paths.append(wayFromTop(forest, regions, row));
+            group.paths.append(wayFromTop(m_forest, regions, row));
             ++group.regionsOnPath[group.paths.last()];
         }
         for (int step = 1;; ++step) {
@@ -124,11 +115,6 @@ RegionChoices::RegionChoices(const QList<RegionRow> &regions)
             break;
         }
     }
-}
-
-int RegionChoices::indexOfId(const QString &id) const
-{
-    return m_entryById.value(id, -1);
 }
 
 RegionChoices::Match RegionChoices::match(const QString &text) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/directory/regionrules.h"
+#include "core/directory/regionforest.h"
 
 #include <QHash>
 #include <QList>
@@ -30,7 +30,7 @@ public:
 
     const QList<RegionChoice> &entries() const { return m_entries; }
     // The entry of the region with that key; -1 when there is none.
-    int indexOfId(const QString &id) const;
+    int indexOfId(const QString &id) const { return m_forest.rowOf(id); }
 
     struct Match {
         enum class Status {
@@ -49,5 +49,6 @@ private:
     QList<RegionChoice> m_entries;
     QHash<QString, QList<int>> m_entriesByName;
     QHash<QString, int> m_entryByLabel;
-    QHash<QString, int> m_entryById;
+    // Entries are in row order: an entry's index is its region's row.
+    RegionForest m_forest;
 };

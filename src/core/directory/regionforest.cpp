@@ -1,21 +1,19 @@
 #include "core/directory/regionforest.h"
 
-#include <QHash>
-
-RegionForest RegionForest::build(const QList<QByteArray> &ids, const QList<QByteArray> &pids)
+RegionForest RegionForest::of(const QList<RegionRow> &regions)
 {
-    const int n = int(ids.size());
+    const int n = int(regions.size());
     RegionForest forest;
     forest.parent.assign(std::size_t(n), kTop);
     forest.children.assign(std::size_t(n), {});
 
-    QHash<QByteArray, int> rowById;
+    QHash<QString, int> &rowById = forest.rowById;
     rowById.reserve(n);
     for (int r = 0; r < n; ++r)
-        if (!rowById.contains(ids[r]))
-            rowById.insert(ids[r], r);
+        if (!rowById.contains(regions[r].id))
+            rowById.insert(regions[r].id, r);
     for (int r = 0; r < n; ++r) {
-        const auto it = rowById.constFind(pids[r]);
+        const auto it = rowById.constFind(regions[r].parentId);
         forest.parent[std::size_t(r)] = it == rowById.constEnd() ? kTop : *it;
     }
 

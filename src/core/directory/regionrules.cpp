@@ -2,30 +2,12 @@
 
 #include "core/directory/regionforest.h"
 
-namespace {
-int rowOf(const QList<RegionRow> &regions, const QString &id)
-{
-    if (id.isEmpty())
-        return RegionForest::kTop;
-    for (int r = 0; r < regions.size(); ++r)
-        if (regions[r].id == id)
-            return r;
-    return RegionForest::kTop;
-}
-} // namespace
-
 RegionChangeProblem checkRegionChange(const QList<RegionRow> &regions, const QString &regionId,
                                       const QString &parentId, const QString &name)
 {
-    QList<QByteArray> ids;
-    QList<QByteArray> parentIds;
-    for (const RegionRow &r : regions) {
-        ids.append(r.id.toUtf8());
-        parentIds.append(r.parentId.toUtf8());
-    }
-    const RegionForest forest = RegionForest::build(ids, parentIds);
-    const int self = regionId.isEmpty() ? RegionForest::kTop : rowOf(regions, regionId);
-    const int parent = rowOf(regions, parentId);
+    const RegionForest forest = RegionForest::of(regions);
+    const int self = forest.rowOf(regionId);
+    const int parent = forest.rowOf(parentId);
 
     if (self != RegionForest::kTop) {
         for (int p = parent; p != RegionForest::kTop; p = forest.parent[std::size_t(p)])

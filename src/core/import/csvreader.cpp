@@ -205,7 +205,7 @@ void CsvReader::endField()
 bool CsvReader::fill()
 {
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     m_text.clear();
     m_pos = 0;
     if (m_finished)

@@ -1,17 +1,13 @@
 #include "core/import/importdecision.h"
 
 #include "core/import/regionpath.h"
+#include "core/text/excerpt.h"
 
 namespace {
-// Characters of a region's path shown in a reason.
-constexpr int kShownPathLength = 60;
-
+// A region's path as a reason quotes it.
 QString shownPath(const QStringList &names)
 {
-    QString path = RegionPath::join(names);
-    if (path.size() > kShownPathLength)
-        path = path.left(kShownPathLength) + QStringLiteral("…");
-    return path;
+    return excerpt(RegionPath::join(names), 60);
 }
 } // namespace
 

@@ -16,18 +16,8 @@ ImportPass::ImportPass(ImportSource source, Connection &connection)
 {
 }
 
-void ImportPass::takeTitles(const SheetRow &titles)
-{
-    m_titleRow = titles.number;
-    m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
-    m_checker.emplace(
-        m_mapping, m_regions,
-        [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
-    if (m_onTitles)
-        m_onTitles(m_mapping, m_titleRow);
-}
-
-qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow)
+qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow,
+                       const std::function<void(double)> &onProgress, const Titles &onTitles)
 {
     const std::unique_ptr<SheetReader> reader = SheetReader::open(m_source.path, {m_source.encoding, cancel});
     m_checker.reset();
@@ -35,7 +25,13 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
     const auto takeTitles = [&](const SheetRow &titles) {
         if (titles.cells.size() > 0)
             reader->setTitleWidth(titles.cells.size());
-        this->takeTitles(titles);
+        m_titleRow = titles.number;
+        m_mapping = m_source.mapping ? *m_source.mapping : ColumnMapping::fromTitles(titles.cells);
+        m_checker.emplace(
+            m_mapping, m_regions,
+            [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
+        if (onTitles)
+            onTitles(m_mapping, m_titleRow);
     };
     qint64 handed = 0;
     auto check = [&](const SheetRow &row) {
@@ -43,8 +39,8 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
         m_earlier.mark(checked);
         onRow(checked);
         ++handed;
-        if (m_onProgress && handed % kProgressEvery == 0)
-            m_onProgress(reader->progress());
+        if (handed % kProgressEvery == 0)
+            onProgress(reader->progress());
     };
 
     // Rows read while the titles are looked for; when none of them has
@@ -85,7 +81,6 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
         takeFirstAsTitles();
     m_encoding = reader->encoding();
     m_encodingDoubt = reader->encodingDoubt();
-    if (m_onProgress)
-        m_onProgress(1.0);
+    onProgress(1.0);
     return handed;
 }

@@ -41,19 +41,14 @@ public:
     ImportPass(const ImportPass &) = delete;
     ImportPass &operator=(const ImportPass &) = delete;
 
-    // Runs once the row of titles is known, before the first row below it
-    // is handed on (not at all for a file without rows).
-    void setOnTitles(std::function<void(const ColumnMapping &mapping, qint64 titleRow)> onTitles)
-    {
-        m_onTitles = std::move(onTitles);
-    }
-    // Called with the fraction read every so often.
-    void setOnProgress(std::function<void(double)> onProgress) { m_onProgress = std::move(onProgress); }
-
+    using Titles = std::function<void(const ColumnMapping &mapping, qint64 titleRow)>;
     // Reads the file and hands every checked row to `onRow`; returns how
-    // many it handed on. Throws as SheetReader does (StatementCancelled when
-    // `cancel` is set).
-    qint64 run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow);
+    // many it handed on. `onProgress` gets the fraction read every so often;
+    // `onTitles` runs once the row of titles is known, before the first row
+    // below it is handed on (not at all for a file without rows). Throws as
+    // SheetReader does (StoppedOnRequest when `cancel` is set).
+    qint64 run(const std::atomic_bool *cancel, const std::function<void(const ImportedRow &)> &onRow,
+               const std::function<void(double)> &onProgress, const Titles &onTitles = {});
 
     // Known once run has found them.
     const ColumnMapping &mapping() const { return m_mapping; }
@@ -67,13 +62,9 @@ public:
     const RegionResolver &regions() const { return m_regions; }
 
 private:
-    void takeTitles(const SheetRow &titles);
-
     ImportSource m_source;
     RegionResolver m_regions;
     ExistingSpots m_existing;
-    std::function<void(const ColumnMapping &, qint64)> m_onTitles;
-    std::function<void(double)> m_onProgress;
     ColumnMapping m_mapping;
     qint64 m_titleRow = 0;
     TextEncoding m_encoding = TextEncoding::Auto;

@@ -1,24 +1,12 @@
 #include "core/import/importpreview.h"
 
+#include "core/text/excerpt.h"
 
 #include <algorithm>
 
-namespace {
-
-QString cut(const QString &text)
-{
-    if (text.size() <= ImportPreview::kKeptCharacters)
-        return text;
-    qsizetype end = ImportPreview::kKeptCharacters;
-    if (text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end) + QStringLiteral("…");
-}
-
-} // namespace
-
 ImportedRow ImportPreview::kept(const ImportedRow &row)
 {
+    const auto cut = [](const QString &text) { return excerpt(text, kKeptCharacters); };
     ImportedRow k = row;
     k.reason = cut(row.reason);
     for (QString SpotFields::*member : kImportFieldMembers)
@@ -57,21 +45,23 @@ ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, co
     Summary summary;
     QList<ImportedRow> batch;
     qint64 keptSoFar = 0;
-    pass.setOnTitles(onTitles);
-    pass.setOnProgress([&](double fraction) {
-        if (onBatch)
-            onBatch(batch, summary.counts, fraction);
-        batch.clear();
-    });
-    pass.run(cancel, [&](const ImportedRow &row) {
-        summary.counts.add(row);
-        const ImportDecision decision = ImportDecision::of(row, choices);
-        summary.wouldDo.add(decision.outcome, row.number, decision.reason);
-        if (onBatch && keptSoFar < kKeptRows) {
-            batch.append(kept(row));
-            ++keptSoFar;
-        }
-    });
+    pass.run(
+        cancel,
+        [&](const ImportedRow &row) {
+            summary.counts.add(row);
+            const ImportDecision decision = ImportDecision::of(row, choices);
+            summary.wouldDo.add(decision.outcome, row.number, decision.reason);
+            if (onBatch && keptSoFar < kKeptRows) {
+                batch.append(kept(row));
+                ++keptSoFar;
+            }
+        },
+        [&](double fraction) {
+            if (onBatch)
+                onBatch(batch, summary.counts, fraction);
+            batch.clear();
+        },
+        onTitles);
     // The pass ends with a last report of progress, which handed on the rest.
     summary.mapping = pass.mapping();
     summary.titleRow = pass.titleRow();

@@ -39,9 +39,9 @@ public:
     // Rows kept since the last call, the counts so far and the fraction read.
     using Batch = std::function<void(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)>;
     // The row of titles and the matching, once found.
-    using Titles = std::function<void(const ColumnMapping &mapping, qint64 titleRow)>;
+    using Titles = ImportPass::Titles;
 
-    // Throws as SheetReader does (StatementCancelled when `cancel` is set),
+    // Throws as SheetReader does (StoppedOnRequest when `cancel` is set),
     // and DatabaseError when the directory cannot be read.
     static Summary run(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
                        const std::atomic_bool *cancel, const Titles &onTitles = {}, const Batch &onBatch = {});

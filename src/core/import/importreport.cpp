@@ -2,6 +2,8 @@
 
 #include "core/transfer/csvtext.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -57,11 +59,11 @@ QList<ImportReport::Group> ImportReport::groups() const
     return ordered;
 }
 
-QString ImportReport::summary() const
+QString ImportReport::summary(const char *counts) const
 {
-    QString text = QStringLiteral("新增 %1 处，更新 %2 处，跳过 %3 处").arg(added()).arg(updated()).arg(skipped());
+    QString text = QCoreApplication::translate("ImportReport", counts).arg(added()).arg(updated()).arg(skipped());
     if (m_regionsCreated > 0)
-        text += QStringLiteral("；新建区域 %1 个").arg(m_regionsCreated);
+        text += QCoreApplication::translate("ImportReport", "；新建区域 %1 个").arg(m_regionsCreated);
     return text;
 }
 

@@ -47,8 +47,9 @@ public:
     QList<Group> groups() const;
 
     // "新增 3 处，更新 1 处，跳过 2 处", and the regions created when there
-    // were any.
-    QString summary() const;
+    // were any; `counts` words the three numbers otherwise. Its texts are of
+    // the context ImportReport, which the command line speaks in English too.
+    QString summary(const char *counts = QT_TRANSLATE_NOOP("ImportReport", "新增 %1 处，更新 %2 处，跳过 %3 处")) const;
     // The groups as a table: a row of titles (结果, 原因, 行数, 行号), then
     // each group's outcome, reason, rows and first row numbers ("3, 7, 12",
     // with " …" when there were more).

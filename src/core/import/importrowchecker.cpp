@@ -1,6 +1,7 @@
 #include "core/import/importrowchecker.h"
 
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
+#include "core/text/excerpt.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +13,7 @@ constexpr int kShownTextLength = 60;
 
 QString shown(const QString &text)
 {
-    return text.size() > kShownTextLength ? text.left(kShownTextLength) + QStringLiteral("…") : text;
+    return excerpt(text, kShownTextLength);
 }
 
 bool startsWithAny(const QString &text, std::initializer_list<const char16_t *> words)
@@ -139,15 +140,6 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         checked.region.regionId = m_defaultRegionId;
     }
 
-    const struct {
-        const QString &text;
-        QString message;
-    } required[] = {
-        {f.name, emptyNameMessage()},
-        {f.scale, emptyScaleMessage()},
-        {f.fishSituation, emptyFishSituationMessage()},
-        {f.address, emptyAddressMessage()},
-    };
     // A total or a note is seldom as wide as the table: it is told before
     // the reader's complaint about its width.
     checked.reason = nonSpotReason(row.cells);
@@ -159,16 +151,14 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
         checked.reason = row.problem;
         return checked;
     }
-    for (const auto &r : required) {
-        if (r.text.isEmpty()) {
-            checked.reason = r.message;
-            return checked;
-        }
+    if (const auto empty = SpotRules::firstEmpty(f)) {
+        checked.reason = empty->second;
+        return checked;
     }
 
     switch (checked.region.status) {
     case RegionMatch::Status::NotGiven:
-        checked.reason = unknownRegionMessage();
+        checked.reason = SpotRules::kUnknownRegion;
         return checked;
     case RegionMatch::Status::Ambiguous:
         checked.reason = ambiguousMessage(regionText, checked.region);
@@ -180,7 +170,7 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
             return checked;
         }
         checked.status = ImportStatus::MissingRegion;
-        checked.reason = unknownRegionMessage();
+        checked.reason = SpotRules::kUnknownRegion;
         f.region = checked.region.missingNames.value(checked.region.missingNames.size() - 1);
         return checked;
     case RegionMatch::Status::Found:

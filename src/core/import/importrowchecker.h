@@ -13,9 +13,9 @@
 
 // Checks the rows of an imported file the way the spot editor checks what is
 // typed, in its order: a total or a note below the table first (NotASpot),
-// then the row's own fault from the reader, then an empty name, size, fish
-// situation and address (empty meaning no characters at all: blanks count,
-// but not around the name, which is stored without them), then the region.
+// then the row's own fault from the reader, then the editor's required
+// fields (SpotRules; blanks count, but not around the name, which is stored
+// without them), then the region.
 // A row that passes is New, or a Duplicate when its region already has a
 // spot of that name, or MissingRegion when its region is not in the
 // directory (Invalid when a name the directory lacks is empty, since no
@@ -50,12 +50,6 @@ public:
     // Why a row is NotASpot: a total, a note below the table.
     static QString totalMessage() { return QStringLiteral("不是钓场：合计行。"); }
     static QString noteMessage() { return QStringLiteral("不是钓场：表格下方的说明。"); }
-    // The spot editor's messages.
-    static QString emptyNameMessage() { return QStringLiteral("垂钓水域名称不能为空，请重新填写。"); }
-    static QString emptyScaleMessage() { return QStringLiteral("请选择钓场规模。"); }
-    static QString emptyFishSituationMessage() { return QStringLiteral("请选择鱼情资源做为下次出行参考。"); }
-    static QString emptyAddressMessage() { return QStringLiteral("未输入具体地址。"); }
-    static QString unknownRegionMessage() { return QStringLiteral("所选区域不正确或未被收录，请重新选择。"); }
     // Several spots of the row's name, none of which the row gives exactly.
     static QString ambiguousNamesakeMessage(qsizetype count, const QString &name);
 

@@ -4,11 +4,64 @@
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
 #include "core/directory/spotstatements.h"
-#include "core/import/missingregions.h"
+
+#include <QHash>
 
 namespace ImportWriter {
 
 namespace {
+
+// Creates the regions a file names that the directory lacks, with the region
+// editor's insert, each once however many rows name it. A region at the top
+// of the tree gets the parent key the shipped top-level regions carry (-1).
+class MissingRegions {
+public:
+    explicit MissingRegions(Connection &connection)
+        : m_insert(connection, SpotStatements::insertRegion()),
+          m_lastKey(connection, QStringLiteral("select last_insert_rowid()"))
+    {
+    }
+
+    // The key of the region `match` (Missing) leads to: the names it lacks
+    // are created in turn under `match.existingId`. `created` counts the
+    // regions made.
+    QString create(const RegionMatch &match, qint64 &created)
+    {
+        // Rows mostly name the region the row before named.
+        if (!m_lastKeyMade.isEmpty() && match.existingId == m_lastMatch.existingId
+            && match.missingNames == m_lastMatch.missingNames)
+            return m_lastKeyMade;
+
+        QString parent = match.existingId;
+        for (const QString &name : match.missingNames) {
+            const QString key = parent + QChar(0x1f) + name;
+            QString made = m_made.value(key);
+            if (made.isEmpty()) {
+                m_insert.rebind({{QStringLiteral("qy"), name},
+                                 {QStringLiteral("pid"), parent.isEmpty() ? QStringLiteral("-1") : parent}});
+                m_insert.execute();
+                m_lastKey.rebind({});
+                m_lastKey.next();
+                made = m_lastKey.text(0);
+                m_lastKey.rebind({}); // no statement stays open until the commit
+                m_made.insert(key, made);
+                ++created;
+            }
+            parent = made;
+        }
+        m_lastMatch = match;
+        m_lastKeyMade = parent;
+        return parent;
+    }
+
+private:
+    Statement m_insert;
+    Statement m_lastKey;
+    // Regions made so far, by parent key and name.
+    QHash<QString, QString> m_made;
+    RegionMatch m_lastMatch;
+    QString m_lastKeyMade;
+};
 
 // The rows of one pass over the file, written as they are checked.
 class RowWriter {
@@ -85,15 +138,13 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     Transaction transaction(connection, true);
     RowWriter writer(connection, choices);
     ImportPass pass(source, connection);
-    if (progress) {
-        pass.setOnProgress([&](double fraction) {
-            const ImportReport &r = writer.report();
+    pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); }, [&](double fraction) {
+        const ImportReport &r = writer.report();
+        if (progress)
             progress(r.added() + r.updated() + r.skipped(), fraction);
-        });
-    }
-    pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); });
+    });
     if (cancel && cancel->load())
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     ImportReport report = writer.report();
     transaction.commit();
     return report;

@@ -22,7 +22,7 @@
 //
 // Cancelling (the flag, looked at every block of the file and every few
 // thousand engine steps) or any failure rolls everything back and throws:
-// StatementCancelled, or DatabaseError with the reason.
+// StoppedOnRequest, or DatabaseError with the reason.
 namespace ImportWriter {
 
 // While the import writes, other connections wait this long for their turn

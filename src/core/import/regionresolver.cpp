@@ -23,16 +23,11 @@ QList<int> fitting(const QList<RegionRow> &regions, const Rows &rows, const QStr
 
 } // namespace
 
-RegionResolver::RegionResolver(const QList<RegionRow> &regions) : m_regions(regions)
+RegionResolver::RegionResolver(const QList<RegionRow> &regions)
+    : m_regions(regions), m_forest(RegionForest::of(regions))
 {
-    QList<QByteArray> ids, parentIds;
-    for (int r = 0; r < regions.size(); ++r) {
-        ids.append(regions[r].id.toUtf8());
-        parentIds.append(regions[r].parentId.toUtf8());
-        m_rowOfId.insert(regions[r].id, r);
+    for (int r = 0; r < regions.size(); ++r)
         m_rowsByTrimmedName[regions[r].name.trimmed()].append(r);
-    }
-    m_forest = RegionForest::build(ids, parentIds);
 }
 
 RegionMatch RegionResolver::resolve(const QString &text) const
@@ -77,17 +72,14 @@ RegionMatch RegionResolver::resolve(const QString &text) const
 
 QString RegionResolver::nameOf(const QString &regionId) const
 {
-    const int row = m_rowOfId.value(regionId, -1);
-    return row < 0 ? QString() : m_regions[row].name;
+    const int row = m_forest.rowOf(regionId);
+    return row == RegionForest::kTop ? QString() : m_regions[row].name;
 }
 
 QString RegionResolver::pathOf(const QString &regionId) const
 {
-    int row = m_rowOfId.value(regionId, -1);
-    if (row < 0)
-        return {};
     QStringList names;
-    for (; row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
+    for (int row = m_forest.rowOf(regionId); row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
         names.prepend(m_regions[row].name);
     return RegionPath::join(names);
 }

@@ -27,13 +27,12 @@ public:
     // The region's path from the top, joined as RegionPath does (what the
     // export writes); empty for an unknown key.
     QString pathOf(const QString &regionId) const;
-    bool contains(const QString &regionId) const { return m_rowOfId.contains(regionId); }
+    bool contains(const QString &regionId) const { return m_forest.rowOf(regionId) != RegionForest::kTop; }
     // The region's name; empty for an unknown key.
     QString nameOf(const QString &regionId) const;
 
 private:
     QList<RegionRow> m_regions;
     RegionForest m_forest;
-    QHash<QString, int> m_rowOfId;
     QHash<QString, QList<int>> m_rowsByTrimmedName;
 };

@@ -17,7 +17,7 @@ struct SheetReadOptions {
     // ignore it.
     TextEncoding encoding = TextEncoding::Auto;
     // Set from another thread to stop reading: the reader then throws
-    // StatementCancelled at its next check (every block of the file).
+    // StoppedOnRequest at its next check (every block of the file).
     const std::atomic_bool *cancel = nullptr;
 };
 
@@ -77,7 +77,7 @@ private:
 // Reads every row of `path` in turn, for a worker thread: `onRow` gets each
 // row and returns false to stop early; `onProgress`, when given, is called
 // with the fraction read every so often. Returns the number of rows handed
-// on. Throws as SheetReader does (and StatementCancelled when
+// on. Throws as SheetReader does (and StoppedOnRequest when
 // options.cancel is set).
 qint64 readSheet(const QString &path, const SheetReadOptions &options,
                  const std::function<bool(const SheetRow &)> &onRow,

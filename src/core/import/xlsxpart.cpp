@@ -2,18 +2,11 @@
 
 #include "core/database/databaseerror.h"
 #include "core/import/ziparchive.h"
+#include "core/transfer/workbooktext.h"
 
 namespace {
 // Larger blocks let the XML reader restart less often on a cut-off token.
 constexpr qint64 kBlockBytes = 1024 * 1024;
-
-bool isHex(QStringView digits)
-{
-    for (QChar c : digits)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
-    return true;
-}
 } // namespace
 
 std::unique_ptr<XlsxPart> XlsxPart::open(ZipArchive &zip, const QString &name, qint64 maxBytes,
@@ -82,7 +75,7 @@ QXmlStreamReader::TokenType XlsxPart::readNext()
 void XlsxPart::feed()
 {
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     const qint64 got = m_zip.read(block.data(), block.size());
     if (got < 0)
@@ -168,12 +161,9 @@ QString XlsxPart::unescape(QString text)
     out.reserve(text.size());
     qsizetype from = 0;
     for (; at >= 0; at = text.indexOf(QLatin1String("_x"), at + 1)) {
-        if (at < from || at + 7 > text.size() || text[at + 6] != u'_')
+        if (at < from || !WorkbookText::looksEscaped(text, at))
             continue;
-        const QStringView digits = QStringView(text).mid(at + 2, 4);
-        if (!isHex(digits))
-            continue;
-        const ushort code = digits.toUShort(nullptr, 16);
+        const ushort code = QStringView(text).mid(at + 2, 4).toUShort(nullptr, 16);
         out.append(QStringView(text).mid(from, at - from));
         out.append(QChar(code));
         from = at + 7;

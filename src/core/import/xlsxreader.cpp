@@ -1,7 +1,7 @@
 #include "core/import/xlsxreader.h"
 
 #include "core/database/databaseerror.h"
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 #include "core/import/xlsxpart.h"
 #include "core/import/ziparchive.h"
 

@@ -77,7 +77,7 @@ void Job::start(std::function<std::function<void()>(const Control &)> work)
         QString failure;
         try {
             done = work(Control(link, &link->cancelled));
-        } catch (const StatementCancelled &) {
+        } catch (const StoppedOnRequest &) {
         } catch (...) {
             failure = failureText(std::current_exception(), unfinished);
         }

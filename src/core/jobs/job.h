@@ -14,7 +14,7 @@
 // there, and the job then deletes itself. If the owner goes first, the job
 // goes with it: the work is told to stop and nothing comes back. Whatever
 // the work throws is caught at the job's edge and told in Chinese; work
-// stopped by cancelling (StatementCancelled) ends with cancelled(), which is
+// stopped by cancelling (StoppedOnRequest) ends with cancelled(), which is
 // no failure. While it exists, the job is listed in JobRegistry.
 class Job : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include <fcntl.h>
@@ -65,7 +66,7 @@ DirectoryRekey::DirectoryRekey(QString databasePath, QString currentKey, QString
     m_backupPath = file.dir().filePath(QStringLiteral("%1-before-rekey-%2.db").arg(file.completeBaseName(), when));
 }
 
-int DirectoryRekey::run()
+int DirectoryRekey::run(const std::atomic_bool *cancel)
 {
     if (m_newKey.isEmpty())
         throw Failed(Outcome::NotStarted, QStringLiteral("新密钥是空的。"), {});
@@ -82,7 +83,7 @@ int DirectoryRekey::run()
     // and the re-key, so the spots the back-up counted are those the
     // re-keyed file must hold. Readers (the back-up's own connection) still
     // get in.
-    const auto cancelled = [this] { return m_cancel && m_cancel->load(); };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     Connection holder(directoryConnectionSettings(m_path, m_currentKey));
     int spotsBefore = 0;
     bool backupMade = false;
@@ -97,12 +98,12 @@ int DirectoryRekey::run()
         if (m_beforeRekey)
             m_beforeRekey();
         if (cancelled())
-            throw StatementCancelled();
+            throw StoppedOnRequest();
     } catch (const DatabaseError &error) {
         holder.close();
         if (backupMade)
             QFile::remove(m_backupPath);
-        if (dynamic_cast<const StatementCancelled *>(&error))
+        if (dynamic_cast<const StoppedOnRequest *>(&error))
             throw;
         throw Failed(Outcome::NotStarted, error.message(), {});
     }
@@ -228,27 +229,21 @@ DirectoryRekey::Failed::Failed(Outcome outcome, const QString &reason, QString b
 
 QString DirectoryRekey::Failed::explain(Outcome outcome, const QString &reason, const QString &backupPath)
 {
-    // Once the file was touched, the user is told where the back-up is.
-    const auto withBackup = [&](const QString &text) {
-        return text.arg(reason) + QStringLiteral("\n修改前的备份在：%1").arg(QDir::toNativeSeparators(backupPath));
-    };
-    switch (outcome) {
-    case Outcome::CurrentKeyWrong:
+    if (outcome == Outcome::CurrentKeyWrong)
         return QStringLiteral("当前密钥不正确，密钥没有修改。");
-    case Outcome::NotStarted:
+    if (outcome == Outcome::NotStarted)
         return QStringLiteral("密钥没有修改，数据库保持原样：%1").arg(reason);
-    case Outcome::Unchanged:
-        return withBackup(QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1"));
-    case Outcome::KeyRestored:
-        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1"));
-    case Outcome::RestoredFromBackup:
-        return withBackup(QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1"));
-    case Outcome::Busy:
-        return withBackup(QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
-                                         "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。"));
-    case Outcome::Lost:
-        return withBackup(QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
-                                         "请用它替换数据库文件。"));
-    }
-    return {};
+    // Once the file was touched, the user is told where the back-up is.
+    static const std::map<Outcome, QString> kTouched = {
+        {Outcome::Unchanged, QStringLiteral("修改密钥没有完成，数据库仍使用原来的密钥：%1")},
+        {Outcome::KeyRestored, QStringLiteral("修改密钥后的检查没有通过，数据库已改回原来的密钥：%1")},
+        {Outcome::RestoredFromBackup,
+         QStringLiteral("修改密钥后的检查没有通过，数据库已从修改前的备份恢复，仍使用原来的密钥：%1")},
+        {Outcome::Busy, QStringLiteral("修改密钥后的检查没有完成，钓场库正被其他程序使用，等候数秒后仍未释放：%1\n"
+                                       "钓场库没有被备份替换，它用新密钥或原来的密钥可以打开。")},
+        {Outcome::Lost, QStringLiteral("修改密钥失败，数据库可能已无法打开：%1\n修改前的备份使用原来的密钥，"
+                                       "请用它替换数据库文件。")},
+    };
+    return kTouched.at(outcome).arg(reason)
+           + QStringLiteral("\n修改前的备份在：%1").arg(QDir::toNativeSeparators(backupPath));
 }

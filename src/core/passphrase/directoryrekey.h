@@ -37,9 +37,9 @@ class Connection;
 // old key): the program's own connection must have no statement open
 // meanwhile.
 //
-// The cancel flag stops it during the back-up's copy or right before step 4:
+// The flag `cancel` stops it during the back-up's copy or right before step 4:
 // the file is as it was, no back-up is left, and run() throws
-// StatementCancelled. Once step 4 has begun it runs to its end.
+// StoppedOnRequest. Once step 4 has begun it runs to its end.
 // run() takes as long as copying the file twice: call it off the window's
 // thread. Its connections are its own and closed before it returns.
 class DirectoryRekey {
@@ -51,7 +51,6 @@ public:
     void setBackupPath(const QString &path) { m_backupPath = path; }
     const QString &backupPath() const { return m_backupPath; }
     void setKeepBackup(bool keep) { m_keepBackup = keep; }
-    void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
 
     // Tests: runs after the back-up is made, while the file is held, before
     // the re-key; whatever it throws stops the change before it began.
@@ -61,7 +60,7 @@ public:
     void setAfterRekeyForTesting(std::function<void()> hook) { m_afterRekey = std::move(hook); }
 
     // Does the steps above and returns the number of spots; throws Failed.
-    int run();
+    int run(const std::atomic_bool *cancel = nullptr);
 
     class Failed : public DatabaseError {
     public:
@@ -113,7 +112,6 @@ private:
     QString m_newKey;
     QString m_backupPath;
     bool m_keepBackup = false;
-    const std::atomic_bool *m_cancel = nullptr;
     std::function<void()> m_beforeRekey;
     std::function<void()> m_afterRekey;
 };

@@ -4,10 +4,10 @@
 
 // Whether a key opens a directory file: the question start-up asks of each
 // passphrase the user types, and the re-key of its current and new key. It
-// opens the file through the engine the program uses, applies the key, reads
-// the schema table once (waiting for another program's lock as a save does)
-// and closes again; nothing is written, but a journal
-// left by an interrupted write is rolled back as any opening would.
+// opens the file as the program's connection does (Connection, without its
+// log: it reads the schema table once, waiting for another program's lock as
+// a save does) and closes again; nothing is written, but a journal left by an
+// interrupted write is rolled back as any opening would.
 namespace KeyProbe {
 
 enum class Verdict {

@@ -79,7 +79,7 @@ int copyTo(Connection &directory, const QString &target)
                 QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
         partial.moveIntoPlace();
         return spotsThere;
-    } catch (const StatementCancelled &) {
+    } catch (const StoppedOnRequest &) {
         throw;
     } catch (const DatabaseError &error) {
         // The copy is written under a temporary name that means nothing to

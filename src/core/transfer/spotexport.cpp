@@ -4,25 +4,117 @@
 #include "core/database/listrequest.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
+#include "core/directory/addeddate.h"
+#include "core/directory/directorystore.h"
 #include "core/directory/spotcolumns.h"
 #include "core/directory/spotlist.h"
-#include "core/import/addeddate.h"
 #include "core/import/importfield.h"
+#include "core/import/regionresolver.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
-#include "core/transfer/spotregions.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
 #include "core/transfer/workbooktext.h"
 
 #include <QDate>
+#include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace SpotExport {
 
 namespace {
+
+// Keys are integers; anything else names no region and no spot.
+constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
+qint64 keyOf(QByteArrayView text)
+{
+    qint64 key = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
+    return error == std::errc() && end == text.data() + text.size() && !text.isEmpty() ? key : kNoKey;
+}
+
+// The region each exported spot lies in, as its path from the top of the
+// tree (RegionPath: "湖北省/武汉市/江夏区", as the importer reads it), read
+// on the connection the export runs on. A spot whose region is gone has an
+// empty path.
+//
+// Each region's path is made once, the first time a spot of it is written.
+// A list whose rows carry their region key (qyid) is served from that; one
+// without it (the first list) by spot key: the spots' region keys are then
+// read once, from the small index on fish's region key where there is one,
+// and kept sorted by spot key, 16 bytes a spot.
+class SpotRegions {
+public:
+    explicit SpotRegions(Connection &connection)
+        : m_connection(connection), m_resolver(DirectoryStore(&connection).regionRows())
+    {
+    }
+
+    QByteArrayView pathOfRegion(QByteArrayView regionId) { return pathOf(keyOf(regionId)); }
+
+    QByteArrayView pathOfSpot(QByteArrayView spotId)
+    {
+        if (!m_spotRegionsRead)
+            readSpotRegions();
+        const qint64 spot = keyOf(spotId);
+        // Lists mostly come in key order: the entry after the last one found
+        // is tried before a search.
+        std::size_t at = m_lastFound + 1;
+        if (at >= m_spotRegions.size() || m_spotRegions[at].spot != spot) {
+            at = std::size_t(std::lower_bound(m_spotRegions.begin(), m_spotRegions.end(), spot,
+                                              [](const SpotRegion &entry, qint64 key) { return entry.spot < key; })
+                             - m_spotRegions.begin());
+            if (at >= m_spotRegions.size() || m_spotRegions[at].spot != spot)
+                return {};
+        }
+        m_lastFound = at;
+        return pathOf(m_spotRegions[at].region);
+    }
+
+private:
+    struct SpotRegion {
+        qint64 spot;
+        qint64 region;
+    };
+
+    QByteArrayView pathOf(qint64 regionId)
+    {
+        if (regionId == kNoKey)
+            return {};
+        auto found = m_paths.constFind(regionId);
+        if (found == m_paths.constEnd())
+            found = m_paths.insert(regionId, m_resolver.pathOf(QString::number(regionId)).toUtf8());
+        return *found;
+    }
+
+    void readSpotRegions()
+    {
+        m_spotRegionsRead = true;
+        // Counted first, so that the keys take one block of the size they need.
+        Statement count(m_connection, QStringLiteral("select count(*) from fish"));
+        if (count.next())
+            m_spotRegions.reserve(std::size_t(std::max<qint64>(keyOf(count.row().cell(0)), 0)));
+        Statement statement(m_connection, QStringLiteral("select id, qyid from fish"));
+        while (statement.next())
+            m_spotRegions.push_back({keyOf(statement.row().cell(0)), keyOf(statement.row().cell(1))});
+        std::sort(m_spotRegions.begin(), m_spotRegions.end(),
+                  [](const SpotRegion &a, const SpotRegion &b) { return a.spot < b.spot; });
+    }
+
+    Connection &m_connection;
+    RegionResolver m_resolver;
+    QHash<qint64, QByteArray> m_paths;
+    std::vector<SpotRegion> m_spotRegions;
+    std::size_t m_lastFound = std::size_t(-1);
+    bool m_spotRegionsRead = false;
+};
 
 // The grid's nine columns, then the spot's region path.
 constexpr int kGridColumns = int(std::size(kSpotColumns));
@@ -41,7 +133,7 @@ using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
 // are valid during the call only. The list, the regions and the spots'
 // regions are read in one read transaction, so they agree however the
 // directory changes meanwhile. Returns the number of rows; throws
-// StatementCancelled when `progress` said false.
+// StoppedOnRequest when `progress` said false.
 int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
 {
     std::optional<Transaction> read; // rolled back: it only reads
@@ -68,7 +160,7 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
         writeRow(cells);
         ++rows;
         if (progress && rows % kProgressEvery == 0 && !progress(rows))
-            throw StatementCancelled();
+            throw StoppedOnRequest();
     }
     return rows;
 }

@@ -42,7 +42,7 @@ struct Result {
 
 // Runs `list` on `connection` and writes its rows to `path`. Throws
 // DatabaseError on failure (a target that is the directory open on
-// `connection` included) and StatementCancelled when cancelled.
+// `connection` included) and StoppedOnRequest when cancelled.
 Result write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
              const Progress &progress = {});
 

@@ -4,18 +4,6 @@ namespace WorkbookText {
 
 namespace {
 
-// Whether a reader would take the text at `at` for an escaped character:
-// "_x", four hex digits, "_".
-bool looksEscaped(const QString &text, qsizetype at)
-{
-    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
-        return false;
-    for (qsizetype i = at + 2; i < at + 6; ++i)
-        if (!QStringView(u"0123456789abcdefABCDEF").contains(text[i]))
-            return false;
-    return true;
-}
-
 // Nothing in it needs writing differently, and it fits: no NUL, no "_x", no
 // U+FFFE or U+FFFF (EF BF BE, EF BF BF), valid UTF-8, and no more bytes than
 // a cell holds characters (a character takes at least one byte). Asked of
@@ -41,6 +29,16 @@ void tidyEnds(QString &name)
 }
 
 } // namespace
+
+bool looksEscaped(QStringView text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!QStringView(u"0123456789abcdefABCDEF").contains(text[i]))
+            return false;
+    return true;
+}
 
 Cell cell(QByteArrayView value)
 {

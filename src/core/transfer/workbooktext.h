@@ -19,6 +19,10 @@ struct Cell {
     bool cut = false;
 };
 
+// Whether the text at `at` is a character in the workbook's escaped form:
+// "_x", four hex digits, "_".
+bool looksEscaped(QStringView text, qsizetype at);
+
 // A stored value (any bytes; normally UTF-8) as a cell's text, written so that
 // a workbook reader gives the value back: characters XML cannot carry (NUL,
 // U+FFFE, U+FFFF) in the workbook's "_xHHHH_" form, and a "_x" that is

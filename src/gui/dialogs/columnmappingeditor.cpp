@@ -1,5 +1,7 @@
 #include "gui/dialogs/columnmappingeditor.h"
 
+#include "core/text/excerpt.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,9 +14,7 @@ QString shownTitle(const QString &title, int column)
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("（第 %1 列）").arg(column + 1);
-    return trimmed.size() > ColumnMappingEditor::kTitleLength
-               ? trimmed.left(ColumnMappingEditor::kTitleLength) + QStringLiteral("…")
-               : trimmed;
+    return excerpt(trimmed, ColumnMappingEditor::kTitleLength);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
+#include "gui/showntext.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -103,7 +104,8 @@ void DirectoryEditor::saveCommand()
             return;
         const RegionPicker::Picked picked = m_region.picked();
         if (picked.status == RegionChoices::Match::Status::Several) {
-            RegionPicker::refuseSeveral(this, m_regionBox->currentText());
+            MessageBox::information(this, QStringLiteral("名为“%1”的区域不止一个，请从列表中选择所属区域。")
+                                              .arg(ShownText::bounded(m_regionBox->currentText())));
             m_regionBox->setFocus();
             return;
         }

@@ -236,7 +236,12 @@ void ImportDialog::readFile()
                     control.post([=, this] { onTitles(mapping, titleRow); });
                 },
                 [&](const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction) {
-                    control.post([=, this] { onRows(rows, counts, fraction); });
+                    control.post([=, this] {
+                        rowsModel->append(rows);
+                        m_counts = counts;
+                        showCounts();
+                        showProgress(fraction);
+                    });
                 });
         },
         [this](const ImportPreview::Summary &summary) { onRead(summary); });
@@ -247,14 +252,6 @@ void ImportDialog::onTitles(const ColumnMapping &mapping, qint64 titleRow)
     m_source.mapping = mapping;
     m_source.titleRow = titleRow;
     mappingEditor->setMapping(mapping);
-}
-
-void ImportDialog::onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)
-{
-    rowsModel->append(rows);
-    m_counts = counts;
-    showCounts();
-    showProgress(fraction);
 }
 
 void ImportDialog::onRead(const ImportPreview::Summary &summary)

@@ -72,7 +72,6 @@ private:
     void buildLayout(const QString &path, bool isWorkbook);
     void readFile();
     void onTitles(const ColumnMapping &mapping, qint64 titleRow);
-    void onRows(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction);
     void onRead(const ImportPreview::Summary &summary);
     void onWriteEnded(const QString &message);
     void showCounts();

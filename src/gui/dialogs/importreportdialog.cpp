@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 // Why a file could not be saved, from the kind of the failure: Qt's own
@@ -22,18 +24,14 @@ namespace {
 QString saveProblem(const QFileDevice &file)
 {
     qWarning().noquote() << "Saving the import report failed:" << file.errorString();
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-        return QStringLiteral("无法在这里新建文件（文件夹不存在，或没有写入权限）");
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("没有写入这个位置的权限");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("磁盘空间或系统资源不足");
-    case QFileDevice::RenameError:
-        return QStringLiteral("无法替换原有的同名文件（没有权限，或文件正被占用）");
-    default:
-        return QStringLiteral("写入时出错（磁盘可能已满）");
-    }
+    static const std::map<QFileDevice::FileError, const char16_t *> kWhy = {
+        {QFileDevice::OpenError, u"无法在这里新建文件（文件夹不存在，或没有写入权限）"},
+        {QFileDevice::PermissionsError, u"没有写入这个位置的权限"},
+        {QFileDevice::ResourceError, u"磁盘空间或系统资源不足"},
+        {QFileDevice::RenameError, u"无法替换原有的同名文件（没有权限，或文件正被占用）"},
+    };
+    const auto why = kWhy.find(file.error());
+    return QString::fromUtf16(why != kWhy.end() ? why->second : u"写入时出错（磁盘可能已满）");
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "gui/dialogs/regionpicker.h"
 
-#include "gui/messagebox.h"
-#include "gui/showntext.h"
-
 #include <QComboBox>
 
 void RegionPicker::start(const QString &regionId, const QString &name)
@@ -56,10 +53,4 @@ RegionPicker::Picked RegionPicker::picked() const
     const RegionChoices::Match match = m_choices.match(m_box->currentText());
     return {match.status,
             match.status == RegionChoices::Match::Status::One ? m_choices.entries().at(match.entry).id : QString()};
-}
-
-void RegionPicker::refuseSeveral(QWidget *editor, const QString &name)
-{
-    MessageBox::information(editor, QStringLiteral("名为“%1”的区域不止一个，请从列表中选择所属区域。")
-                                        .arg(ShownText::bounded(name)));
 }

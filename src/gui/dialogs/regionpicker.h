@@ -3,7 +3,6 @@
 #include "core/directory/regionchoices.h"
 
 class QComboBox;
-class QWidget;
 
 // An editor's region box: an editable combo box whose entries carry their
 // region's key. Picking an entry picks its region, whatever its text; a
@@ -29,10 +28,6 @@ public:
     };
     // The region the box names now.
     Picked picked() const;
-
-    // What an editor says when the text names several regions, asking the
-    // user to pick one of the entries.
-    static void refuseSeveral(QWidget *editor, const QString &name);
 
 private:
     // The entry whose text the box shows, picked from the list; -1 when the

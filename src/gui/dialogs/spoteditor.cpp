@@ -16,7 +16,6 @@
 #include <QLineEdit>
 
 #include <optional>
-#include <tuple>
 #include <utility>
 
 SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
@@ -153,21 +152,14 @@ void SpotEditor::showManagingBodyPrefix()
 
 bool SpotEditor::inputsComplete()
 {
-    const SpotFields typed = values();
-    const std::tuple<const QString &, QWidget *, QString> required[] = {
-        {typed.name, nameEdit, QStringLiteral("垂钓水域名称不能为空，请重新填写。")},
-        {typed.scale, scaleBox, QStringLiteral("请选择钓场规模。")},
-        {typed.fishSituation, fishSituationBox, QStringLiteral("请选择鱼情资源做为下次出行参考。")},
-        {typed.address, addressEdit, QStringLiteral("未输入具体地址。")},
-    };
-    for (const auto &[text, input, message] : required) {
-        if (text.isEmpty()) {
-            MessageBox::information(this, message);
-            input->setFocus();
-            return false;
-        }
-    }
-    return true;
+    const auto empty = SpotRules::firstEmpty(values());
+    if (!empty)
+        return true;
+    MessageBox::information(this, empty->second);
+    for (const auto &[field, edit] : fieldEdits())
+        if (field == empty->first)
+            edit->setFocus();
+    return false;
 }
 
 void SpotEditor::save(const QString &regionId)
@@ -176,7 +168,7 @@ void SpotEditor::save(const QString &regionId)
     // box was filled.
     const std::optional<RegionRow> region = regionId.isEmpty() ? std::nullopt : store().regionAsStored(regionId);
     if (!region) {
-        MessageBox::information(this, QStringLiteral("所选区域不正确或未被收录，请重新选择。"));
+        MessageBox::information(this, SpotRules::kUnknownRegion);
     } else if (adding()) {
         // A second spot of a name in the region only when the user wants one.
         const QString name = values().name;

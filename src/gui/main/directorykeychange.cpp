@@ -95,13 +95,12 @@ void DirectoryKeyChange::start(const QString &currentKey, const Typed &typed)
         [path = m_session->connection()->settings().databasePath, currentKey, newKey = typed.fresh,
          beforeRekey = m_beforeRekey, afterRekey = m_afterRekey](const Job::Control &control) {
             DirectoryRekey rekey(path, currentKey, newKey);
-            // 取消 stops it up to the engine's re-key, which then runs to its end.
-            rekey.setCancelFlag(control.cancelFlag());
             rekey.setBeforeRekeyForTesting(beforeRekey);
             rekey.setAfterRekeyForTesting(afterRekey);
             Outcome outcome;
             try {
-                outcome.spots = rekey.run();
+                // 取消 stops it up to the engine's re-key, which then runs to its end.
+                outcome.spots = rekey.run(control.cancelFlag());
             } catch (const DirectoryRekey::Failed &failed) {
                 // Any other failure comes back as the job's, with its explanation.
                 if (failed.outcome() != DirectoryRekey::Failed::Outcome::CurrentKeyWrong)

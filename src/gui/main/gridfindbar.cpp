@@ -106,7 +106,7 @@ void GridFindBar::find(bool forward)
                 const int from = start >= 0 ? start : (forward ? -1 : n);
                 for (int step = 1; step <= n; ++step) {
                     if (step % 4096 == 0 && control.isCancelled())
-                        throw StatementCancelled();
+                        throw StoppedOnRequest();
                     const int row = forward ? (from + step) % n : ((from - step) % n + n) % n;
                     if (matches(row))
                         return row;

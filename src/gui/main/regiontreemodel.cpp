@@ -6,15 +6,7 @@ void RegionTreeModel::setRegions(QList<RegionRow> regions)
 {
     beginResetModel();
     m_regions = std::move(regions);
-    QList<QByteArray> ids;
-    QList<QByteArray> pids;
-    ids.reserve(m_regions.size());
-    pids.reserve(m_regions.size());
-    for (const RegionRow &r : std::as_const(m_regions)) {
-        ids.append(r.id.toUtf8());
-        pids.append(r.parentId.toUtf8());
-    }
-    m_forest = RegionForest::build(ids, pids);
+    m_forest = RegionForest::of(m_regions);
     m_position.assign(std::size_t(m_regions.size()), 0);
     for (std::size_t i = 0; i < m_forest.topLevel.size(); ++i)
         m_position[std::size_t(m_forest.topLevel[i])] = int(i);

@@ -1,4 +1,4 @@
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 
 namespace AddedDate {
 
