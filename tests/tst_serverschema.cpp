@@ -10,6 +10,7 @@
 #include "support/coretest.h"
 #include "support/fixture.h"
 #include "support/privateserver.h"
+#include "support/serversessions.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -27,11 +28,6 @@ QString readData(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", name);
     return QString::fromUtf8(file.readAll());
-}
-
-ServerAddress addressOf(const QString &uri)
-{
-    return *ServerAddress::parse(uri);
 }
 
 QStringList column(ServerConnection &connection, const QString &sql, const SqlParams &params = {})

@@ -6,81 +6,18 @@
 
 #include <poll.h>
 
-#include <atomic>
 #include <cerrno>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 constexpr int kPollMs = 25;
 
-struct CancelFreer {
-    void operator()(PGcancel *cancel) const { PQfreeCancel(cancel); }
-};
-
-// Sends the cancel request on a thread of its own: it opens a connection
-// to the server, which may take long when the server has vanished, and no
-// caller (the window's thread least of all) waits for that.
-void sendCancel(std::shared_ptr<PGcancel> cancel)
-{
-    if (!cancel)
-        return;
-    std::thread([cancel] {
-        char error[256];
-        PQcancel(cancel.get(), error, int(sizeof error));
-    }).detach();
-}
-
 void ignoreNotice(void *, const char *) {}
 
 } // namespace
 
-// The session's cancel key and whether a statement runs, shared with
-// Cancellers on other threads.
-class ServerConnection::CancelHandle : public ServerConnection::Canceller {
-public:
-    void cancel() override
-    {
-        std::shared_ptr<PGcancel> key;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_depth == 0)
-                return; // nothing runs: a later statement is not stopped
-            m_requested = true;
-            key = m_key;
-        }
-        sendCancel(std::move(key));
-    }
-    void setKey(PGcancel *key)
-    {
-        std::lock_guard lock(m_mutex);
-        m_key = std::shared_ptr<PGcancel>(key, CancelFreer());
-    }
-    // A command that a cancel stops, from its sending to its last result.
-    void begin()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_depth++ == 0)
-            m_requested = false;
-    }
-    void end()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_depth > 0)
-            --m_depth;
-    }
-    bool requested() const { return m_requested; }
-
-private:
-    std::mutex m_mutex;
-    std::shared_ptr<PGcancel> m_key;
-    int m_depth = 0;
-    std::atomic<bool> m_requested{false};
-};
-
 ServerConnection::ServerConnection(ServerAddress address, PasswordPrompt prompt)
-    : m_address(std::move(address)), m_prompt(std::move(prompt)), m_cancel(std::make_shared<CancelHandle>())
+    : m_address(std::move(address)), m_prompt(std::move(prompt)), m_cancel(std::make_shared<ServerCancel>())
 {
 }
 
@@ -89,7 +26,7 @@ ServerConnection::~ServerConnection()
     close();
 }
 
-std::shared_ptr<ServerConnection::Canceller> ServerConnection::canceller() const
+std::shared_ptr<ServerCancel> ServerConnection::canceller() const
 {
     return m_cancel;
 }
@@ -388,9 +325,7 @@ void ServerConnection::listen(const QString &channel)
 QList<ServerNotification> ServerConnection::takeNotifications()
 {
     QList<ServerNotification> notifications;
-    if (!m_session)
-        return notifications;
-    if (!PQconsumeInput(m_session) || !isConnected()) {
+    if (!isConnected() || !PQconsumeInput(m_session) || !isConnected()) {
         const QString detail = QString::fromUtf8(PQerrorMessage(m_session)).trimmed();
         dropSession();
         throw ServerError(ServerProblem::ConnectionLost, {}, shownAddress(), ServerError::When::Working, detail);

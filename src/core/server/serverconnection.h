@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/server/serveraddress.h"
+#include "core/server/servercancel.h"
 #include "core/server/servererror.h"
 #include "core/server/serverlogin.h"
 
@@ -32,7 +33,7 @@ struct ServerNotification {
 //
 // Nothing waits on the server without asking the stop check, every few
 // milliseconds: a statement it stops is cancelled on the server
-// (StatementCancelled), and so is a connection attempt. A Canceller stops
+// (StatementCancelled), and so is a connection attempt. canceller() stops
 // the statement running now from any other thread.
 //
 // Failures are thrown as ServerError (a DatabaseError) with Chinese
@@ -72,14 +73,9 @@ public:
     // waits for. It must only read flags: no statement, no events.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
-    // Stops the statement running on the connection now, from any thread; a
-    // statement that started after cancel() returned is not stopped.
-    class Canceller {
-    public:
-        virtual ~Canceller() = default;
-        virtual void cancel() = 0;
-    };
-    std::shared_ptr<Canceller> canceller() const;
+    // What stops the statement running on the connection now, from any
+    // thread (ServerCancel::cancel).
+    std::shared_ptr<ServerCancel> canceller() const;
 
     enum class Isolation { ReadCommitted, Serializable };
     void startTransaction(Isolation isolation = Isolation::ReadCommitted, bool readOnly = false);
@@ -100,12 +96,12 @@ public:
     // is readable, takeNotifications(). -1 without a session.
     int socketDescriptor() const;
     // The notifications that have come; throws ServerError (ConnectionLost)
-    // when the session ended meanwhile. Never waits.
+    // when the session ended meanwhile, or there is none (open() makes
+    // another, which listens again). Never waits.
     QList<ServerNotification> takeNotifications();
 
 private:
     friend class ServerStatement;
-    class CancelHandle;
 
     void adopt(pg_conn *session);
     // Whether the open session is still there: a server that stopped, or a
@@ -139,7 +135,7 @@ private:
     PasswordPrompt m_prompt;
     pg_conn *m_session = nullptr;
     quint64 m_sessionNumber = 0;
-    std::shared_ptr<CancelHandle> m_cancel;
+    std::shared_ptr<ServerCancel> m_cancel;
     std::function<bool()> m_shouldStop;
     bool m_inTransaction = false;
     bool m_queryInFlight = false;

@@ -33,26 +33,24 @@ struct Attempt {
 };
 
 // One attempt, steered by hand (PQconnectPoll) so that it can be given up.
-Attempt attempt(const ServerAddress &address, QByteArray password, const std::function<bool()> &shouldStop)
+// `password` (null: none) goes to libpq as it is, copied nowhere here.
+Attempt attempt(const ServerAddress &address, const QByteArray &password, const std::function<bool()> &shouldStop)
 {
-    QList<QPair<QByteArray, QByteArray>> options = address.connectOptions();
-    if (!password.isNull())
-        options.append(qMakePair(QByteArray("password"), password));
+    const QList<QPair<QByteArray, QByteArray>> options = address.connectOptions();
     std::vector<const char *> keywords;
     std::vector<const char *> values;
-    for (const auto &[keyword, value] : std::as_const(options)) {
+    for (const auto &[keyword, value] : options) {
         keywords.push_back(keyword.constData());
         values.push_back(value.constData());
+    }
+    if (!password.isNull()) {
+        keywords.push_back("password");
+        values.push_back(password.constData());
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     Attempt made;
     made.session = PQconnectStartParams(keywords.data(), values.data(), 0);
-    // libpq has its own copy now (which it clears when the session goes).
-    for (auto &[keyword, value] : options)
-        if (keyword == "password")
-            wipe(value);
-    wipe(password);
     if (!made.session)
         throw std::bad_alloc();
     // The SQLSTATE of a refused login is only in the message, and only when
@@ -63,22 +61,20 @@ Attempt attempt(const ServerAddress &address, QByteArray password, const std::fu
     const QDeadlineTimer deadline(qint64(address.connectTimeoutSeconds()) * 1000);
     PostgresPollingStatusType step = PGRES_POLLING_WRITING;
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        if (shouldStop && shouldStop()) {
+            PQfinish(made.session);
+            throw StatementCancelled();
+        }
+        if (deadline.hasExpired()) {
+            made.timedOut = true;
+            return made;
+        }
         pollfd socket{PQsocket(made.session), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = ::poll(&socket, 1, kPollMs);
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready <= 0) {
-            if (shouldStop && shouldStop()) {
-                PQfinish(made.session);
-                throw StatementCancelled();
-            }
-            if (deadline.hasExpired()) {
-                made.timedOut = true;
-                return made;
-            }
-            continue;
-        }
-        step = PQconnectPoll(made.session);
+        if (ready > 0)
+            step = PQconnectPoll(made.session);
     }
     return made;
 }
@@ -132,7 +128,14 @@ pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, con
 {
     QByteArray password; // null: none given yet
     for (int tries = 0;; ) {
-        Attempt made = attempt(address, password, shouldStop);
+        Attempt made;
+        try {
+            made = attempt(address, password, shouldStop);
+        } catch (...) {
+            wipe(password);
+            throw;
+        }
+        // libpq has its own copy now, which it clears when the session goes.
         wipe(password);
         password = QByteArray();
         if (!made.timedOut && PQstatus(made.session) == CONNECTION_OK) {

@@ -1,40 +1,40 @@
 #include "core/server/serverproblem.h"
 
+#include <QHash>
+
 namespace ServerProblems {
 
 ServerProblem ofSqlState(const QString &sqlState, bool duringConnect)
 {
     const QString code = sqlState.toUpper();
-    const QStringView category = QStringView(code).left(2);
-    if (code == QLatin1String("57P03"))
-        return ServerProblem::Starting;
+    // A server shutting down ends a session with 57P01 or 57P02; while
+    // logging in that is a server that is going away (or not up yet).
     if (code == QLatin1String("57P01") || code == QLatin1String("57P02"))
         return duringConnect ? ServerProblem::Starting : ServerProblem::ConnectionLost;
-    if (code == QLatin1String("57014"))
-        return ServerProblem::TimedOut;
-    if (code == QLatin1String("3D000"))
-        return ServerProblem::NoSuchDatabase;
-    if (code == QLatin1String("53300"))
-        return ServerProblem::TooManyConnections;
-    if (code == QLatin1String("53100"))
-        return ServerProblem::DiskFull;
-    if (code == QLatin1String("53200"))
-        return ServerProblem::OutOfMemory;
-    if (code == QLatin1String("42501"))
-        return ServerProblem::PermissionDenied;
-    if (code == QLatin1String("25006"))
-        return ServerProblem::ReadOnly;
-    if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
-        return ServerProblem::Conflict;
-    if (code == QLatin1String("55P03"))
-        return ServerProblem::InUse;
-    if (code == QLatin1String("23505"))
-        return ServerProblem::UniqueViolation;
-    if (code == QLatin1String("22021") || code == QLatin1String("22P05"))
-        return ServerProblem::UnstorableText;
-    if (code == QLatin1String("42P01") || code == QLatin1String("42703") || code == QLatin1String("42883")
-        || code == QLatin1String("42704"))
-        return ServerProblem::MissingTables;
+    static const QHash<QString, ServerProblem> byCode = {
+        {QStringLiteral("57P03"), ServerProblem::Starting},
+        {QStringLiteral("57014"), ServerProblem::TimedOut},
+        {QStringLiteral("3D000"), ServerProblem::NoSuchDatabase},
+        {QStringLiteral("53300"), ServerProblem::TooManyConnections},
+        {QStringLiteral("53100"), ServerProblem::DiskFull},
+        {QStringLiteral("53200"), ServerProblem::OutOfMemory},
+        {QStringLiteral("42501"), ServerProblem::PermissionDenied},
+        {QStringLiteral("25006"), ServerProblem::ReadOnly},
+        {QStringLiteral("40001"), ServerProblem::Conflict},
+        {QStringLiteral("40P01"), ServerProblem::Conflict},
+        {QStringLiteral("55P03"), ServerProblem::InUse},
+        {QStringLiteral("23505"), ServerProblem::UniqueViolation},
+        {QStringLiteral("22021"), ServerProblem::UnstorableText},
+        {QStringLiteral("22P05"), ServerProblem::UnstorableText},
+        {QStringLiteral("42P01"), ServerProblem::MissingTables},
+        {QStringLiteral("42703"), ServerProblem::MissingTables},
+        {QStringLiteral("42883"), ServerProblem::MissingTables},
+        {QStringLiteral("42704"), ServerProblem::MissingTables},
+    };
+    if (const auto found = byCode.constFind(code); found != byCode.constEnd())
+        return *found;
+    // Then by class, the code's first two characters.
+    const QStringView category = QStringView(code).left(2);
     if (category == QLatin1String("28"))
         return ServerProblem::AuthenticationFailed;
     if (category == QLatin1String("08"))
