@@ -108,7 +108,7 @@ private slots:
                 while (statement.next())
                     ++rows;
                 outcome = 2;
-            } catch (const StatementCancelled &) {
+            } catch (const StoppedOnRequest &) {
                 outcome = 1;
             } catch (...) {
                 outcome = 3;
@@ -131,7 +131,7 @@ private slots:
         QElapsedTimer running;
         running.start();
         connection.setStopCheck([&] { return running.elapsed() > 300; });
-        QVERIFY_THROWS_EXCEPTION(StatementCancelled, ServerStatement(connection, "select pg_sleep(60)"));
+        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, ServerStatement(connection, "select pg_sleep(60)"));
         connection.setStopCheck({});
         QVERIFY2(running.elapsed() < 30000, "the statement ran to its end");
         const int backend = connection.backendPid();

@@ -158,7 +158,7 @@ private slots:
         {
             ServerConnection stopped(addressOf(uri.arg(60)));
             stopped.setStopCheck([&] { return waited.elapsed() > 300; });
-            QVERIFY_THROWS_EXCEPTION(StatementCancelled, stopped.open());
+            QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, stopped.open());
             QVERIFY(waited.elapsed() < 30000);
         }
         ServerConnection timedOut(addressOf(uri.arg(2)));

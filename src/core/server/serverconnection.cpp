@@ -164,7 +164,7 @@ pg_result *ServerConnection::nextResult()
             else if (sinceCancel.elapsed() > kCancelGraceMs) {
                 // The server does not answer even a cancel: the session is given up.
                 dropSession();
-                throw StatementCancelled();
+                throw StoppedOnRequest();
             }
         }
         pollfd socket{PQsocket(m_session), POLLIN, 0};
@@ -205,7 +205,7 @@ void ServerConnection::raise(pg_result *result, ServerError::When when)
     const bool cancelled = m_cancel->requested();
     finishStatement(false);
     if (cancelled)
-        throw StatementCancelled(); // whatever else went wrong: the user asked to stop
+        throw StoppedOnRequest(); // whatever else went wrong: the user asked to stop
     ServerProblem problem = ServerProblems::ofSqlState(sqlState);
     if (!isConnected() || ServerProblems::endsSession(problem)) {
         problem = ServerProblem::ConnectionLost;
@@ -258,7 +258,7 @@ void ServerConnection::commit()
     QByteArray status;
     try {
         run("COMMIT", ServerError::When::Saving, &status);
-    } catch (const StatementCancelled &) {
+    } catch (const StoppedOnRequest &) {
         m_inTransaction = false;
         // Given up while the COMMIT was on its way: it may have taken effect.
         if (!m_session)

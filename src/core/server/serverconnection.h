@@ -33,7 +33,7 @@ struct ServerNotification {
 //
 // Nothing waits on the server without asking the stop check, every few
 // milliseconds: a statement it stops is cancelled on the server
-// (StatementCancelled), and so is a connection attempt. canceller() stops
+// (StoppedOnRequest), and so is a connection attempt. canceller() stops
 // the statement running now from any other thread.
 //
 // Failures are thrown as ServerError (a DatabaseError) with Chinese
@@ -56,7 +56,7 @@ public:
     QString shownAddress() const { return m_address.shown(); }
 
     // Connects unless a session is open. Throws ServerError, or
-    // StatementCancelled when the stop check ended the attempt.
+    // StoppedOnRequest when the stop check ended the attempt.
     void open();
     void close();
     bool isConnected() const;

@@ -63,7 +63,7 @@ Attempt attempt(const ServerAddress &address, const QByteArray &password, const 
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
         if (shouldStop && shouldStop()) {
             PQfinish(made.session);
-            throw StatementCancelled();
+            throw StoppedOnRequest();
         }
         if (deadline.hasExpired()) {
             made.timedOut = true;

@@ -31,7 +31,7 @@ constexpr int kPasswordTries = 3;
 // password (or refuses the one given), `prompt` is asked, up to
 // kPasswordTries times; the password goes to libpq for that one attempt and
 // is overwritten after it. Throws ServerError (When::Connecting) saying why
-// the session could not start, StatementCancelled when `shouldStop` said to
+// the session could not start, StoppedOnRequest when `shouldStop` said to
 // give up.
 pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop);
 

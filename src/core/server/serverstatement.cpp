@@ -49,7 +49,7 @@ bool ServerStatement::takeResult()
     if (m_connection.cancelWanted()) {
         m_ended = true;
         m_connection.finishStatement(true);
-        throw StatementCancelled();
+        throw StoppedOnRequest();
     }
     while (PGresult *result = m_connection.nextResult()) {
         switch (PQresultStatus(result)) {

@@ -25,7 +25,7 @@ class ServerStatement {
 public:
     // Sends `sql` and waits for its first row (or its end). Throws
     // ServerError, DatabaseError (a value naming no parameter), or
-    // StatementCancelled when the connection's stop check stopped it.
+    // StoppedOnRequest when the connection's stop check stopped it.
     ServerStatement(ServerConnection &connection, const QString &sql, const SqlParams &params = {});
     ~ServerStatement();
     ServerStatement(const ServerStatement &) = delete;
