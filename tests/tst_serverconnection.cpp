@@ -131,7 +131,7 @@ private slots:
         QElapsedTimer running;
         running.start();
         connection.setStopCheck([&] { return running.elapsed() > 300; });
-        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, ServerStatement(connection, "select pg_sleep(60)"));
+        QVERIFY_THROWS_EXCEPTION(StoppedOnRequest, ServerStatement(connection, "select pg_sleep(60)").execute());
         connection.setStopCheck({});
         QVERIFY2(running.elapsed() < 30000, "the statement ran to its end");
         const int backend = connection.backendPid();
@@ -231,19 +231,27 @@ private slots:
         QCOMPARE(connection.sessionNumber(), session);
     }
 
-    void aSessionRunsOneStatementAtATime()
+    void statementsTakeTurnsOnOneSession()
     {
+        // The session runs one at a time: a statement whose rows are coming
+        // keeps the rest when another one runs, and goes on with them after.
         ServerConnection connection(addressOf(adminUri()));
         ServerStatement first(connection, "select generate_series(1, 3)");
         QVERIFY(first.next());
-        try {
-            ServerStatement(connection, "select 1").execute();
-            QFAIL("a statement ran while another one's rows were coming");
-        } catch (const ServerError &) {
-            QFAIL("told as a failure of the server");
-        } catch (const DatabaseError &) {
-        }
-        QVERIFY(first.next() && first.next() && !first.next());
+        QCOMPARE(first.text(0), QStringLiteral("1"));
+        ServerStatement second(connection, "select 'two'");
+        QVERIFY(second.next());
+        QCOMPARE(second.text(0), QStringLiteral("two"));
+        QVERIFY(first.next());
+        QCOMPARE(first.text(0), QStringLiteral("2"));
+        QVERIFY(first.next() && !first.next());
+        // A failure that ends the rows kept is told where they run out.
+        ServerStatement failing(connection, "select 1 / (3 - g) from generate_series(1, 5) g");
+        QVERIFY(failing.next());
+        ServerStatement(connection, "select 1").execute();
+        QVERIFY(failing.next());
+        const std::optional<ServerError> divided = serverErrorOf([&] { failing.next(); });
+        QVERIFY(divided);
         ServerStatement(connection, "select 1").execute();
     }
 

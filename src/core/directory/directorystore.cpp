@@ -10,6 +10,7 @@
 #include "core/directory/addeddate.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotstatements.h"
+#include "core/server/servererror.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
@@ -32,6 +33,12 @@ void DirectoryStore::change(Write write)
     const QScopedValueRollback changing(m_changing, true);
     try {
         write(c);
+    } catch (const ServerError &error) {
+        // A statement that failed on the server: nothing of the change is
+        // kept (a lost COMMIT says for itself that it may have been).
+        if (error.when() != ServerError::When::Working)
+            throw;
+        throw error.asNotSaved(c.settings().shownName());
     } catch (const DatabaseError &error) {
         // A file that did not open, or a stopped statement, says so itself.
         if (error.kind() != DatabaseError::Kind::Statement)
@@ -96,7 +103,7 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
-        Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
+        Statement lastKey(connected(), SpotStatements::lastInsertedKey(connected()));
         key = lastKey.next() ? lastKey.text(0) : QString();
     });
     return key;
@@ -172,7 +179,7 @@ QList<RegionRow> DirectoryStore::regionRows()
 {
     // Read as the region tree reads its list.
     const ListRequest every = RegionList::everyRegion();
-    Statement statement(connected(), every.sql, every.params);
+    Statement statement(connected(), every.textFor(connected()), every.params);
     RowSet rows(statement.columnNames());
     auto block = std::make_shared<RowBlock>(rows.columnCount());
     while (statement.next())

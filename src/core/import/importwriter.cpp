@@ -18,7 +18,7 @@ class MissingRegions {
 public:
     explicit MissingRegions(Connection &connection)
         : m_insert(connection, SpotStatements::insertRegion()),
-          m_lastKey(connection, QStringLiteral("select last_insert_rowid()"))
+          m_lastKey(connection, SpotStatements::lastInsertedKey(connection))
     {
     }
 
@@ -132,7 +132,8 @@ ImportReport write(const ConnectionSettings &settings, const ImportSource &sourc
     Connection connection(writing);
     connection.setStopCheck([cancel] { return cancel && cancel->load(); });
     connection.open();
-    connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
+    if (!connection.isServer()) // a server's writers wait for each other's locks as long as they are held
+        connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
     // The write lock is taken at once: what is read below stays true until
     // the commit.
     Transaction transaction(connection, true);

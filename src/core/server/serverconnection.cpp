@@ -1,6 +1,7 @@
 #include "core/server/serverconnection.h"
 
-#include <QElapsedTimer>
+#include "core/server/serverstatement.h"
+
 
 #include <libpq-fe.h>
 
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int kPollMs = 25;
+// How many results that have come already are read and dropped before a
+// statement whose rest is not wanted is cancelled.
+constexpr int kDrainedBeforeCancel = 4096;
 
 void ignoreNotice(void *, const char *) {}
 
@@ -69,15 +73,18 @@ void ServerConnection::open()
                           QStringLiteral("the session ended inside a transaction"));
     }
     dropSession();
-    adopt(ServerLogin::connect(m_address, m_prompt, [this] { return askToStop(); }));
+    adopt(ServerLogin::connect(m_address, m_prompt, [this] { return askToStop(); }, m_patienceMs));
 }
 
 void ServerConnection::adopt(pg_conn *session)
 {
     m_session = session;
     ++m_sessionNumber;
+    m_prepared.clear();
     PQsetNoticeProcessor(m_session, &ignoreNotice, nullptr);
     m_cancel->setKey(PQgetCancel(m_session));
+    if (m_readOnly)
+        run("SET default_transaction_read_only = on");
     const QStringList channels = m_channels;
     for (const QString &channel : channels)
         listen(channel);
@@ -130,22 +137,76 @@ int ServerConnection::socketDescriptor() const
     return isConnected() ? PQsocket(m_session) : -1;
 }
 
-void ServerConnection::refuseOverlap() const
+void ServerConnection::refuseOverlap()
 {
+    // A statement whose rows are still coming keeps the rest to itself, so
+    // that the session is free for the next (statements on a file may be
+    // stepped in turns, and code written for one does so).
+    if (m_queryInFlight && m_reading)
+        std::exchange(m_reading, nullptr)->keepRest();
     // A session runs one command at a time: the rows of the one before must
     // be read (or its statement gone) first.
     if (m_queryInFlight)
         throw DatabaseError(QStringLiteral("程序内部错误：同一连接上的上一条语句还没有读完。"));
 }
 
+void ServerConnection::began()
+{
+    m_cancel->begin();
+    m_queryInFlight = true;
+    m_running.start();
+}
+
 void ServerConnection::sendQuery(const QByteArray &sql, const std::vector<const char *> &values)
 {
     refuseOverlap();
     open();
-    m_cancel->begin();
-    m_queryInFlight = true;
+    began();
     if (!PQsendQueryParams(m_session, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
                            0))
+        raise(nullptr, ServerError::When::Working);
+    PQsetSingleRowMode(m_session);
+}
+
+const ServerConnection::Prepared &ServerConnection::prepare(const QByteArray &sql)
+{
+    refuseOverlap();
+    open();
+    if (const auto found = m_prepared.constFind(sql); found != m_prepared.constEnd())
+        return *found;
+    // The texts are the program's own, a bounded set: none is ever let go.
+    Prepared made;
+    made.name = "tenkaro_" + QByteArray::number(m_prepared.size() + 1);
+    began();
+    if (!PQsendPrepare(m_session, made.name.constData(), sql.constData(), 0, nullptr))
+        raise(nullptr, ServerError::When::Working);
+    while (PGresult *result = nextResult()) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            raise(result, ServerError::When::Working);
+        PQclear(result);
+    }
+    began();
+    if (!PQsendDescribePrepared(m_session, made.name.constData()))
+        raise(nullptr, ServerError::When::Working);
+    while (PGresult *result = nextResult()) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            raise(result, ServerError::When::Working);
+        for (int p = 0; p < PQnparams(result); ++p)
+            made.parameterTypes.push_back(PQparamtype(result, p));
+        for (int c = 0; c < PQnfields(result); ++c)
+            made.columnNames.append(QString::fromUtf8(PQfname(result, c)));
+        PQclear(result);
+    }
+    return *m_prepared.insert(sql, std::move(made));
+}
+
+void ServerConnection::sendPrepared(const Prepared &statement, const std::vector<const char *> &values)
+{
+    refuseOverlap();
+    open();
+    began();
+    if (!PQsendQueryPrepared(m_session, statement.name.constData(), int(values.size()), values.data(), nullptr,
+                             nullptr, 0))
         raise(nullptr, ServerError::When::Working);
     PQsetSingleRowMode(m_session);
 }
@@ -156,6 +217,12 @@ pg_result *ServerConnection::nextResult()
         return nullptr;
     QElapsedTimer sinceCancel;
     while (PQisBusy(m_session)) {
+        if (m_patienceMs > 0 && m_running.isValid() && m_running.elapsed() > m_patienceMs) {
+            // Given up with its session: the server rolls back what it began.
+            dropSession();
+            throw ServerError(ServerProblem::TimedOut, {}, shownAddress(), ServerError::When::Working,
+                              QStringLiteral("no answer within %1 ms").arg(m_patienceMs));
+        }
         if (!m_cancel->requested() && askToStop())
             m_cancel->cancel();
         if (m_cancel->requested()) {
@@ -184,12 +251,26 @@ pg_result *ServerConnection::nextResult()
 void ServerConnection::finishStatement(bool cancelFirst) noexcept
 {
     try {
+        // What has come already is read first: a short result is mostly
+        // there whole, and a cancel costs a connection of its own.
+        // (Only what is in the buffer now: a long list keeps coming.)
+        bool ended = !m_queryInFlight || !m_session;
+        if (!ended && PQconsumeInput(m_session)) {
+            for (int results = 0; !ended && results < kDrainedBeforeCancel && !PQisBusy(m_session); ++results) {
+                PGresult *rest = PQgetResult(m_session);
+                ended = !rest;
+                PQclear(rest);
+            }
+        }
+        if (ended)
+            queryEnded();
         // Rows may be waiting in libpq's buffer (so that it is not busy) while
         // the server sends more: a statement still under way is cancelled.
         if (cancelFirst && m_queryInFlight)
             m_cancel->cancel();
-        while (PGresult *rest = nextResult())
-            PQclear(rest);
+        if (m_queryInFlight)
+            while (PGresult *rest = nextResult())
+                PQclear(rest);
     } catch (...) {
         // Given up: the session is gone, and the next statement connects again.
     }
@@ -218,8 +299,7 @@ void ServerConnection::run(const QByteArray &sql, ServerError::When when, QByteA
 {
     refuseOverlap();
     open();
-    m_cancel->begin();
-    m_queryInFlight = true;
+    began();
     // The simple protocol: the text may hold several statements.
     if (!PQsendQuery(m_session, sql.constData()))
         raise(nullptr, when);
@@ -238,6 +318,8 @@ void ServerConnection::run(const QByteArray &sql, ServerError::When when, QByteA
 void ServerConnection::startTransaction(Isolation isolation, bool readOnly)
 {
     QByteArray begin = "BEGIN";
+    if (isolation == Isolation::RepeatableRead)
+        begin += " ISOLATION LEVEL REPEATABLE READ";
     if (isolation == Isolation::Serializable)
         begin += " ISOLATION LEVEL SERIALIZABLE";
     if (readOnly)
@@ -267,7 +349,7 @@ void ServerConnection::commit()
         throw;
     } catch (const ServerError &error) {
         m_inTransaction = false;
-        if (error.endedSession())
+        if (error.endedSession() || !m_session)
             throw ServerError(ServerProblem::LostDuringCommit, error.sqlState(), shownAddress(),
                               ServerError::When::Saving, error.detail());
         throw;

@@ -5,6 +5,9 @@
 #include "core/server/servererror.h"
 #include "core/server/serverlogin.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,7 @@
 
 struct pg_conn;
 struct pg_result;
+class ServerStatement;
 
 // A notification another session (or this one) sent with NOTIFY.
 struct ServerNotification {
@@ -47,6 +51,15 @@ public:
     // session is given up.
     static constexpr int kCancelGraceMs = 5000;
 
+    // A statement as the server has prepared it on the session: its name
+    // there, the type the server gave each parameter and the columns it
+    // returns.
+    struct Prepared {
+        QByteArray name;
+        std::vector<unsigned> parameterTypes; // Oids
+        QStringList columnNames;
+    };
+
     explicit ServerConnection(ServerAddress address, PasswordPrompt prompt = {});
     ~ServerConnection();
     ServerConnection(const ServerConnection &) = delete;
@@ -72,12 +85,21 @@ public:
     // Asked while the connection waits for the server; true stops what it
     // waits for. It must only read flags: no statement, no events.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
+    // How long, at most, connecting or one statement may keep the caller
+    // waiting; 0: the address's connect timeout, and no limit on statements.
+    // A statement that takes longer is given up with its session (TimedOut;
+    // nothing of an open transaction is kept), so that a window that writes
+    // on this session never waits long for a server that has vanished.
+    void setPatience(int milliseconds) { m_patienceMs = milliseconds; }
+    // Every transaction of every session is read-only (the list readers').
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // What stops the statement running on the connection now, from any
     // thread (ServerCancel::cancel).
     std::shared_ptr<ServerCancel> canceller() const;
 
-    enum class Isolation { ReadCommitted, Serializable };
+    enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
     void startTransaction(Isolation isolation = Isolation::ReadCommitted, bool readOnly = false);
     // A COMMIT that the session did not live through is reported as
     // LostDuringCommit: the change may or may not have been saved.
@@ -100,6 +122,10 @@ public:
     // another, which listens again). Never waits.
     QList<ServerNotification> takeNotifications();
 
+    // `sql` (translated, UTF-8) prepared on the session, connecting if need
+    // be; each text is prepared once a session.
+    const Prepared &prepare(const QByteArray &sql);
+
 private:
     friend class ServerStatement;
 
@@ -114,15 +140,18 @@ private:
     // Whether a cancel was asked for, or the stop check says to stop.
     bool cancelWanted() noexcept;
     void queryEnded() noexcept;
-    void refuseOverlap() const;
+    void refuseOverlap();
 
     // For statements: a command sent (its rows to come one at a time), the
     // results read one by one (nullptr once they are all read), the stop
     // check and cancels looked after.
     void sendQuery(const QByteArray &sql, const std::vector<const char *> &values);
+    void sendPrepared(const Prepared &statement, const std::vector<const char *> &values);
+    void began();
     pg_result *nextResult();
     // Reads and drops whatever is left of the statement's results;
-    // `cancelFirst` cancels the statement before. Never throws.
+    // `cancelFirst` cancels the statement first when what is left has not
+    // all come yet. Never throws.
     void finishStatement(bool cancelFirst) noexcept;
     // The failure `result` (or, when null, the session) tells, as an
     // exception; the rest of the statement's results are read first.
@@ -139,5 +168,13 @@ private:
     std::function<bool()> m_shouldStop;
     bool m_inTransaction = false;
     bool m_queryInFlight = false;
+    bool m_readOnly = false;
+    int m_patienceMs = 0;
+    // Since the command on its way was sent.
+    QElapsedTimer m_running;
     QStringList m_channels;
+    // The statement whose rows are coming now, if any.
+    ServerStatement *m_reading = nullptr;
+    // The statements prepared on this session, by their text.
+    QHash<QByteArray, Prepared> m_prepared;
 };

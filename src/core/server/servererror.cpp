@@ -20,7 +20,7 @@ QString sentence(ServerProblem problem, const QString &sqlState, const QString &
 } // namespace
 
 ServerError::ServerError(ServerProblem problem, QString sqlState, const QString &address, When when, QString detail)
-    : DatabaseError(sentence(problem, sqlState, address, when), 0, std::move(detail)), m_problem(problem),
-      m_sqlState(std::move(sqlState)), m_when(when)
+    : DatabaseError(sentence(problem, sqlState, address, when), 0, std::move(detail)), m_when(when)
 {
+    setServerProblem(problem, std::move(sqlState));
 }

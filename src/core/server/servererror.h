@@ -19,20 +19,17 @@ public:
 
     ServerError(ServerProblem problem, QString sqlState, const QString &address, When when, QString detail);
 
-    ServerProblem problem() const noexcept { return m_problem; }
-    const QString &sqlState() const noexcept { return m_sqlState; }
+    ServerProblem problem() const noexcept { return *serverProblem(); }
     When when() const noexcept { return m_when; }
     // The session is gone: the next statement connects again.
-    bool endedSession() const noexcept { return ServerProblems::endsSession(m_problem); }
+    bool endedSession() const noexcept { return ServerProblems::endsSession(problem()); }
 
     // The same cause, told as a change that was not saved.
     ServerError asNotSaved(const QString &address) const
     {
-        return ServerError(m_problem, m_sqlState, address, When::Saving, detail());
+        return ServerError(problem(), sqlState(), address, When::Saving, detail());
     }
 
 private:
-    ServerProblem m_problem;
-    QString m_sqlState;
     When m_when;
 };

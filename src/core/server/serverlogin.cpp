@@ -34,7 +34,8 @@ struct Attempt {
 
 // One attempt, steered by hand (PQconnectPoll) so that it can be given up.
 // `password` (null: none) goes to libpq as it is, copied nowhere here.
-Attempt attempt(const ServerAddress &address, const QByteArray &password, const std::function<bool()> &shouldStop)
+Attempt attempt(const ServerAddress &address, const QByteArray &password, const std::function<bool()> &shouldStop,
+                int timeoutMs)
 {
     const QList<QPair<QByteArray, QByteArray>> options = address.connectOptions();
     std::vector<const char *> keywords;
@@ -58,7 +59,10 @@ Attempt attempt(const ServerAddress &address, const QByteArray &password, const 
     PQsetErrorVerbosity(made.session, PQERRORS_VERBOSE);
     if (PQstatus(made.session) == CONNECTION_BAD)
         return made;
-    const QDeadlineTimer deadline(qint64(address.connectTimeoutSeconds()) * 1000);
+    qint64 limitMs = qint64(address.connectTimeoutSeconds()) * 1000;
+    if (timeoutMs > 0)
+        limitMs = std::min<qint64>(limitMs, timeoutMs);
+    const QDeadlineTimer deadline(limitMs);
     PostgresPollingStatusType step = PGRES_POLLING_WRITING;
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
         if (shouldStop && shouldStop()) {
@@ -124,13 +128,14 @@ QString sqlStateOfLoginMessage(const QByteArray &message)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop)
+pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop,
+                 int timeoutMs)
 {
     QByteArray password; // null: none given yet
     for (int tries = 0;; ) {
         Attempt made;
         try {
-            made = attempt(address, password, shouldStop);
+            made = attempt(address, password, shouldStop, timeoutMs);
         } catch (...) {
             wipe(password);
             throw;

@@ -32,8 +32,9 @@ constexpr int kPasswordTries = 3;
 // kPasswordTries times; the password goes to libpq for that one attempt and
 // is overwritten after it. Throws ServerError (When::Connecting) saying why
 // the session could not start, StoppedOnRequest when `shouldStop` said to
-// give up.
-pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop);
+// give up. `timeoutMs` (when above 0) shortens the address's connect timeout.
+pg_conn *connect(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop,
+                 int timeoutMs = 0);
 
 // The SQLSTATE in the text of a failed login, which libpq writes only into
 // its message (the attempt runs with verbose messages so that it is there);

@@ -48,8 +48,8 @@ qint64 keyOf(QByteArrayView text)
 // Each region's path is made once, the first time a spot of it is written.
 // A list whose rows carry their region key (qyid) is served from that; one
 // without it (the first list) by spot key: the spots' region keys are then
-// read once, from the small index on fish's region key where there is one,
-// and kept sorted by spot key, 16 bytes a spot.
+// read once before the list, from the small index on fish's region key where
+// there is one, and kept sorted by spot key, 16 bytes a spot.
 class SpotRegions {
 public:
     explicit SpotRegions(Connection &connection)
@@ -59,10 +59,23 @@ public:
 
     QByteArrayView pathOfRegion(QByteArrayView regionId) { return pathOf(keyOf(regionId)); }
 
+    // Reads the spots' region keys, for a list without them; before the
+    // list's rows come (a server's session reads one statement at a time).
+    void readSpotRegions()
+    {
+        // Counted first, so that the keys take one block of the size they need.
+        Statement count(m_connection, QStringLiteral("select count(*) from fish"));
+        if (count.next())
+            m_spotRegions.reserve(std::size_t(std::max<qint64>(keyOf(count.row().cell(0)), 0)));
+        Statement statement(m_connection, QStringLiteral("select id, qyid from fish"));
+        while (statement.next())
+            m_spotRegions.push_back({keyOf(statement.row().cell(0)), keyOf(statement.row().cell(1))});
+        std::sort(m_spotRegions.begin(), m_spotRegions.end(),
+                  [](const SpotRegion &a, const SpotRegion &b) { return a.spot < b.spot; });
+    }
+
     QByteArrayView pathOfSpot(QByteArrayView spotId)
     {
-        if (!m_spotRegionsRead)
-            readSpotRegions();
         const qint64 spot = keyOf(spotId);
         // Lists mostly come in key order: the entry after the last one found
         // is tried before a search.
@@ -94,26 +107,11 @@ private:
         return *found;
     }
 
-    void readSpotRegions()
-    {
-        m_spotRegionsRead = true;
-        // Counted first, so that the keys take one block of the size they need.
-        Statement count(m_connection, QStringLiteral("select count(*) from fish"));
-        if (count.next())
-            m_spotRegions.reserve(std::size_t(std::max<qint64>(keyOf(count.row().cell(0)), 0)));
-        Statement statement(m_connection, QStringLiteral("select id, qyid from fish"));
-        while (statement.next())
-            m_spotRegions.push_back({keyOf(statement.row().cell(0)), keyOf(statement.row().cell(1))});
-        std::sort(m_spotRegions.begin(), m_spotRegions.end(),
-                  [](const SpotRegion &a, const SpotRegion &b) { return a.spot < b.spot; });
-    }
-
     Connection &m_connection;
     RegionResolver m_resolver;
     QHash<qint64, QByteArray> m_paths;
     std::vector<SpotRegion> m_spotRegions;
     std::size_t m_lastFound = std::size_t(-1);
-    bool m_spotRegionsRead = false;
 };
 
 // The grid's nine columns, then the spot's region path.
@@ -140,12 +138,14 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
     if (!connection.inTransaction())
         read.emplace(connection);
     SpotRegions regions(connection);
-    Statement statement(connection, list.sql, list.params);
+    Statement statement(connection, list.textFor(connection), list.params);
     std::array<int, kGridColumns> fieldOf{};
     for (int c = 0; c < kGridColumns; ++c)
         fieldOf[std::size_t(c)] = statement.columnIndex(QLatin1String(kSpotColumns[c].field));
     const int regionColumn = statement.columnIndex(QStringLiteral("qyid"));
     const int spotColumn = statement.columnIndex(SpotList::kIdColumn);
+    if (regionColumn < 0 && spotColumn >= 0)
+        regions.readSpotRegions();
     QList<QByteArrayView> cells(kColumns);
     int rows = 0;
     while (statement.next()) {
