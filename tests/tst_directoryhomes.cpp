@@ -349,9 +349,8 @@ private slots:
     {
         ServerFixture server(m_server, Fixture::smallDirectory());
         Connection other(server.settings());
-        ConnectionSettings impatient = server.settings();
-        impatient.serverPatienceMs = 500;
-        Connection window(impatient);
+        Connection window(server.settings());
+        window.setPatience(500);
         DirectoryStore store(&window);
         const DirectoryStore::StoredSpot loaded = store.spotForEditing("1");
         other.startTransaction();

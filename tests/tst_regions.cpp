@@ -196,7 +196,7 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             QVERIFY(a->isEnabled());
         }
-        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域"}));
+        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域", "-", "打开服务器上的钓场库…", "上传到服务器…"}));
         w.regionCommands()->menu()->hide();
 
         // A node whose text is empty: no menu.

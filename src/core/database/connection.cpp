@@ -60,7 +60,6 @@ Connection::Connection(ConnectionSettings settings)
         m_server = std::make_unique<ServerConnection>(*m_settings.server,
                                                       ServerCredentials::answering(m_settings.credentials));
         m_server->setReadOnly(m_settings.readOnly);
-        m_server->setPatience(m_settings.serverPatienceMs);
     }
 }
 
@@ -300,6 +299,12 @@ void Connection::setStopCheck(std::function<bool()> shouldStop)
     if (m_server)
         m_server->setStopCheck(shouldStop);
     m_shouldStop = std::move(shouldStop);
+}
+
+void Connection::setPatience(int milliseconds)
+{
+    if (m_server)
+        m_server->setPatience(milliseconds);
 }
 
 void Connection::executeScript(const QString &sql)

@@ -36,10 +36,6 @@ struct ConnectionSettings {
     // The password the server is logged in to with, when it asks for one
     // (none: it is asked nothing, and a server that wants one refuses).
     std::shared_ptr<const ServerCredentials> credentials;
-    // How long connecting to the server or one statement may keep the caller
-    // waiting (ServerConnection::setPatience); 0: no limit of its own.
-    int serverPatienceMs = 0;
-
     bool isServer() const { return server.has_value(); }
     // What the user reads as the directory's name: the file's path, or the
     // server's address (never its password).
@@ -108,6 +104,12 @@ public:
     // with StoppedOnRequest. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
     void setStopCheck(std::function<bool()> shouldStop);
+    // On a server: how long connecting, or a wait for the server's next
+    // answer, may keep the caller waiting before the session is given up
+    // (ServerConnection::setPatience), for the window's own connection; 0,
+    // as made: no limit of the program's own. Nothing on a file, whose
+    // waits for locks have their limit (kBusyWaitMs).
+    void setPatience(int milliseconds);
 
     // A deferred transaction on a file; on a server one of READ COMMITTED,
     // or, on a reader, a snapshot (REPEATABLE READ): what it reads agrees.

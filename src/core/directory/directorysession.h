@@ -2,6 +2,9 @@
 
 #include "core/directory/directorystore.h"
 
+#include <memory>
+#include <optional>
+
 // The directory on show: the window's connection to its file (the list
 // readers' connections are made like it), the store that runs the
 // directory's statements on it, and the watch on which file the directory's
@@ -10,15 +13,32 @@
 class DirectorySession : public QObject {
     Q_OBJECT
 public:
-    explicit DirectorySession(QObject *parent = nullptr) : QObject(parent) {}
+    explicit DirectorySession(QObject *parent = nullptr);
+    ~DirectorySession() override;
 
     void setConnection(Connection *connection)
     {
         m_store.setConnection(connection);
+        m_mayChange.reset();
         emit resumed();
     }
+    // Goes over to another directory (one on a server, say), through
+    // `connection`, which the session keeps from now on: the watch on the
+    // file ends, the lists follow (resumed) and `homeChanged` says so.
+    void openElsewhere(std::unique_ptr<Connection> connection);
     Connection *connection() const { return m_store.connection(); }
+    // Whether the directory lives on a server rather than in a file.
+    bool isOnServer() const;
+    // What the user reads as the directory's name: the file's path or the
+    // server's address.
+    QString shownName() const;
     DirectoryStore &store() { return m_store; }
+    // Whether the user may change the directory: always for a file (its
+    // permissions speak when a save fails); on a server, what the role
+    // logged in may do there (DirectoryStore::mayChange), asked once for
+    // each connection given. When the question fails, yes for now (it is
+    // asked again next time; a refused write says why).
+    bool mayChange();
 
     // Notes which file the directory's name stands for now.
     void watchFile();
@@ -43,8 +63,13 @@ signals:
     // The file is held through connection(): when first given, and after a
     // suspension (a list cut off meanwhile is read again).
     void resumed();
+    // Another directory is open now (openElsewhere): everything shown is
+    // read again from it.
+    void homeChanged();
 
 private:
     DirectoryStore m_store;
+    std::unique_ptr<Connection> m_ownConnection;
+    std::optional<bool> m_mayChange;
     bool m_watching = false;
 };

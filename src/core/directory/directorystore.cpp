@@ -81,6 +81,25 @@ Saved DirectoryStore::saveOver(const QString &sql, const SqlParams &values, Read
     return save;
 }
 
+bool DirectoryStore::mayChange()
+{
+    Connection &c = connected();
+    if (!c.isServer())
+        return true;
+    // (Each privilege asked alone: asked together, any one of them answers.)
+    QStringList checks;
+    for (const char *table : {"qy", "fish"}) {
+        for (const char *privilege : {"INSERT", "UPDATE", "DELETE"})
+            checks.append(QStringLiteral("has_table_privilege('%1', '%2')").arg(QLatin1String(table), QLatin1String(privilege)));
+        checks.append(QStringLiteral("has_sequence_privilege(pg_get_serial_sequence('%1', 'id'), 'USAGE')")
+                          .arg(QLatin1String(table)));
+    }
+    checks.append(QStringLiteral("not pg_is_in_recovery()"));
+    checks.append(QStringLiteral("current_setting('transaction_read_only') = 'off'"));
+    Statement statement(c, QStringLiteral("select ") + checks.join(QStringLiteral(" and ")));
+    return statement.next() && statement.text(0) == QLatin1String("t");
+}
+
 std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString &spotId, bool inItsRegion)
 {
     Statement statement(connected(),

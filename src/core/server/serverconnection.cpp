@@ -154,7 +154,6 @@ void ServerConnection::began()
 {
     m_cancel->begin();
     m_queryInFlight = true;
-    m_running.start();
 }
 
 void ServerConnection::sendQuery(const QByteArray &sql, const std::vector<const char *> &values)
@@ -216,8 +215,9 @@ pg_result *ServerConnection::nextResult()
     if (!m_session)
         return nullptr;
     QElapsedTimer sinceCancel;
+    m_waiting.start();
     while (PQisBusy(m_session)) {
-        if (m_patienceMs > 0 && m_running.isValid() && m_running.elapsed() > m_patienceMs) {
+        if (m_patienceMs > 0 && m_waiting.elapsed() > m_patienceMs) {
             // Given up with its session: the server rolls back what it began.
             dropSession();
             throw ServerError(ServerProblem::TimedOut, {}, shownAddress(), ServerError::When::Working,

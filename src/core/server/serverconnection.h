@@ -85,11 +85,12 @@ public:
     // Asked while the connection waits for the server; true stops what it
     // waits for. It must only read flags: no statement, no events.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
-    // How long, at most, connecting or one statement may keep the caller
-    // waiting; 0: the address's connect timeout, and no limit on statements.
-    // A statement that takes longer is given up with its session (TimedOut;
-    // nothing of an open transaction is kept), so that a window that writes
-    // on this session never waits long for a server that has vanished.
+    // How long, at most, connecting or a wait for the server's next answer
+    // (a statement's next row, its end) may keep the caller waiting; 0: the
+    // address's connect timeout, and no limit on statements. A statement
+    // that waits longer is given up with its session (TimedOut; nothing of
+    // an open transaction is kept), so that a window that writes on this
+    // session never waits long for a server that has vanished.
     void setPatience(int milliseconds) { m_patienceMs = milliseconds; }
     // Every transaction of every session is read-only (the list readers').
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -170,8 +171,8 @@ private:
     bool m_queryInFlight = false;
     bool m_readOnly = false;
     int m_patienceMs = 0;
-    // Since the command on its way was sent.
-    QElapsedTimer m_running;
+    // Since the wait for the server's next answer began.
+    QElapsedTimer m_waiting;
     QStringList m_channels;
     // The statement whose rows are coming now, if any.
     ServerStatement *m_reading = nullptr;

@@ -4,7 +4,8 @@
 
 namespace ServerSignIn {
 
-SignedIn signIn(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop)
+SignedIn signIn(const ServerAddress &address, const PasswordPrompt &prompt, const std::function<bool()> &shouldStop,
+                int patienceMs)
 {
     SignedIn signedIn;
     signedIn.credentials = std::make_shared<ServerCredentials>();
@@ -17,6 +18,7 @@ SignedIn signIn(const ServerAddress &address, const PasswordPrompt &prompt, cons
         return given;
     });
     session.setStopCheck(shouldStop);
+    session.setPatience(patienceMs);
     try {
         session.open();
     } catch (...) {

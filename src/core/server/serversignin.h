@@ -22,8 +22,9 @@ struct SignedIn {
 };
 
 // Throws ServerError (When::Connecting) saying why no session started, or
-// StoppedOnRequest when `shouldStop` said to give up.
+// StoppedOnRequest when `shouldStop` said to give up. `patienceMs` (above 0)
+// shortens the address's connect timeout (ServerConnection::setPatience).
 SignedIn signIn(const ServerAddress &address, const PasswordPrompt &prompt,
-                const std::function<bool()> &shouldStop = {});
+                const std::function<bool()> &shouldStop = {}, int patienceMs = 0);
 
 } // namespace ServerSignIn

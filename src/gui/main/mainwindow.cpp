@@ -10,6 +10,7 @@
 #include "gui/designfont.h"
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/servercommands.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/progressstrip.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+const QString kTitle = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
+
 // A tooltip that names the keys that do the same: "添加新的钓场 (Ctrl+N)".
 QString withKeys(const QString &hint, const QString &label, const QKeySequence &keys)
 {
@@ -59,6 +62,8 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
     button->setAccessibleName(action->text());
     button->setToolTip(withKeys(hint, action->text(), action->shortcut()));
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    // A command that cannot run now (a member who may only look) shows so.
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
     return button;
 }
 
@@ -82,7 +87,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
 
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
+    setWindowTitle(kTitle);
     resize(1026, 623);
     setFont(windowFont());
 
@@ -114,6 +119,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    ServerCommands *server = m_spotsPage->serverCommands();
+    addActions({server->openServerAction(), server->uploadAction()});
+    connect(m_session, &DirectorySession::homeChanged, this, &MainWindow::updateTitle);
     HelpWindow::addHelpAction(this);
 }
 
@@ -278,6 +286,14 @@ void MainWindow::buildPages()
 void MainWindow::setConnection(Connection *connection)
 {
     m_session->setConnection(connection);
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    // A directory on a server is named in the title: which one is open
+    // matters when a club keeps several.
+    setWindowTitle(m_session->isOnServer() ? kTitle + QStringLiteral(" — ") + m_session->shownName() : kTitle);
 }
 
 QString MainWindow::statusText() const

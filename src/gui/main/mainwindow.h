@@ -73,6 +73,8 @@ private:
     void buildToolbar();
     void buildSearch(QWidget *toolbar);
     void buildPages();
+    // The title names a directory on a server.
+    void updateTitle();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;

@@ -35,9 +35,10 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
         if (onRegion && m_tree->focusedRegion().name.isEmpty())
             return;
         // An empty region table: the first region can still be added.
-        m_add->setEnabled(true);
-        for (QAction *a : {m_modify, m_refresh, m_delete})
-            a->setEnabled(onRegion);
+        m_add->setEnabled(m_mayChange);
+        for (QAction *a : {m_modify, m_delete})
+            a->setEnabled(onRegion && m_mayChange);
+        m_refresh->setEnabled(onRegion);
         m_menu->popup(where);
     });
 }

@@ -26,6 +26,9 @@ public:
     QAction *modifyRegionAction() const { return m_modify; }
     QAction *refreshRegionsAction() const { return m_refresh; }
     QAction *deleteRegionAction() const { return m_delete; }
+    // Whether the regions may be changed (a member who may only look: no);
+    // the menu offers adding, changing and deleting only then.
+    void setMayChange(bool mayChange) { m_mayChange = mayChange; }
 
 public slots:
     // Reads every region into the tree, the region with key `regionId` (by
@@ -49,4 +52,5 @@ private:
     QAction *m_modify;
     QAction *m_refresh;
     QAction *m_delete;
+    bool m_mayChange = true;
 };

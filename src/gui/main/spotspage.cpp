@@ -10,6 +10,8 @@
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
+#include "gui/main/regiontreemodel.h"
+#include "gui/main/servercommands.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +37,9 @@ QString searchCount(const QString &text, int rows)
 {
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
+
+// Where an action keeps its tooltip while it cannot run and says why instead.
+constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
 
 // The title of a search's list, before the text searched for.
 const QString kSearchTitle = QStringLiteral("查询 ");
@@ -89,17 +95,25 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_regionCommands = new RegionCommands(this, m_tree, session, this);
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
+    m_serverCommands = new ServerCommands(this, session, [this](const QString &text) { emit statusChanged(text); }, this);
+    // Both menus offer them, so that they are there for a directory without
+    // spots too; a command that cannot run says why in its tooltip.
+    for (QMenu *menu : {m_spotCommands->menu(), m_regionCommands->menu()}) {
+        menu->addSeparator();
+        menu->addActions({m_serverCommands->openServerAction(), m_serverCommands->uploadAction()});
+        menu->setToolTipsVisible(true);
+    }
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
+    connect(session, &DirectorySession::homeChanged, this, &SpotsPage::showNewHome);
     // The commands wait while the session has let go of the file.
-    const auto holdFile = [this](bool held) {
-        setEnabled(held);
-        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-                action->setEnabled(held);
-        }
-    };
-    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
-    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
+    connect(session, &DirectorySession::suspended, this, [this] {
+        m_holdsFile = false;
+        updateCommands();
+    });
+    connect(session, &DirectorySession::resumed, this, [this] {
+        m_holdsFile = true;
+        updateCommands();
+    });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -130,6 +144,52 @@ void SpotsPage::followReplacedFile()
             m_spots->refresh({}, m_grid->currentRow());
         if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
+    });
+}
+
+void SpotsPage::updateCommands()
+{
+    setEnabled(m_holdsFile);
+    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands),
+                              static_cast<QObject *>(m_serverCommands)}) {
+        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            action->setEnabled(m_holdsFile);
+    }
+    // What only a file has: its key, its engine's online copy, and being
+    // the file that is copied to a server; and, for a member who may only
+    // look, every command that changes the directory.
+    const bool onServer = m_session->isOnServer();
+    const bool mayChange = m_session->mayChange();
+    m_regionCommands->setMayChange(mayChange);
+    const auto offUnless = [this](QAction *action, bool allowed, const QString &why) {
+        // The tooltip the command has where it can run comes back with it.
+        if (!action->property(kUsualToolTip).isValid())
+            action->setProperty(kUsualToolTip, action->toolTip());
+        action->setEnabled(m_holdsFile && allowed);
+        action->setToolTip(allowed ? action->property(kUsualToolTip).toString() : why);
+    };
+    offUnless(m_spotCommands->changeKeyAction(), !onServer,
+              QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。"));
+    offUnless(m_spotCommands->backUpAction(), !onServer, QStringLiteral("服务器上的钓场库由服务器的管理员备份。"));
+    offUnless(m_serverCommands->uploadAction(), !onServer,
+              QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。"));
+    for (QAction *changing :
+         {m_spotCommands->addSpotAction(), m_spotCommands->modifySpotAction(), m_spotCommands->deleteSpotAction(),
+          m_spotCommands->findChild<QAction *>(QStringLiteral("deleteAtOnceAction")), m_spotCommands->importAction(),
+          m_regionCommands->addRegionAction(), m_regionCommands->modifyRegionAction(),
+          m_regionCommands->deleteRegionAction()})
+        offUnless(changing, mayChange, ServerCommands::kReadOnlyNote);
+}
+
+void SpotsPage::showNewHome()
+{
+    CommandGuard::run([this] {
+        m_lastListedRegionId.clear();
+        m_regionToRestore.clear();
+        m_tree->regionModel()->setRegions({});
+        updateCommands();
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"));
+        m_regionCommands->loadRegions();
     });
 }
 
@@ -165,6 +225,8 @@ QString SpotsPage::readyText(const QString &text, bool again)
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
     const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    if (!m_session->mayChange())
+        return text + ServerCommands::kReadOnlyNote;
     return note ? kBuiltInKeyNote : text;
 }
 

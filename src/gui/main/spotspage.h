@@ -8,6 +8,7 @@ class DirectorySession;
 class GridFindBar;
 class RegionCommands;
 class RegionTree;
+class ServerCommands;
 class ShownSpots;
 class SpotCommands;
 class SpotGrid;
@@ -30,6 +31,7 @@ public:
     ShownSpots *shownSpots() const { return m_spots; }
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
+    ServerCommands *serverCommands() const { return m_serverCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
@@ -85,6 +87,12 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
+    // The window shows another directory now: every spot, then its regions.
+    void showNewHome();
+    // Which commands may run now: none while the session has let go of the
+    // file; those that only a file has (修改密钥…, 上传到服务器…) not on a
+    // server, each saying why.
+    void updateCommands();
 
     DirectorySession *m_session;
     RegionTree *m_tree = nullptr;
@@ -94,6 +102,8 @@ private:
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
+    ServerCommands *m_serverCommands = nullptr;
+    bool m_holdsFile = true;
     bool m_builtInKeyNoted = false;
     QTimer m_keyListDelay;
     QString m_regionToRestore;
