@@ -8,6 +8,7 @@
 #include "gui/designfont.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/liverefresh.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
@@ -103,6 +104,9 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
         menu->addActions({m_serverCommands->openServerAction(), m_serverCommands->uploadAction()});
         menu->setToolTipsVisible(true);
     }
+    m_live = new LiveRefresh({session, m_grid, m_spots, m_tree, m_regionCommands,
+                              [this](const QString &text) { emit statusChanged(text); }},
+                             this);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     connect(session, &DirectorySession::homeChanged, this, &SpotsPage::showNewHome);
     // The commands wait while the session has let go of the file.

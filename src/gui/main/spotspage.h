@@ -6,6 +6,7 @@
 class DirectoryKeyChange;
 class DirectorySession;
 class GridFindBar;
+class LiveRefresh;
 class RegionCommands;
 class RegionTree;
 class ServerCommands;
@@ -32,6 +33,7 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     ServerCommands *serverCommands() const { return m_serverCommands; }
+    LiveRefresh *liveRefresh() const { return m_live; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
@@ -103,6 +105,7 @@ private:
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
     ServerCommands *m_serverCommands = nullptr;
+    LiveRefresh *m_live = nullptr;
     bool m_holdsFile = true;
     bool m_builtInKeyNoted = false;
     QTimer m_keyListDelay;
