@@ -183,6 +183,51 @@ private slots:
         QCOMPARE(directory.column("select count(*) from fish where reservoir = '水库0150'"), QStringLiteral("0"));
     }
 
+    void aSaveOverAChangeMadeMeanwhileAsksAndADeletionIsReportedAtOnce()
+    {
+        ServerFixture directory(m_server, Fixture::smallDirectory());
+        Fixture file(Fixture::smallDirectory());
+        ServerWindow a(directory);
+
+        // Changed on the server while the editor is open: the question, and
+        // 重新载入 takes the other's address in beside my remark.
+        QVERIFY(selectSpot(a, QStringLiteral("汤逊湖")));
+        MessageBox::queueChoice(0);
+        QVERIFY(withDialog<SpotEditor>([&] { a.commands()->modifySpot(); }, [&](SpotEditor *d) {
+            directory.exec(QStringLiteral("UPDATE fish SET address = '别人改的地址' WHERE id = 1"));
+            d->remarksEdit->setText(QStringLiteral("我的备注"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->addressEdit->text(), QStringLiteral("别人改的地址"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        const QList<MessageBox::Shown> asked = MessageBox::takeShown();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.contains(QStringLiteral("别人改的地址")), qPrintable(asked[0].text));
+        QCOMPARE(directory.column("select address || '/' || bz from fish where id = 1"),
+                 QStringLiteral("别人改的地址/我的备注"));
+
+        // Deleted by someone else while the editor is open: said at once,
+        // and a save then writes nothing back.
+        QVERIFY(a.settle());
+        QVERIFY(selectSpot(a, QStringLiteral("斧头湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { a.commands()->modifySpot(); }, [&](SpotEditor *d) {
+            directory.exec(QStringLiteral("DELETE FROM fish WHERE id = 2"));
+            QList<MessageBox::Shown> told;
+            QTRY_VERIFY_WITH_TIMEOUT(!(told += MessageBox::takeShown()).isEmpty(), kPatientMs);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].text.startsWith(QStringLiteral("另一位用户刚刚删除了这处钓场")), qPrintable(told[0].text));
+            d->remarksEdit->setText(QStringLiteral("还想保存"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            told = MessageBox::takeShown();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].text.contains(QStringLiteral("已不存在")), qPrintable(told[0].text));
+        }));
+        QCOMPARE(directory.column("select count(*) from fish where id = 2 or bz = '还想保存'"), QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!gridRows(a).contains(QStringLiteral("斧头湖")), kPatientMs);
+    }
+
     void aWindowWhoseFeedWasCutOffReadsEverythingOnceBack()
     {
         ServerFixture directory(m_server, Fixture::smallDirectory());

@@ -97,13 +97,24 @@ private:
         for (const ServerNotification &notification : std::as_const(notifications)) {
             if (notification.channel != DirectoryChangeFeed::kChannel)
                 continue;
-            const QString table = QJsonDocument::fromJson(notification.payload.toUtf8()).object().value(u"table").toString();
-            if (table == QLatin1String("fish"))
+            const QJsonObject change = QJsonDocument::fromJson(notification.payload.toUtf8()).object();
+            const QString table = change.value(u"table").toString();
+            const bool deleted = change.value(u"operation").toString() == QLatin1String("DELETE");
+            // A key as text, the way the program holds keys (a number in the payload).
+            const QString key = change.value(u"id").isDouble()
+                                    ? QString::number(qint64(change.value(u"id").toDouble()))
+                                    : QString();
+            if (table == QLatin1String("fish")) {
                 m_pending.spots = true;
-            else if (table == QLatin1String("qy"))
+                if (deleted && !key.isEmpty())
+                    m_pending.deletedSpots.insert(key);
+            } else if (table == QLatin1String("qy")) {
                 m_pending.regions = true;
-            else // a payload of another kind: whatever it says, read everything again
+                if (deleted && !key.isEmpty())
+                    m_pending.deletedRegions.insert(key);
+            } else { // a payload of another kind: whatever it says, read everything again
                 m_pending.everything = true;
+            }
             ++m_pending.rows;
             m_pending.senders.insert(notification.senderPid);
         }

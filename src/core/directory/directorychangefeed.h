@@ -22,6 +22,9 @@ struct DirectoryChanges {
     int rows = 0;
     // The server processes of the sessions that made them.
     QSet<int> senders;
+    // The keys of the spots and regions deleted.
+    QSet<QString> deletedSpots;
+    QSet<QString> deletedRegions;
 
     bool any() const { return spots || regions || everything; }
 };

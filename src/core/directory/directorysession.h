@@ -39,6 +39,11 @@ public:
     // each connection given. When the question fails, yes for now (it is
     // asked again next time; a refused write says why).
     bool mayChange();
+    // Passes on what the directory's change feed heard deleted.
+    void tellDeletedElsewhere(const QSet<QString> &spots, const QSet<QString> &regions)
+    {
+        emit deletedElsewhere(spots, regions);
+    }
 
     // Notes which file the directory's name stands for now.
     void watchFile();
@@ -66,6 +71,9 @@ signals:
     // Another directory is open now (openElsewhere): everything shown is
     // read again from it.
     void homeChanged();
+    // Someone else deleted these spots or regions (keys) of a directory on
+    // a server (told through deletedElsewhere): an editor open on one says so.
+    void deletedElsewhere(const QSet<QString> &spots, const QSet<QString> &regions);
 
 private:
     DirectoryStore m_store;

@@ -84,6 +84,8 @@ void LiveRefresh::show(const DirectoryChanges &changes)
     const QString status = changes.everything
                                ? QStringLiteral("与服务器的连接已恢复，列表已重新读取。")
                                : QStringLiteral("服务器上的钓场库刚有 %1 处改动，列表已重新读取。").arg(changes.rows);
+    if (!changes.deletedSpots.isEmpty() || !changes.deletedRegions.isEmpty())
+        m_parts.session->tellDeletedElsewhere(changes.deletedSpots, changes.deletedRegions);
     if (changes.regions || changes.everything)
         readRegionsAgain();
     // A region renamed or moved shows in the spot list's title only; but a
