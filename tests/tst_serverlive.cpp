@@ -4,6 +4,7 @@
 // each other's changes, each keeping its current row, its scroll position
 // and its closed nodes, and saying so in the status line.
 
+#include "core/database/statement.h"
 #include "core/directory/directorychangefeed.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/directorystore.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -247,6 +251,90 @@ private slots:
         }));
         QVERIFY(a.settle());
         QCOMPARE(directory.column("select address from fish where id = 1"), QStringLiteral("重连后保存"));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // The window's session killed by the server while its save waits for a
+    // lock: nothing written, said so; the next save connects again.
+    void aSaveWhoseSessionIsKilledSavesNothingAndTheNextOneGoesThrough()
+    {
+        ServerFixture directory(m_server, Fixture::smallDirectory());
+        Fixture file(Fixture::smallDirectory());
+        ServerWindow a(directory);
+        Connection other(directory.settings());
+        other.startTransaction();
+        Statement(other, QStringLiteral("select * from fish where id = 1 for update")).execute();
+        // Kills the session that waits for the lock, from beside the window.
+        std::thread killer([&] {
+            QElapsedTimer since;
+            since.start();
+            while (since.elapsed() < kPatientMs) {
+                if (m_server.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks "
+                                                  "WHERE NOT granted AND pid <> pg_backend_pid()"),
+                                   directory.database())
+                        .rows.value(0)
+                    == QLatin1String("t"))
+                    return;
+                QThread::msleep(20);
+            }
+        });
+        QVERIFY(selectSpot(a, QStringLiteral("汤逊湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { a.commands()->modifySpot(); }, [&](SpotEditor *d) {
+            d->remarksEdit->setText(QStringLiteral("断线时的备注"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            killer.join();
+            QVERIFY2(d->isVisible(), "the editor stays open with what was typed");
+            const QList<MessageBox::Shown> told = MessageBox::takeShown();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].text.contains(QStringLiteral("没有保存任何内容")), qPrintable(told[0].text));
+            other.rollback();
+            QCOMPARE(directory.column("select bz from fish where id = 1"), QStringLiteral("城中湖"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(directory.column("select bz from fish where id = 1"), QStringLiteral("断线时的备注"));
+        QVERIFY(a.settle());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // Last: the server itself stops, and starts again.
+    void aWindowWhoseServerStopsSaysSoStaysUsableAndGoesOnWhenItIsBack()
+    {
+        ServerFixture directory(m_server, Fixture::smallDirectory());
+        Fixture file(Fixture::smallDirectory());
+        ServerWindow a(directory);
+        const QStringList before = gridRows(a);
+        QVERIFY(m_server.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(a->statusText().startsWith(QStringLiteral("与服务器的连接中断了")), kPatientMs);
+
+        // A list: said, and the list before stays.
+        QVERIFY(focusRegion(a, QStringLiteral("江夏区")));
+        a.spots()->listSpotsOfRegion();
+        QVERIFY(a.settle());
+        QList<MessageBox::Shown> told = MessageBox::takeShown();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].text.contains(QStringLiteral("服务器上的钓场库")), qPrintable(told[0].text));
+        QCOMPARE(gridRows(a), before);
+        // An edit: said before any editor opens.
+        QVERIFY(selectSpot(a, QStringLiteral("汤逊湖")));
+        a.commands()->modifySpot();
+        told = MessageBox::takeShown();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].text.contains(QStringLiteral("无法连接到服务器上的钓场库")), qPrintable(told[0].text));
+
+        // Back: the feed listens again, the lists are read, commands work.
+        QVERIFY(m_server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(a->statusText(), QStringLiteral("与服务器的连接已恢复，列表已重新读取。"), 3 * kPatientMs);
+        a.spots()->listSpotsOfRegion();
+        QVERIFY(a.settle());
+        QCOMPARE(gridRows(a), (QStringList{"汤逊湖", "斧头湖"}));
+        QVERIFY(selectSpot(a, QStringLiteral("汤逊湖")));
+        QVERIFY(withDialog<SpotEditor>([&] { a.commands()->modifySpot(); }, [&](SpotEditor *d) {
+            d->remarksEdit->setText(QStringLiteral("恢复后保存"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(directory.column("select bz from fish where id = 1"), QStringLiteral("恢复后保存"));
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 };
