@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "core/database/databaseerror.h"
+#include "core/database/statement.h"
 #include "core/directory/directorystore.h"
 #include "core/keyring/passphrasekeyring.h"
 #include "gui/dialogs/serveraddressdialog.h"
@@ -21,6 +22,8 @@
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,12 +152,13 @@ private slots:
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
 
         // What only a file has is off, each saying why; the rest is on.
-        for (QAction *fileOnly : {spots->changeKeyAction(), spots->backUpAction(), commandsOf(w)->uploadAction()}) {
+        for (QAction *fileOnly : {spots->changeKeyAction(), commandsOf(w)->uploadAction()}) {
             QVERIFY2(!fileOnly->isEnabled(), qPrintable(fileOnly->text()));
             QVERIFY2(fileOnly->toolTip().contains(QStringLiteral("服务器")), qPrintable(fileOnly->toolTip()));
         }
         for (QAction *same : {spots->addSpotAction(), spots->modifySpotAction(), spots->deleteSpotAction(),
-                              spots->exportAction(), spots->importAction(), commandsOf(w)->openServerAction()})
+                              spots->exportAction(), spots->importAction(), spots->backUpAction(),
+                              commandsOf(w)->openServerAction()})
             QVERIFY2(same->isEnabled(), qPrintable(same->text()));
 
         // The editor saves into the server, and the list shows it.
@@ -375,6 +379,39 @@ private slots:
         QCOMPARE(editing.commands()->addSpotAction()->toolTip(), addTip);
         QVERIFY(editing.button("addSpotButton")->isEnabled());
         server.exec(QStringLiteral("REVOKE tenkaro_editors FROM reader"));
+    }
+
+    void aBackUpOfTheServersDirectoryIsAKeyedFileThatOpensAsTheDirectory()
+    {
+        Fixture file(Fixture::smallDirectory());
+        ServerFixture server(m_server, Fixture::smallDirectory() + kServerSpot);
+        server.exec(QStringLiteral("UPDATE fish SET bz = '服务器上的备注 😀' WHERE id = 2"));
+        MainWindowHarness w;
+        commandsOf(w)->openServerAt(addressOf(server.uri()));
+        QVERIFY(w.settle());
+        const QString target = QDir(file.folder()).filePath(QStringLiteral("服务器的备份.db"));
+        w.commands()->writeTo(SpotCommands::Transfer::BackUp, target);
+        QVERIFY(w.settle());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(w->statusText(), QStringLiteral("已备份 6 处钓场到 %1").arg(target));
+        QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        // Keyed as the program's own file, with every row and key of the server.
+        Connection copy(directoryConnectionSettings(target, kTestKey));
+        const auto rows = [](Connection &connection, const QString &sql) {
+            Statement statement(connection, sql);
+            QStringList all;
+            while (statement.next())
+                all.append(statement.text(0));
+            return all.join(u'|');
+        };
+        QCOMPARE(rows(copy, QStringLiteral("select id || ':' || qyid || ':' || reservoir || ':' || coalesce(bz, '') "
+                                           "from fish order by id")),
+                 server.column("select id || ':' || qyid || ':' || reservoir || ':' || coalesce(bz, '') from fish "
+                               "order by id"));
+        QCOMPARE(rows(copy, QStringLiteral("select id || ':' || qy from qy order by id")),
+                 server.column("select id || ':' || qy from qy order by id"));
+        Connection plain(directoryConnectionSettings(target, QString()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, rows(plain, QStringLiteral("select count(*) from fish")));
     }
 
     void theAddressIsCheckedAndRememberedWithoutItsPassword()

@@ -174,7 +174,6 @@ void SpotsPage::updateCommands()
     };
     offUnless(m_spotCommands->changeKeyAction(), !onServer,
               QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。"));
-    offUnless(m_spotCommands->backUpAction(), !onServer, QStringLiteral("服务器上的钓场库由服务器的管理员备份。"));
     offUnless(m_serverCommands->uploadAction(), !onServer,
               QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。"));
     for (QAction *changing :
