@@ -180,8 +180,7 @@ TextEncoding CommandLine::usedEncoding()
 int CommandLine::importFile(DirectoryDatabase &database)
 {
     const ImportSource source{m_options.importFile, usedEncoding(), std::nullopt, 0};
-    ImportChoices choices;
-    choices.createMissingRegions = m_options.createRegions;
+    const ImportChoices choices{.createMissingRegions = m_options.createRegions};
     if (m_options.dryRun) {
         const ImportPreview::Summary summary =
             ImportPreview::run(database.connection().settings(), source, choices, nullptr);
