@@ -61,7 +61,7 @@ private slots:
 
         const BinMove back = b.bin.restore(move.moved);
         QCOMPARE(back.outcome.done, 1);
-        QCOMPARE(back.moved.value(0).spot.id, QStringLiteral("1"));
+        QCOMPARE(back.moved.value(0).spotId, QStringLiteral("1"));
         QCOMPARE(b.rows(kWholeSpot.arg(1)), before);
         QVERIFY(b.rows("select bin_id from fish_bin").isEmpty());
         if (positions)
@@ -77,10 +77,22 @@ private slots:
         fixture.exec("INSERT INTO fish (id, qyid, reservoir) VALUES (2, 3, '别的湖')");
         const BinMove back = b.bin.restore(move.moved);
         QCOMPARE(back.outcome.done, 1);
-        const QString key = back.moved.value(0).spot.id;
+        const QString key = back.moved.value(0).spotId;
         QVERIFY(key != QStringLiteral("2"));
         QCOMPARE(b.rows(QStringLiteral("select reservoir, qyid from fish where id in (2, %1) order by id").arg(key)),
                  (QStringList{"别的湖|3", "斧头湖|3"}));
+    }
+
+    void aPositionLeftUnderAFreeKeyIsNotTakenOver()
+    {
+        Fixture fixture(Fixture::smallDirectory() + kPositions);
+        Bin b(fixture);
+        const BinMove move = b.bin.moveIn({BinItem::ofSpot(QStringLiteral("2"))}, false, kNow);
+        // A position whose spot was deleted by a program that knows no positions.
+        fixture.exec("INSERT INTO fish_position VALUES (2, 100.5, 20.5)");
+        const BinMove back = b.bin.restore(move.moved);
+        QCOMPARE(back.moved.value(0).spotId, QStringLiteral("2"));
+        QCOMPARE(b.rows("select fish_id from fish_position order by fish_id"), QStringList{"1"});
     }
 
     void aSpotWhoseRegionIsGoneWaitsForAPlace()

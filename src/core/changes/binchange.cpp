@@ -29,5 +29,5 @@ QString BinChange::spotToShow() const
         return {};
     const auto spot = std::find_if(m_items.begin(), m_items.end(),
                                    [](const BinItem &item) { return item.kind == BinItem::Kind::Spot; });
-    return spot == m_items.end() ? QString() : spot->spot.id;
+    return spot == m_items.end() ? QString() : spot->spotId;
 }

@@ -48,16 +48,9 @@ const QString kTopParent = QStringLiteral("-1");
 
 } // namespace
 
-size_t ImportChanges::fingerprintOf(const SpotRow &row)
-{
-    const SpotFields &f = row.fields;
-    return qHashMulti(0, row.regionKey, f.name, f.scale, f.contact, f.phone, f.fishSituation, f.address,
-                      f.managingBody, f.remarks, row.addedDate, row.longitude, row.latitude);
-}
-
 void ImportChanges::noteAdded(qint64 id, const QString &regionKey, const SpotFields &fields, const QString &addedDate)
 {
-    m_added.push_back({id, fingerprintOf(SpotRow{{}, regionKey, fields, {}, addedDate, {}, {}})});
+    m_added.push_back({id, SpotRow{{}, regionKey, fields, {}, addedDate, {}, {}}.fingerprint()});
 }
 
 ChangeOutcome ImportChanges::undo(DirectoryStore &store)
@@ -75,7 +68,7 @@ ChangeOutcome ImportChanges::undo(DirectoryStore &store)
                 connection.stopIfAsked();
             const QString id = QString::number(added.id);
             std::optional<SpotRow> now = rows.readSpot(id);
-            if (!now || fingerprintOf(*now) != added.fingerprint) {
+            if (!now || now->fingerprint() != added.fingerprint) {
                 outcome.leave(now ? LeftBecause::ChangedSince : LeftBecause::Gone);
                 continue;
             }
@@ -157,7 +150,7 @@ ChangeOutcome ImportChanges::redo(DirectoryStore &store)
                 continue;
             }
             row.id = rows.insertSpot(row);
-            added.push_back({row.id.toLongLong(), fingerprintOf(row)});
+            added.push_back({row.id.toLongLong(), row.fingerprint()});
             ++outcome.done;
         }
         for (const Updated &update : std::as_const(m_updated)) {

@@ -45,8 +45,6 @@ private:
         SpotFields before;
         SpotFields after;
     };
-    static size_t fingerprintOf(const SpotRow &row);
-
     // The spots the import (or the last redo) added.
     std::vector<Added> m_added;
     // The spots the last undo removed.

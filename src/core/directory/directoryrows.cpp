@@ -6,16 +6,16 @@
 #include "core/database/tableexists.h"
 #include "core/directory/spotstatements.h"
 
-#include <tuple>
+#include <QHashFunctions>
 
 bool SpotRow::sameContents(const SpotRow &other) const
 {
-    const auto contents = [](const SpotRow &row) {
-        const SpotFields &f = row.fields;
-        return std::tie(row.regionKey, f.name, f.scale, f.contact, f.phone, f.fishSituation, f.address,
-                        f.managingBody, f.remarks, row.addedDate, row.longitude, row.latitude);
-    };
-    return contents(*this) == contents(other);
+    return contents() == other.contents();
+}
+
+size_t SpotRow::fingerprint() const
+{
+    return std::apply([](const auto &...parts) { return qHashMulti(0, parts...); }, contents());
 }
 
 DirectoryRows::DirectoryRows(Connection &connection) : m_connection(connection) {}
@@ -94,7 +94,14 @@ QString DirectoryRows::insertSpot(const SpotRow &row)
              values)
         .execute();
     const QString key = lastInsertedKey();
-    if (row.hasPosition() && keepsPositions())
+    if (!keepsPositions())
+        return key;
+    // A position left behind by a program that deleted a spot without it is
+    // no position of this one.
+    prepared(m_removePosition, QStringLiteral("delete from fish_position where fish_id = :id"),
+             {{QStringLiteral("id"), key}})
+        .execute();
+    if (row.hasPosition())
         prepared(m_insertPosition,
                  QStringLiteral("insert into fish_position (fish_id, longitude, latitude) values (:fish_id, :longitude, "
                                 ":latitude)"),

@@ -5,6 +5,7 @@
 #include "core/directory/spotfields.h"
 
 #include <optional>
+#include <tuple>
 
 class Connection;
 
@@ -26,6 +27,16 @@ struct SpotRow {
     // was added and its position (the key aside, and the short code, which
     // follows from the name).
     bool sameContents(const SpotRow &other) const;
+    // The same contents as a number, kept in place of a row that is to be
+    // told again later (many rows cost 8 bytes each, not their text).
+    size_t fingerprint() const;
+
+private:
+    auto contents() const
+    {
+        return std::tie(regionKey, fields.name, fields.scale, fields.contact, fields.phone, fields.fishSituation,
+                        fields.address, fields.managingBody, fields.remarks, addedDate, longitude, latitude);
+    }
 };
 
 // Whole rows by key, on one connection and inside a transaction its caller

@@ -50,6 +50,10 @@ private:
     QHash<QString, QString> m_paths;
 };
 
+// How many rows pass between two asks whether to stop: the engine's own
+// asks never come within statements as short as these.
+constexpr int kRowsBetweenStopChecks = 1000;
+
 // `value` under `name`, unless it is to stay NULL.
 void bindUnlessNull(SqlParams &params, const QString &name, const QString &value, bool isNull)
 {
@@ -85,16 +89,19 @@ BinMove RecycleBin::moveIn(const QList<BinItem> &items, bool checkRows, const QD
                                           ":address, :connect, :phone, :yq, :bz, :jm, :add_time, :longitude, :latitude)"));
         Statement keepRegion(connection, QStringLiteral("insert into qy_bin (deleted_at, parent_path, id, qy, pid) "
                                                         "values (:deleted_at, :parent_path, :id, :qy, :pid)"));
-        const auto moved = [&](BinItem::Kind kind, const SpotRow &spot, const RegionRow &region) {
-            move.moved.append({kind, rows.lastInsertedKey(), spot, region});
+        const auto moved = [&](BinItem::Kind kind, const RegionRow &region) {
+            move.moved.append({kind, rows.lastInsertedKey(), {}, 0, region});
             ++move.outcome.done;
         };
+        qint64 seen = 0;
         // Spots first: a region they leave may go after them.
         for (const BinItem &item : items) {
             if (item.kind != BinItem::Kind::Spot)
                 continue;
-            const std::optional<SpotRow> row = rows.readSpot(item.spot.id);
-            if (!row || (checkRows && !row->sameContents(item.spot))) {
+            if (++seen % kRowsBetweenStopChecks == 0)
+                connection.stopIfAsked();
+            const std::optional<SpotRow> row = rows.readSpot(item.spotId);
+            if (!row || (checkRows && row->fingerprint() != item.spotFingerprint)) {
                 move.outcome.leave(row ? LeftBecause::ChangedSince : LeftBecause::Gone);
                 continue;
             }
@@ -112,7 +119,7 @@ BinMove RecycleBin::moveIn(const QList<BinItem> &items, bool checkRows, const QD
             bindUnlessNull(values, QStringLiteral("latitude"), row->latitude, !row->hasPosition());
             keepSpot.rebind(values);
             keepSpot.execute();
-            moved(BinItem::Kind::Spot, *row, {});
+            moved(BinItem::Kind::Spot, {});
             rows.removeSpot(row->id);
         }
         // Regions deepest first, so that a region and the one above it can go together.
@@ -145,7 +152,7 @@ BinMove RecycleBin::moveIn(const QList<BinItem> &items, bool checkRows, const QD
                            !places.has(now->parentId));
             keepRegion.rebind(values);
             keepRegion.execute();
-            moved(BinItem::Kind::Region, {}, *now);
+            moved(BinItem::Kind::Region, *now);
             rows.removeRegion(now->id);
         }
     });
@@ -203,7 +210,7 @@ BinMove RecycleBin::restore(const QList<BinItem> &entries, const BinTargets &tar
             region.id = key;
             dropRegion.rebind({{QStringLiteral("bin_id"), entry.binKey}});
             dropRegion.execute();
-            move.moved.append({BinItem::Kind::Region, {}, {}, region});
+            move.moved.append({BinItem::Kind::Region, {}, {}, 0, region});
             ++move.outcome.done;
         }
 
@@ -213,7 +220,10 @@ BinMove RecycleBin::restore(const QList<BinItem> &entries, const BinTargets &tar
                                           "phone, yq, bz, longitude, latitude, case when region_path is null then 0 "
                                           "else 1 end from fish_bin where bin_id = :bin_id"));
         Statement dropSpot(connection, QStringLiteral("delete from fish_bin where bin_id = :bin_id"));
+        qint64 seen = 0;
         for (const BinItem &entry : std::as_const(spots)) {
+            if (++seen % kRowsBetweenStopChecks == 0)
+                connection.stopIfAsked();
             readSpot.rebind({{QStringLiteral("bin_id"), entry.binKey}});
             if (!readSpot.next()) {
                 move.outcome.leave(LeftBecause::NotInBin);
@@ -234,7 +244,7 @@ BinMove RecycleBin::restore(const QList<BinItem> &entries, const BinTargets &tar
             spot.id = rows.insertSpot(spot);
             dropSpot.rebind({{QStringLiteral("bin_id"), entry.binKey}});
             dropSpot.execute();
-            move.moved.append({BinItem::Kind::Spot, {}, spot, {}});
+            move.moved.append({BinItem::Kind::Spot, {}, spot.id, spot.fingerprint(), {}});
             ++move.outcome.done;
         }
     });
@@ -249,7 +259,10 @@ qint64 RecycleBin::remove(const QList<BinItem> &entries)
     m_store.transaction([&] {
         Statement dropSpot(*m_store.connection(), QStringLiteral("delete from fish_bin where bin_id = :bin_id"));
         Statement dropRegion(*m_store.connection(), QStringLiteral("delete from qy_bin where bin_id = :bin_id"));
+        qint64 seen = 0;
         for (const BinItem &entry : entries) {
+            if (++seen % kRowsBetweenStopChecks == 0)
+                m_store.connection()->stopIfAsked();
             Statement &drop = entry.kind == BinItem::Kind::Spot ? dropSpot : dropRegion;
             drop.rebind({{QStringLiteral("bin_id"), entry.binKey}});
             removed += drop.execute();

@@ -10,19 +10,21 @@
 
 class DirectoryStore;
 
-// An entry of the recycle bin, or the row it was taken out as.
+// An entry of the recycle bin, or what it was taken out as.
 struct BinItem {
     enum class Kind { Spot, Region };
     Kind kind = Kind::Spot;
     // Its key in the bin, while it is there.
     QString binKey;
-    // Out of the bin: the spot's whole row, or the region's.
-    SpotRow spot;
+    // Out of the bin: the spot's key and the fingerprint of its row as it
+    // came out (a million of them stay small), or the region's row.
+    QString spotId;
+    size_t spotFingerprint = 0;
     RegionRow region;
 
-    static BinItem ofSpot(const QString &id) { return {Kind::Spot, {}, SpotRow{id, {}, {}, {}, {}, {}, {}}, {}}; }
-    static BinItem ofRegion(const QString &id) { return {Kind::Region, {}, {}, RegionRow{id, {}, {}}}; }
-    static BinItem inBin(Kind kind, const QString &binKey) { return {kind, binKey, {}, {}}; }
+    static BinItem ofSpot(const QString &id) { return {Kind::Spot, {}, id, 0, {}}; }
+    static BinItem ofRegion(const QString &id) { return {Kind::Region, {}, {}, 0, RegionRow{id, {}, {}}}; }
+    static BinItem inBin(Kind kind, const QString &binKey) { return {kind, binKey, {}, 0, {}}; }
 };
 
 // What came of moving items into the bin or out of it.
@@ -60,8 +62,8 @@ public:
 
     explicit RecycleBin(DirectoryStore &store) : m_store(store) {}
 
-    // Moves spots (their key in spot.id) and regions (region.id) into the
-    // bin; with `checkRows`, only those that still hold what the item says.
+    // Moves spots (spotId) and regions (region.id) into the bin; with
+    // `checkRows`, only those that still hold what the item says.
     // A region goes only while it is empty: no spot in it, no region under it
     // (regions that go together go deepest first).
     BinMove moveIn(const QList<BinItem> &items, bool checkRows, const QDateTime &when);

@@ -51,7 +51,7 @@ RecycleBinDialog::RecycleBinDialog(Parts parts, QWidget *parent)
     entriesView->verticalHeader()->hide();
     entriesView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     entriesView->horizontalHeader()->setStretchLastSection(true);
-    for (const auto [column, width] : {std::pair(BinEntriesModel::Name, 180), std::pair(BinEntriesModel::Kind, 50),
+    for (const auto &[column, width] : {std::pair(BinEntriesModel::Name, 180), std::pair(BinEntriesModel::Kind, 50),
                                        std::pair(BinEntriesModel::Place, 250)})
         entriesView->setColumnWidth(column, width);
     statusLabel = new QLabel(this);
@@ -161,8 +161,12 @@ void RecycleBinDialog::restoreSelected()
 {
     CommandGuard::run([this] {
         const QList<BinItem> chosen = selectedEntries();
-        if (!chosen.isEmpty())
-            restore(chosen, {}, {}, {});
+        if (chosen.isEmpty())
+            return;
+        // One entry is named in the undo history.
+        m_restoredName =
+            chosen.size() == 1 ? entries->name(entriesView->selectionModel()->selectedRows().value(0).row()) : QString();
+        restore(chosen, {}, {}, {});
     });
 }
 
@@ -208,13 +212,12 @@ bool RecycleBinDialog::askForPlace(const BinMove &move, BinTargets &targets)
 void RecycleBinDialog::finishRestore(const QList<BinItem> &restored, const ChangeOutcome &left)
 {
     if (!restored.isEmpty()) {
-        const BinItem &first = restored.constFirst();
-        const bool spot = first.kind == BinItem::Kind::Spot;
+        const bool spot = restored.constFirst().kind == BinItem::Kind::Spot;
         const QString text =
-            restored.size() > 1 ? QStringLiteral("从回收站恢复 %1 项").arg(restored.size())
-                                : QStringLiteral("恢复%1“%2”")
-                                      .arg(spot ? QStringLiteral("钓场") : QStringLiteral("区域"),
-                                           excerpt(spot ? first.spot.fields.name : first.region.name, 60));
+            restored.size() > 1 || m_restoredName.isEmpty()
+                ? QStringLiteral("从回收站恢复 %1 项").arg(restored.size())
+                : QStringLiteral("恢复%1“%2”")
+                      .arg(spot ? QStringLiteral("钓场") : QStringLiteral("区域"), excerpt(m_restoredName, 60));
         m_parts.undo->push(text, std::make_shared<BinChange>(restored, false));
         say(QStringLiteral("已恢复 %1 项。").arg(restored.size()));
     }

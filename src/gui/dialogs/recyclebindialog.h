@@ -61,4 +61,6 @@ private:
 
     Parts m_parts;
     ShownList m_list;
+    // The entry being restored, when it is one.
+    QString m_restoredName;
 };

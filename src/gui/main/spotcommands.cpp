@@ -206,7 +206,7 @@ void SpotCommands::deleteChosen(bool ask)
         // The list is read again. Deleted at once, the row goes from under
         // the keys: the one that followed it becomes current.
         if (ask)
-            m_parts.spots->refresh(spots.constFirst().spot.id);
+            m_parts.spots->refresh(spots.constFirst().spotId);
         else
             m_parts.spots->refresh({}, rows.value(0, 0));
     });
