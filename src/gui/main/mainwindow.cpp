@@ -12,6 +12,7 @@
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
+#include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
@@ -113,7 +114,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
+                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction()});
     HelpWindow::addHelpAction(this);
 }
 

@@ -6,19 +6,24 @@
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
+#include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,25 +86,51 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_tree->setMinimumWidth(60);
 
     m_spots = new ShownSpots(m_grid, session, this, this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
-                                       [this](const QString &text) { emit statusChanged(text); },
-                                       [this] { return regionForNewSpot(); }},
+    m_background = new BackgroundWrite(session, this, this);
+    m_undo = new UndoHistory(session, m_background, this, this);
+    const auto setStatus = [this](const QString &text) { emit statusChanged(text); };
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session, setStatus,
+                                       [this] { return regionForNewSpot(); }, m_undo, m_background},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
-    m_regionCommands = new RegionCommands(this, m_tree, session, this);
+    m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
+    m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
+    addHistoryToMenus();
+    connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
+        CommandGuard::run([&] {
+            m_noteAfterList = said;
+            if (m_background->isRunning()) {
+                m_spotAfterWrite = spotId; // read once it has ended
+                return;
+            }
+            m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId,
+                             m_grid->currentRow());
+            if (regions)
+                m_regionCommands->loadRegions();
+        });
+    });
+    // After the list's own line (ShownSpots writes it as the list is complete).
+    connect(&m_spots->list(), &ShownList::finished, this, [this] {
+        if (!m_noteAfterList.isEmpty())
+            emit statusChanged(std::exchange(m_noteAfterList, QString()));
+    });
+    connect(&m_spots->list(), &ShownList::abandoned, this, [this] { m_noteAfterList.clear(); });
+    connect(m_background, &BackgroundWrite::started, this, [this] {
+        holdLists();
+        holdCommands(false);
+    });
+    connect(m_background, &BackgroundWrite::ended, this, [this] {
+        holdCommands(true);
+        readListsAfterWrite();
+    });
+    connect(m_background, &BackgroundWrite::cancelled, this,
+            [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     // The commands wait while the session has let go of the file.
-    const auto holdFile = [this](bool held) {
-        setEnabled(held);
-        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-                action->setEnabled(held);
-        }
-    };
-    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
-    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
+    connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -111,6 +142,52 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
         m_spots->list().reload();
         m_regionCommands->loadRegions();
     });
+}
+
+void SpotsPage::holdCommands(bool held)
+{
+    if (!held && isAncestorOf(QApplication::focusWidget()))
+        m_focusBeforeHold = QApplication::focusWidget();
+    setEnabled(held);
+    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands),
+                              static_cast<QObject *>(m_recycleBin)}) {
+        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            action->setEnabled(held);
+    }
+    // The keys go on where they were.
+    if (held && m_focusBeforeHold)
+        m_focusBeforeHold->setFocus();
+}
+
+void SpotsPage::holdLists()
+{
+    m_spotAfterWrite.clear();
+    m_spots->list().hold();
+    m_regionCommands->list().hold();
+}
+
+void SpotsPage::readListsAfterWrite()
+{
+    CommandGuard::run([this] {
+        m_spots->list().release();
+        m_regionCommands->list().release();
+        const QString spotId = std::exchange(m_spotAfterWrite, QString());
+        m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId, m_grid->currentRow());
+        m_regionCommands->loadRegions();
+    });
+}
+
+void SpotsPage::addHistoryToMenus()
+{
+    const QList<QAction *> history{m_undo->undoAction(), m_undo->redoAction(), m_recycleBin->openBinAction()};
+    // After each menu's delete, apart from what follows it.
+    for (auto [menu, remove] : {std::pair(m_spotCommands->menu(), m_spotCommands->deleteSpotAction()),
+                                std::pair(m_regionCommands->menu(), m_regionCommands->deleteRegionAction())}) {
+        const QList<QAction *> items = menu->actions();
+        QAction *next = items.value(items.indexOf(remove) + 1, nullptr);
+        menu->insertSeparator(next);
+        menu->insertActions(next, history);
+    }
 }
 
 void SpotsPage::followReplacedFile()
@@ -145,6 +222,7 @@ void SpotsPage::loadLists()
         m_session->watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
+        removeExpiredOnceRead();
     });
     connect(&m_spots->list(), &ShownList::failed, once, [this, once] {
         delete once;
@@ -156,6 +234,17 @@ void SpotsPage::loadLists()
     });
     m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
+}
+
+void SpotsPage::removeExpiredOnceRead()
+{
+    auto *once = new QObject(this);
+    connect(&m_regionCommands->list(), &ShownList::finished, once, [this, once] {
+        delete once;
+        // Said once the lists are read again after it.
+        m_recycleBin->removeExpired([this](const QString &note) { m_noteAfterList = note; });
+    });
+    connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
 }
 
 QString SpotsPage::readyText(const QString &text, bool again)
