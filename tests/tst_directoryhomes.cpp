@@ -7,6 +7,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
+#include "core/directory/directoryrows.h"
 #include "core/directory/directorystore.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotlist.h"
@@ -91,6 +92,16 @@ const QString kMoreSpots = QStringLiteral(
     " (7, 9, '阿 湖', '', NULL, 'AH', '2015-09-1', NULL),"
     " (8, 3, 'abc_湖', '大', '湖北省', 'ABC_H', '2016-13-1', '_'),"
     " (9, 3, 'Ä湖', NULL, '', 'ÄH', '今天', 'x');\n");
+
+// A row removed for good, in a transaction of its own.
+bool removed(Connection &connection, bool (DirectoryRows::*remove)(const QString &), const QString &id)
+{
+    Transaction transaction(connection);
+    DirectoryRows rows(connection);
+    const bool done = (rows.*remove)(id);
+    transaction.commit();
+    return done;
+}
 
 using Run = std::function<QString(DirectoryStore &store, Connection &connection)>;
 
@@ -178,23 +189,24 @@ const QList<Case> &cases()
         {"a spot saved whatever it holds",
          [](S &s, Connection &) { return outcome(s.updateSpot("4", "6", mySpot(), std::nullopt).outcome); }},
         {"a spot that is gone",
-         [](S &s, Connection &) {
+         [](S &s, Connection &c) {
              const auto loaded = s.spotForEditing("3");
-             const bool deleted = s.deleteSpot("3");
-             return QString::number(deleted) + QString::number(s.deleteSpot("3"))
+             const bool deleted = removed(c, &DirectoryRows::removeSpot, "3");
+             return QString::number(deleted) + QString::number(removed(c, &DirectoryRows::removeSpot, "3"))
                     + outcome(s.updateSpot("3", "4", mySpot(), loaded).outcome);
          }},
         {"regions added, renamed, moved and deleted",
-         [](S &s, Connection &) {
+         [](S &s, Connection &c) {
              s.insertRegion(QStringLiteral("鄂州市"), "1");
              s.insertRegion(QStringLiteral("无根"), "");
              const QList<RegionRow> rows = s.regionRows();
              const RegionRow added = rows.at(rows.size() - 2);
              const auto renamed = s.updateRegion(added.id, QStringLiteral("鄂州"), "5", added);
              const auto stale = s.updateRegion(added.id, QStringLiteral("又改"), "1", added);
-             const bool deleted = s.deleteRegion(rows.last().id);
+             const bool deleted = removed(c, &DirectoryRows::removeRegion, rows.last().id);
              return shown(rows.last()) + ';' + outcome(renamed.outcome) + ';' + outcome(stale.outcome)
-                    + shown(stale.now) + ';' + QString::number(deleted) + QString::number(s.deleteRegion("77"));
+                    + shown(stale.now) + ';' + QString::number(deleted)
+                    + QString::number(removed(c, &DirectoryRows::removeRegion, "77"));
          }},
         // ---- import and export
         {"an import, regions made and namesakes updated",

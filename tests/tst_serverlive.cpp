@@ -179,9 +179,8 @@ private slots:
         QVERIFY(a.tree()->isExpanded(a.tree()->regionModel()->indexForRegionId(QStringLiteral("2"))));
         QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 306, kPatientMs);
 
-        // A deletes the spot B shows: B's list loses it.
-        MessageBox::queueAnswer(MessageBox::Ok);
-        a.commands()->deleteSpot();
+        // Another program deletes the spot B shows: B's list loses it.
+        directory.exec(QStringLiteral("DELETE FROM fish WHERE reservoir = '水库0150'"));
         QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 305, kPatientMs);
         QVERIFY(!gridRows(b).contains(QStringLiteral("水库0150")));
         QCOMPARE(directory.column("select count(*) from fish where reservoir = '水库0150'"), QStringLiteral("0"));

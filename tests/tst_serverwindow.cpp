@@ -13,6 +13,7 @@
 #include "gui/dialogs/serveraddressdialog.h"
 #include "gui/dialogs/serverpassworddialog.h"
 #include "gui/dialogs/spoteditor.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/servercommands.h"
 #include "support/dialogs.h"
 #include "support/harness.h"
@@ -152,12 +153,12 @@ private slots:
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
 
         // What only a file has is off, each saying why; the rest is on.
-        for (QAction *fileOnly : {spots->changeKeyAction(), commandsOf(w)->uploadAction()}) {
+        for (QAction *fileOnly : {spots->changeKeyAction(), commandsOf(w)->uploadAction(), spots->deleteSpotAction(),
+                                  w.regionCommands()->deleteRegionAction(), w.spots()->recycleBin()->openBinAction()}) {
             QVERIFY2(!fileOnly->isEnabled(), qPrintable(fileOnly->text()));
             QVERIFY2(fileOnly->toolTip().contains(QStringLiteral("服务器")), qPrintable(fileOnly->toolTip()));
         }
-        for (QAction *same : {spots->addSpotAction(), spots->modifySpotAction(), spots->deleteSpotAction(),
-                              spots->exportAction(), spots->importAction(), spots->backUpAction(),
+        for (QAction *same : {spots->addSpotAction(), spots->modifySpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
                               commandsOf(w)->openServerAction()})
             QVERIFY2(same->isEnabled(), qPrintable(same->text()));
 
@@ -172,11 +173,6 @@ private slots:
         QVERIFY(w.settle());
         QCOMPARE(server.column("select address from fish where id = 1"), QStringLiteral("服务器上改的地址"));
         QCOMPARE(w.current(QStringLiteral("address")), QStringLiteral("服务器上改的地址"));
-        MessageBox::queueAnswer(MessageBox::Ok);
-        spots->deleteSpot();
-        QVERIFY(w.settle());
-        QCOMPARE(server.column("select count(*) from fish"), QStringLiteral("5"));
-        QCOMPARE(gridRows(w).size(), 5);
         QCOMPARE(file.column("select count(*) from fish"), QStringLiteral("5"));
         QCOMPARE(file.column("select address from fish where id = 1"), QStringLiteral("湖北省武汉市江夏区汤逊湖"));
     }
@@ -359,9 +355,8 @@ private slots:
         QCOMPARE(server.column("select count(*) from fish"), QStringLiteral("5"));
         // A write that gets there all the same is refused by the server, and said so.
         Connection reading(server.settings(QStringLiteral("reader")));
-        DirectoryStore store(&reading);
         try {
-            (void)store.deleteSpot(QStringLiteral("1"));
+            Statement(reading, QStringLiteral("delete from fish where id = 1")).execute();
             QFAIL("the server let a reader delete");
         } catch (const DatabaseError &error) {
             QVERIFY2(error.message().contains(QStringLiteral("没有这项操作的权限")), qPrintable(error.message()));

@@ -110,6 +110,10 @@ public:
     // as made: no limit of the program's own. Nothing on a file, whose
     // waits for locks have their limit (kBusyWaitMs).
     void setPatience(int milliseconds);
+    // For work between statements (a loop over many short ones, which the
+    // engine's own asks never reach): throws StoppedOnRequest when the stop
+    // check says to stop.
+    void stopIfAsked();
 
     // A deferred transaction on a file; on a server one of READ COMMITTED,
     // or, on a reader, a snapshot (REPEATABLE READ): what it reads agrees.

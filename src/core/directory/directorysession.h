@@ -20,6 +20,7 @@ public:
     {
         m_store.setConnection(connection);
         m_mayChange.reset();
+        emit connectionChanged();
         emit resumed();
     }
     // Goes over to another directory (one on a server, say), through
@@ -61,6 +62,8 @@ public:
     void resume();
 
 signals:
+    // The session works over another connection now (another directory).
+    void connectionChanged();
     // Another file has come under the directory's name and is read from now.
     void replaced();
     // The file is let go: the list readers close their connections.

@@ -13,6 +13,7 @@
 #include "gui/main/servercommands.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
+#include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
@@ -118,7 +119,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
+                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction()});
     ServerCommands *server = m_spotsPage->serverCommands();
     addActions({server->openServerAction(), server->uploadAction()});
     connect(m_session, &DirectorySession::homeChanged, this, &MainWindow::updateTitle);

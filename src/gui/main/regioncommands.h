@@ -9,16 +9,19 @@ class QAction;
 class QMenu;
 class QWidget;
 class RegionTree;
+class UndoHistory;
 
 // The region tree's list and its commands, one action each in the tree's
-// menu: add, modify (rename or move), refresh and delete. Regions are read
+// menu: add, modify (rename or move), refresh and delete (an empty region,
+// into the recycle bin). Each change is a step of the undo history. Regions are read
 // through a ShownList of their own; the tree is built again from them when
 // the list is complete, with the region the read was asked to keep (the
 // list's keepId) focused where it is still there.
 class RegionCommands : public QObject {
     Q_OBJECT
 public:
-    RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent = nullptr);
+    RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, UndoHistory *undo,
+                   QObject *parent = nullptr);
 
     ShownList &list() { return m_list; }
     QMenu *menu() const { return m_menu; }
@@ -29,6 +32,8 @@ public:
     // Whether the regions may be changed (a member who may only look: no);
     // the menu offers adding, changing and deleting only then.
     void setMayChange(bool mayChange) { m_mayChange = mayChange; }
+    // Whether regions may be deleted (not where there is no recycle bin).
+    void setMayDelete(bool mayDelete) { m_mayDelete = mayDelete; }
 
 public slots:
     // Reads every region into the tree, the region with key `regionId` (by
@@ -46,6 +51,7 @@ private:
     QWidget *m_window;
     RegionTree *m_tree;
     DirectorySession *m_session;
+    UndoHistory *m_undo;
     ShownList m_list;
     QMenu *m_menu;
     QAction *m_add;
@@ -53,4 +59,5 @@ private:
     QAction *m_refresh;
     QAction *m_delete;
     bool m_mayChange = true;
+    bool m_mayDelete = true;
 };

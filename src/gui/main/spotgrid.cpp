@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace {
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.
@@ -37,7 +39,7 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     setObjectName(QStringLiteral("spotGrid"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
     setTabKeyNavigation(false);
     // No indicator column; every row the same height so that only the visible
@@ -77,6 +79,21 @@ int SpotGrid::currentRow() const
 QString SpotGrid::currentText(const QString &column) const
 {
     return m_model->text(currentRow(), column);
+}
+
+QList<int> SpotGrid::chosenRows() const
+{
+    // From the selection's ranges, which stay few however many rows they
+    // hold (Shift+End over a million rows).
+    QList<int> rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows.append(currentRow());
+    return rows;
 }
 
 void SpotGrid::makeRowCurrent(int row)

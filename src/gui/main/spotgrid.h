@@ -5,7 +5,9 @@
 class SpotListModel;
 
 // The spot grid: a read-only, row-selecting view of the spot list. Its
-// current row is the current spot, the one every spot command acts on. A
+// current row is the current spot, the one every spot command acts on;
+// rows can be selected together (Shift, Ctrl) for the commands that take
+// many (delete). A
 // click on a column's title asks for the list in that column's order,
 // ascending first and then the other way each time; the title's marker
 // shows the order of the list on show, set by whoever reads the list.
@@ -23,6 +25,9 @@ public:
     // A column of the current row, by the statement's name for it; empty
     // when no row is current.
     QString currentText(const QString &column) const;
+    // The rows selected, in order; the current row alone when none is
+    // selected, and none when no row is current.
+    QList<int> chosenRows() const;
     // Makes a row current (clamped to the rows there are) and shows it; -1
     // leaves no row current.
     void makeRowCurrent(int row);

@@ -6,9 +6,11 @@
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
 #include "gui/designfont.h"
+#include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/liverefresh.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
@@ -17,10 +19,12 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -38,6 +42,10 @@ QString searchCount(const QString &text, int rows)
 {
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
+
+// What the commands that need the recycle bin say on a server.
+const QString kNoBinOnServer = QStringLiteral(
+    "服务器上的钓场库还没有回收站和撤销记录：删除、回收站和撤销暂时只能用于钓场库文件。需要删除时，请向服务器的管理员询问。");
 
 // Where an action keeps its tooltip while it cannot run and says why instead.
 constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
@@ -88,12 +96,45 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_tree->setMinimumWidth(60);
 
     m_spots = new ShownSpots(m_grid, session, this, this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
-                                       [this](const QString &text) { emit statusChanged(text); },
-                                       [this] { return regionForNewSpot(); }},
+    m_background = new BackgroundWrite(session, this, this);
+    m_undo = new UndoHistory(session, m_background, this, this);
+    const auto setStatus = [this](const QString &text) { emit statusChanged(text); };
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session, setStatus,
+                                       [this] { return regionForNewSpot(); }, m_undo, m_background},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
-    m_regionCommands = new RegionCommands(this, m_tree, session, this);
+    m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
+    m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
+    addHistoryToMenus();
+    connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
+        CommandGuard::run([&] {
+            m_noteAfterList = said;
+            if (m_background->isRunning()) {
+                m_spotAfterWrite = spotId; // read once it has ended
+                return;
+            }
+            m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId,
+                             m_grid->currentRow());
+            if (regions)
+                m_regionCommands->loadRegions();
+        });
+    });
+    // After the list's own line (ShownSpots writes it as the list is complete).
+    connect(&m_spots->list(), &ShownList::finished, this, [this] {
+        if (!m_noteAfterList.isEmpty())
+            emit statusChanged(std::exchange(m_noteAfterList, QString()));
+    });
+    connect(&m_spots->list(), &ShownList::abandoned, this, [this] { m_noteAfterList.clear(); });
+    connect(m_background, &BackgroundWrite::started, this, [this] {
+        holdLists();
+        holdCommands(false);
+    });
+    connect(m_background, &BackgroundWrite::ended, this, [this] {
+        holdCommands(true);
+        readListsAfterWrite();
+    });
+    connect(m_background, &BackgroundWrite::cancelled, this,
+            [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     m_serverCommands = new ServerCommands(this, session, [this](const QString &text) { emit statusChanged(text); }, this);
@@ -110,14 +151,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     connect(session, &DirectorySession::homeChanged, this, &SpotsPage::showNewHome);
     // The commands wait while the session has let go of the file.
-    connect(session, &DirectorySession::suspended, this, [this] {
-        m_holdsFile = false;
-        updateCommands();
-    });
-    connect(session, &DirectorySession::resumed, this, [this] {
-        m_holdsFile = true;
-        updateCommands();
-    });
+    connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -129,6 +164,48 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
         m_spots->list().reload();
         m_regionCommands->loadRegions();
     });
+}
+
+void SpotsPage::holdCommands(bool held)
+{
+    if (!held && isAncestorOf(QApplication::focusWidget()))
+        m_focusBeforeHold = QApplication::focusWidget();
+    m_holdsFile = held;
+    updateCommands();
+    // The keys go on where they were.
+    if (held && m_focusBeforeHold)
+        m_focusBeforeHold->setFocus();
+}
+
+void SpotsPage::holdLists()
+{
+    m_spotAfterWrite.clear();
+    m_spots->list().hold();
+    m_regionCommands->list().hold();
+}
+
+void SpotsPage::readListsAfterWrite()
+{
+    CommandGuard::run([this] {
+        m_spots->list().release();
+        m_regionCommands->list().release();
+        const QString spotId = std::exchange(m_spotAfterWrite, QString());
+        m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId, m_grid->currentRow());
+        m_regionCommands->loadRegions();
+    });
+}
+
+void SpotsPage::addHistoryToMenus()
+{
+    const QList<QAction *> history{m_undo->undoAction(), m_undo->redoAction(), m_recycleBin->openBinAction()};
+    // After each menu's delete, apart from what follows it.
+    for (auto [menu, remove] : {std::pair(m_spotCommands->menu(), m_spotCommands->deleteSpotAction()),
+                                std::pair(m_regionCommands->menu(), m_regionCommands->deleteRegionAction())}) {
+        const QList<QAction *> items = menu->actions();
+        QAction *next = items.value(items.indexOf(remove) + 1, nullptr);
+        menu->insertSeparator(next);
+        menu->insertActions(next, history);
+    }
 }
 
 void SpotsPage::followReplacedFile()
@@ -155,7 +232,7 @@ void SpotsPage::updateCommands()
 {
     setEnabled(m_holdsFile);
     for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands),
-                              static_cast<QObject *>(m_serverCommands)}) {
+                              static_cast<QObject *>(m_recycleBin), static_cast<QObject *>(m_serverCommands)}) {
         for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
             action->setEnabled(m_holdsFile);
     }
@@ -176,12 +253,20 @@ void SpotsPage::updateCommands()
               QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。"));
     offUnless(m_serverCommands->uploadAction(), !onServer,
               QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。"));
+    // The recycle bin, where every delete goes, has no tables on a server yet.
+    offUnless(m_recycleBin->openBinAction(), !onServer, kNoBinOnServer);
+    const QList<QAction *> deleting{m_spotCommands->deleteSpotAction(),
+                                    m_spotCommands->findChild<QAction *>(QStringLiteral("deleteAtOnceAction")),
+                                    m_regionCommands->deleteRegionAction()};
+    m_regionCommands->setMayDelete(mayChange && !onServer);
     for (QAction *changing :
          {m_spotCommands->addSpotAction(), m_spotCommands->modifySpotAction(), m_spotCommands->deleteSpotAction(),
           m_spotCommands->findChild<QAction *>(QStringLiteral("deleteAtOnceAction")), m_spotCommands->importAction(),
           m_regionCommands->addRegionAction(), m_regionCommands->modifyRegionAction(),
-          m_regionCommands->deleteRegionAction()})
-        offUnless(changing, mayChange, ServerCommands::kReadOnlyNote);
+          m_regionCommands->deleteRegionAction()}) {
+        const bool needsBin = onServer && deleting.contains(changing);
+        offUnless(changing, mayChange && !needsBin, mayChange ? kNoBinOnServer : ServerCommands::kReadOnlyNote);
+    }
 }
 
 void SpotsPage::showNewHome()
@@ -208,6 +293,7 @@ void SpotsPage::loadLists()
         m_session->watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
+        removeExpiredOnceRead();
     });
     connect(&m_spots->list(), &ShownList::failed, once, [this, once] {
         delete once;
@@ -219,6 +305,17 @@ void SpotsPage::loadLists()
     });
     m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
+}
+
+void SpotsPage::removeExpiredOnceRead()
+{
+    auto *once = new QObject(this);
+    connect(&m_regionCommands->list(), &ShownList::finished, once, [this, once] {
+        delete once;
+        // Said once the lists are read again after it.
+        m_recycleBin->removeExpired([this](const QString &note) { m_noteAfterList = note; });
+    });
+    connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
 }
 
 QString SpotsPage::readyText(const QString &text, bool again)
