@@ -15,6 +15,7 @@
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/recyclebincommands.h"
 #include "gui/main/servercommands.h"
+#include "gui/main/undohistory.h"
 #include "support/dialogs.h"
 #include "support/harness.h"
 #include "support/secretservice.h"
@@ -173,6 +174,13 @@ private slots:
         QVERIFY(w.settle());
         QCOMPARE(server.column("select address from fish where id = 1"), QStringLiteral("服务器上改的地址"));
         QCOMPARE(w.current(QStringLiteral("address")), QStringLiteral("服务器上改的地址"));
+        // The change is undone on the server too.
+        QAction *undo = w.spots()->undoHistory()->undoAction();
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QVERIFY(w.settle());
+        QVERIFY2(MessageBox::takeShown().isEmpty(), "undone without a word");
+        QCOMPARE(server.column("select address from fish where id = 1"), QStringLiteral("湖北省武汉市江夏区汤逊湖"));
         QCOMPARE(file.column("select count(*) from fish"), QStringLiteral("5"));
         QCOMPARE(file.column("select address from fish where id = 1"), QStringLiteral("湖北省武汉市江夏区汤逊湖"));
     }
