@@ -45,7 +45,7 @@ QString searchCount(const QString &text, int rows)
 
 // What the commands that need the recycle bin say on a server.
 const QString kNoBinOnServer = QStringLiteral(
-    "服务器上的钓场库还没有回收站和撤销记录：删除、回收站和撤销暂时只能用于钓场库文件。需要删除时，请向服务器的管理员询问。");
+    "服务器上的钓场库还没有回收站：删除和“回收站…”暂时只能用于钓场库文件。需要删除时，请向服务器的管理员询问。");
 
 // Where an action keeps its tooltip while it cannot run and says why instead.
 constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
