@@ -86,7 +86,7 @@ QByteArray fileHash(const QString &path)
 bool commandsEnabled(const MainWindowHarness &w)
 {
     return w.spots()->isEnabled() && w.commands()->addSpotAction()->isEnabled()
-        && w.commands()->exportAction()->isEnabled() && w.regionCommands()->refreshRegionsAction()->isEnabled();
+        && w.commands()->exportAction()->isEnabled() && w.regionCommands()->addRegionAction()->isEnabled();
 }
 
 } // namespace

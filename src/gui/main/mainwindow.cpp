@@ -10,6 +10,7 @@
 #include "gui/designfont.h"
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/commandavailability.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/progressstrip.h"
@@ -58,7 +59,10 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
     button->setIcon(Artwork::toolbarIcon(glyph, action->text()));
     button->setAccessibleName(action->text());
     button->setToolTip(withKeys(hint, action->text(), action->shortcut()));
+    // Pressed, it runs the action; it can be pressed while the action applies.
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    button->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
     return button;
 }
 
@@ -260,6 +264,8 @@ void MainWindow::buildPages()
         });
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        // The spot and region commands act on this page's grid and tree only.
+        m_spotsPage->availability()->setPageShown(index == SpotsTab);
         CommandGuard::run([&] {
             // The map opens at config.ini's place, on its map service, the
             // first time it is shown in a run; the merchants' article loads

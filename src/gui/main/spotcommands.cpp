@@ -44,7 +44,7 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
     m_copyAddress = makeAction(QStringLiteral("复制"), "copyAddressAction", [this] { copySpotAddress(); });
     m_remove = makeAction(QStringLiteral("删除"), "deleteSpotAction", [this] { deleteSpot(); }, {Qt::Key_Delete},
                           QStringLiteral("删除所选钓场"));
-    QAction *removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction",
+    m_removeAtOnce = makeAction(QStringLiteral("立即删除"), "deleteAtOnceAction",
                                        [this] { deleteSpotAtOnce(); }, {Qt::CTRL | Qt::Key_Delete});
     m_export = makeAction(QStringLiteral("导出…"), "exportAction", [this] { exportShownList(); },
                           {Qt::CTRL | Qt::Key_E});
@@ -56,12 +56,12 @@ SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_pa
                          {Qt::CTRL | Qt::Key_Home});
     m_last = makeAction(QStringLiteral("末条"), "lastSpotAction", [this] { m_parts.spots->showLast(); },
                         {Qt::CTRL | Qt::Key_End});
-    QAction *find = makeAction(QStringLiteral("查找…"), "findAction", [this] { m_parts.findBar->openBar(); },
+    m_find = makeAction(QStringLiteral("查找…"), "findAction", [this] { m_parts.findBar->openBar(); },
                                {QKeySequence::Find});
 
     // Keys of the grid alone: Enter opens the current spot (as a double
     // click does), Delete deletes it after asking, Ctrl+Delete at once.
-    const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, removeAtOnce, find};
+    const QList<QAction *> gridKeys{m_modify, m_remove, m_first, m_last, m_removeAtOnce, m_find};
     for (QAction *action : gridKeys)
         action->setShortcutContext(Qt::WidgetShortcut);
     m_parts.grid->addActions(gridKeys);

@@ -46,6 +46,7 @@ public:
     QAction *addSpotAction() const { return m_add; }
     QAction *modifySpotAction() const { return m_modify; }
     QAction *deleteSpotAction() const { return m_remove; }
+    QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
     QAction *copyAddressAction() const { return m_copyAddress; }
     QAction *exportAction() const { return m_export; }
     QAction *importAction() const { return m_import; }
@@ -53,6 +54,7 @@ public:
     QAction *changeKeyAction() const { return m_changeKey; }
     QAction *firstSpotAction() const { return m_first; }
     QAction *lastSpotAction() const { return m_last; }
+    QAction *findAction() const { return m_find; }
     // The grid's popup menu.
     QMenu *menu() const { return m_menu; }
 
@@ -106,6 +108,7 @@ private:
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
+    QAction *m_removeAtOnce;
     QAction *m_copyAddress;
     QAction *m_export;
     QAction *m_import;
@@ -113,5 +116,6 @@ private:
     QAction *m_changeKey;
     QAction *m_first;
     QAction *m_last;
+    QAction *m_find;
     QMenu *m_menu;
 };

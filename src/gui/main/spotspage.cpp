@@ -5,6 +5,7 @@
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
+#include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/gridfindbar.h"
@@ -90,16 +91,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    // The commands wait while the session has let go of the file.
-    const auto holdFile = [this](bool held) {
-        setEnabled(held);
-        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-                action->setEnabled(held);
-        }
-    };
-    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
-    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
+    makeCommandsAvailable();
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -111,6 +103,45 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
         m_spots->list().reload();
         m_regionCommands->loadRegions();
     });
+}
+
+void SpotsPage::makeCommandsAvailable()
+{
+    m_availability = new CommandAvailability(this);
+    // The page and its commands wait while the session has let go of the file.
+    connect(m_session, &DirectorySession::suspended, this, [this] {
+        setEnabled(false);
+        m_availability->setFileHeld(false);
+    });
+    connect(m_session, &DirectorySession::resumed, this, [this] {
+        setEnabled(true);
+        m_availability->setFileHeld(true);
+    });
+    m_availability->followGrid(m_grid->selectionModel());
+    m_availability->followTree(m_tree->selectionModel());
+    using Need = CommandAvailability::Need;
+    const SpotCommands *spots = m_spotCommands;
+    const RegionCommands *regions = m_regionCommands;
+    const QList<QPair<QAction *, Need>> needs{
+        {spots->addSpotAction(), Need::Page},
+        {spots->modifySpotAction(), Need::Spot},
+        {spots->deleteSpotAction(), Need::Spot},
+        {spots->deleteAtOnceAction(), Need::Spot},
+        {spots->copyAddressAction(), Need::Spot},
+        {spots->firstSpotAction(), Need::Page},
+        {spots->lastSpotAction(), Need::Page},
+        {spots->findAction(), Need::Page},
+        {spots->exportAction(), Need::Page},
+        {spots->importAction(), Need::File},
+        {spots->backUpAction(), Need::File},
+        {spots->changeKeyAction(), Need::File},
+        {regions->addRegionAction(), Need::Page},
+        {regions->modifyRegionAction(), Need::Region},
+        {regions->refreshRegionsAction(), Need::Region},
+        {regions->deleteRegionAction(), Need::Region},
+    };
+    for (const auto &[action, need] : needs)
+        m_availability->add(action, need);
 }
 
 void SpotsPage::followReplacedFile()

@@ -3,6 +3,7 @@
 #include <QSplitter>
 #include <QTimer>
 
+class CommandAvailability;
 class DirectoryKeyChange;
 class DirectorySession;
 class GridFindBar;
@@ -31,6 +32,8 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
+    // Which commands may run now; the window tells it which page is on show.
+    CommandAvailability *availability() const { return m_availability; }
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
 
@@ -85,6 +88,8 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
+    // Says which command needs what (CommandAvailability) and what it hears.
+    void makeCommandsAvailable();
 
     DirectorySession *m_session;
     RegionTree *m_tree = nullptr;
@@ -94,6 +99,7 @@ private:
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
+    CommandAvailability *m_availability = nullptr;
     bool m_builtInKeyNoted = false;
     QTimer m_keyListDelay;
     QString m_regionToRestore;
