@@ -11,6 +11,7 @@
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/commandavailability.h"
+#include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/progressstrip.h"
@@ -118,7 +119,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
-    HelpWindow::addHelpAction(this);
+    m_help = HelpWindow::addHelpAction(this);
+    MainMenus::build(*this);
 }
 
 void MainWindow::showAsRemembered()

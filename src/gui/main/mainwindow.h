@@ -46,6 +46,9 @@ public:
     QWidget *toolbar() const { return m_toolbar; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
     QPushButton *searchButton() const { return m_searchButton; }
+    QAction *aboutAction() const { return m_about; }
+    QAction *exitAction() const { return m_exit; }
+    QAction *helpAction() const { return m_help; }
     // Work going on in the background, in the status bar.
     ProgressStrip *progressStrip() const { return m_progress; }
     ScanCaption *scanCaption() const { return m_scanCaption; }
@@ -90,6 +93,7 @@ private:
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_help = nullptr;
     QAction *m_focusSearch = nullptr;
     QTimer *m_typingPause = nullptr;
     ScanCaption *m_scanCaption = nullptr;

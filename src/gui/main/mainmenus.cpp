@@ -1,0 +1,57 @@
+#include "gui/main/mainmenus.h"
+
+#include "gui/main/mainwindow.h"
+#include "gui/main/spotcommands.h"
+#include "gui/main/spotspage.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace MainMenus {
+
+namespace {
+
+QMenu *addMenu(QMenuBar *bar, const QString &title, const char *name)
+{
+    QMenu *menu = bar->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+void build(MainWindow &window)
+{
+    QMenuBar *bar = window.menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    const SpotCommands *spots = window.spotsPage()->spotCommands();
+
+    QMenu *file = addMenu(bar, QStringLiteral("文件(&F)"), "fileMenu");
+    file->addAction(spots->importAction());
+    file->addAction(spots->exportAction());
+    file->addSeparator();
+    file->addAction(spots->backUpAction());
+    file->addAction(spots->changeKeyAction());
+    file->addSeparator();
+    file->addAction(window.exitAction());
+
+    QMenu *edit = addMenu(bar, QStringLiteral("编辑(&E)"), "editMenu");
+    edit->addAction(spots->addSpotAction());
+    edit->addAction(spots->modifySpotAction());
+    edit->addAction(spots->deleteSpotAction());
+    edit->addSeparator();
+    edit->addAction(spots->findAction());
+
+    addMenu(bar, QStringLiteral("查看(&V)"), "viewMenu");
+
+    QMenu *help = addMenu(bar, QStringLiteral("帮助(&H)"), "helpMenu");
+    help->addAction(window.helpAction());
+    help->addAction(window.aboutAction());
+}
+
+QMenu *menu(const MainWindow &window, const char *name)
+{
+    return window.menuBar()->findChild<QMenu *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace MainMenus

@@ -1,0 +1,86 @@
+// The menu bar: its menus hold the window's commands, each entry the very
+// action its toolbar button and context menu item run.
+
+#include "gui/main/mainmenus.h"
+#include "support/dialogs.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "support/testmain.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+namespace {
+
+// A menu's entries as shown: texts, "-" for separators, "▸" before a submenu.
+QStringList entries(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-")
+                  : a->menu()      ? QStringLiteral("▸") + a->text()
+                                   : a->text());
+    return texts;
+}
+
+} // namespace
+
+class TestMenuBar : public TenkaroTest {
+    Q_OBJECT
+private slots:
+    void theMenusHoldTheCommands()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QStringList titles;
+        for (const QAction *a : w->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
+        QCOMPARE(entries(MainMenus::menu(*w.window, "fileMenu")),
+                 (QStringList{"导入…", "导出…", "-", "备份数据库…", "修改密钥…", "-", "退出"}));
+        QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")), (QStringList{"添加", "修改", "删除", "-", "查找…"}));
+        QCOMPARE(entries(MainMenus::menu(*w.window, "helpMenu")), (QStringList{"使用说明", "关于"}));
+
+        // One action per command, whichever menu, button or key runs it.
+        const SpotCommands *c = w.commands();
+        const QMenu *spotMenu = c->menu();
+        for (QAction *shared : {c->addSpotAction(), c->modifySpotAction(), c->deleteSpotAction(), c->exportAction(),
+                                c->importAction(), c->backUpAction(), c->changeKeyAction()})
+            QVERIFY2(spotMenu->actions().contains(shared), qPrintable(shared->text()));
+        QVERIFY(MainMenus::menu(*w.window, "fileMenu")->actions().contains(w->exitAction()));
+        QVERIFY(MainMenus::menu(*w.window, "helpMenu")->actions().contains(w->helpAction()));
+        QVERIFY(MainMenus::menu(*w.window, "helpMenu")->actions().contains(w->aboutAction()));
+        // Each entry names its keys.
+        QCOMPARE(c->exportAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(w->exitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    void anEntryRunsItsCommand()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("木兰湖")));
+        QMenu *edit = MainMenus::menu(*w.window, "editMenu");
+        edit->popup(w->mapToGlobal(QPoint(10, 10)));
+        MessageBox::queueAnswer(MessageBox::Cancel);
+        QVERIFY(triggerMenuAction(edit, w.commands()->deleteSpotAction()));
+        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“木兰湖”吗？"));
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+    }
+
+    void theEditMenuWaitsOnTheWebPages()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        w->pages()->setCurrentIndex(MainWindow::MapTab);
+        for (QAction *a : MainMenus::menu(*w.window, "editMenu")->actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
+        for (QAction *a : MainMenus::menu(*w.window, "fileMenu")->actions())
+            QVERIFY2(a->isEnabled() || a == w.commands()->exportAction(), qPrintable(a->text()));
+        QVERIFY(!w.commands()->exportAction()->isEnabled());
+    }
+};
+
+TENKARO_TEST_MAIN(TestMenuBar)
+#include "tst_menubar.moc"
