@@ -2,11 +2,13 @@
 // action its toolbar button and context menu item run.
 
 #include "gui/main/mainmenus.h"
+#include "gui/main/sortmenu.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -22,6 +24,15 @@ QStringList entries(const QMenu *menu)
                   : a->menu()      ? QStringLiteral("▸") + a->text()
                                    : a->text());
     return texts;
+}
+
+QStringList checkedEntries(const SortMenu *menu)
+{
+    QStringList checked;
+    for (const QAction *a : menu->entries())
+        if (a->isChecked())
+            checked << a->text();
+    return checked;
 }
 
 } // namespace
@@ -79,6 +90,53 @@ private slots:
         for (QAction *a : MainMenus::menu(*w.window, "fileMenu")->actions())
             QVERIFY2(a->isEnabled() || a == w.commands()->exportAction(), qPrintable(a->text()));
         QVERIFY(!w.commands()->exportAction()->isEnabled());
+    }
+
+    // 查看 → 排序 orders the list as a click on the title does, and its
+    // check stays with the title's marker both ways.
+    void theListIsSortedFromTheViewMenu()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        QMenu *view = MainMenus::menu(*w.window, "viewMenu");
+        SortMenu *sort = w.spots()->sortMenu();
+        QCOMPARE(entries(view), QStringList{"▸排序"});
+        QStringList expected;
+        for (const char *title : {"水域名称", "钓场规模", "管理单位", "具体地址", "联系人", "联系电话", "鱼情", "加入时间", "备注"})
+            expected << QStringLiteral("按%1升序").arg(QString::fromUtf8(title))
+                     << QStringLiteral("按%1降序").arg(QString::fromUtf8(title));
+        QCOMPARE(entries(sort), expected);
+        QCOMPARE(checkedEntries(sort), QStringList());
+
+        QHeaderView *header = w.grid()->horizontalHeader();
+        view->popup(w->mapToGlobal(QPoint(10, 10)));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Right); // into 排序, its first entry active
+        QVERIFY(sort->isVisible());
+        QTest::keyClick(sort, Qt::Key_Down);
+        QTest::keyClick(sort, Qt::Key_Return);
+        // Until the list in the new order is on show, the check is the marker's.
+        QCOMPARE(checkedEntries(sort), QStringList());
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), (QStringList{"汤逊湖", "木兰湖", "洪湖", "孤湖", "斧头湖"}));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(checkedEntries(sort), QStringList{"按水域名称降序"});
+
+        // A click on a title moves the check.
+        const QPoint at(header->sectionViewportPosition(7) + header->sectionSize(7) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(w.settle());
+        QCOMPARE(checkedEntries(sort), QStringList{"按加入时间升序"});
+        // The same path as the title's: an entry of the marker's column the other way.
+        sort->entry(7, Qt::DescendingOrder)->trigger();
+        QVERIFY(w.settle());
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(checkedEntries(sort), QStringList{"按加入时间降序"});
+        QCOMPARE(w.spots()->shownSpots()->request().sql.count(QStringLiteral("ORDER BY")), 1);
+        // A web page on show: nothing to order.
+        w->pages()->setCurrentIndex(MainWindow::VideoTab);
+        QVERIFY(!sort->entry(0, Qt::AscendingOrder)->isEnabled());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "gui/main/mainmenus.h"
 
 #include "gui/main/mainwindow.h"
+#include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 
@@ -42,7 +43,8 @@ void build(MainWindow &window)
     edit->addSeparator();
     edit->addAction(spots->findAction());
 
-    addMenu(bar, QStringLiteral("查看(&V)"), "viewMenu");
+    QMenu *view = addMenu(bar, QStringLiteral("查看(&V)"), "viewMenu");
+    view->addMenu(window.spotsPage()->sortMenu());
 
     QMenu *help = addMenu(bar, QStringLiteral("帮助(&H)"), "helpMenu");
     help->addAction(window.helpAction());

@@ -97,6 +97,7 @@ void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortMarker = order;
     horizontalHeader()->setSortIndicator(column, order);
+    emit sortMarkerChanged();
 }
 
 int SpotGrid::columnOf(const QString &field) const

@@ -29,6 +29,9 @@ public:
 
     // Puts the marker on the column's title (-1 for none) in `order`.
     void setSortMarker(int column, Qt::SortOrder order);
+    // Where the marker is (-1 for none) and which way it points.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortMarker; }
     // The grid column that shows a statement's column; -1 for none.
     int columnOf(const QString &field) const;
 
@@ -41,6 +44,8 @@ signals:
     void sortRequested(int column, Qt::SortOrder order);
     // A double click on a row.
     void openRequested();
+    // The title marker moved or turned.
+    void sortMarkerChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

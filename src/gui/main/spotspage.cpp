@@ -12,6 +12,7 @@
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
@@ -65,6 +66,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
     connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
+    m_sortMenu = new SortMenu(m_grid, this);
+    connect(m_sortMenu, &SortMenu::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridArea);
@@ -142,6 +145,8 @@ void SpotsPage::makeCommandsAvailable()
     };
     for (const auto &[action, need] : needs)
         m_availability->add(action, need);
+    for (QAction *order : m_sortMenu->entries())
+        m_availability->add(order, Need::Page);
 }
 
 void SpotsPage::followReplacedFile()

@@ -10,6 +10,7 @@ class GridFindBar;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
+class SortMenu;
 class SpotCommands;
 class SpotGrid;
 
@@ -34,6 +35,8 @@ public:
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
     // Which commands may run now; the window tells it which page is on show.
     CommandAvailability *availability() const { return m_availability; }
+    // The list's order, chosen from the keyboard.
+    SortMenu *sortMenu() const { return m_sortMenu; }
     // Whether the list on show (or being read) is the search for `typed`.
     bool showsSearchFor(const QString &typed) const;
 
@@ -100,6 +103,7 @@ private:
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
     CommandAvailability *m_availability = nullptr;
+    SortMenu *m_sortMenu = nullptr;
     bool m_builtInKeyNoted = false;
     QTimer m_keyListDelay;
     QString m_regionToRestore;
