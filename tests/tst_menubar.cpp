@@ -49,15 +49,17 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "fileMenu")),
-                 (QStringList{"导入…", "导出…", "-", "备份数据库…", "修改密钥…", "-", "退出"}));
-        QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")), (QStringList{"添加", "修改", "删除", "-", "查找…"}));
+                 (QStringList{"导入…", "导出…", "导出所选…", "-", "备份数据库…", "修改密钥…", "-", "退出"}));
+        QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")),
+                 (QStringList{"添加", "修改", "删除", "-", "复制所选行", "全选", "-", "查找…"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "helpMenu")), (QStringList{"使用说明", "关于"}));
 
         // One action per command, whichever menu, button or key runs it.
         const SpotCommands *c = w.commands();
         const QMenu *spotMenu = c->menu();
-        for (QAction *shared : {c->addSpotAction(), c->modifySpotAction(), c->deleteSpotAction(), c->exportAction(),
-                                c->importAction(), c->backUpAction(), c->changeKeyAction()})
+        for (QAction *shared : {c->addSpotAction(), c->modifySpotAction(), c->deleteSpotAction(), c->copyRowsAction(),
+                                c->exportAction(), c->exportChosenAction(), c->importAction(), c->backUpAction(),
+                                c->changeKeyAction()})
             QVERIFY2(spotMenu->actions().contains(shared), qPrintable(shared->text()));
         QVERIFY(MainMenus::menu(*w.window, "fileMenu")->actions().contains(w->exitAction()));
         QVERIFY(MainMenus::menu(*w.window, "helpMenu")->actions().contains(w->helpAction()));
@@ -88,8 +90,10 @@ private slots:
         for (QAction *a : MainMenus::menu(*w.window, "editMenu")->actions())
             QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
         for (QAction *a : MainMenus::menu(*w.window, "fileMenu")->actions())
-            QVERIFY2(a->isEnabled() || a == w.commands()->exportAction(), qPrintable(a->text()));
+            QVERIFY2(a->isEnabled() || a == w.commands()->exportAction() || a == w.commands()->exportChosenAction(),
+                     qPrintable(a->text()));
         QVERIFY(!w.commands()->exportAction()->isEnabled());
+        QVERIFY(!w.commands()->exportChosenAction()->isEnabled());
     }
 
     // 查看 → 排序 orders the list as a click on the title does, and its

@@ -30,6 +30,7 @@ void build(MainWindow &window)
     QMenu *file = addMenu(bar, QStringLiteral("文件(&F)"), "fileMenu");
     file->addAction(spots->importAction());
     file->addAction(spots->exportAction());
+    file->addAction(spots->exportChosenAction());
     file->addSeparator();
     file->addAction(spots->backUpAction());
     file->addAction(spots->changeKeyAction());
@@ -40,6 +41,9 @@ void build(MainWindow &window)
     edit->addAction(spots->addSpotAction());
     edit->addAction(spots->modifySpotAction());
     edit->addAction(spots->deleteSpotAction());
+    edit->addSeparator();
+    edit->addAction(spots->copyRowsAction());
+    edit->addAction(spots->selectAllAction());
     edit->addSeparator();
     edit->addAction(spots->findAction());
 

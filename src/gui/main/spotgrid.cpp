@@ -37,7 +37,7 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     setObjectName(QStringLiteral("spotGrid"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
     setTabKeyNavigation(false);
     // No indicator column; every row the same height so that only the visible
@@ -90,6 +90,19 @@ void SpotGrid::makeRowCurrent(int row)
     const QModelIndex index = m_model->index(std::min(row, rows - 1), column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+ChosenRows SpotGrid::chosenRows() const
+{
+    ChosenRows chosen{m_model->rows(), {}};
+    // Ranges as the selection holds them: a million rows selected are one.
+    QList<ChosenRows::Range> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.append({range.top(), range.bottom()});
+    if (ranges.isEmpty() && currentRow() >= 0)
+        ranges.append({currentRow(), currentRow()});
+    chosen.ranges = ChosenRows::normalized(ranges, chosen.rows.rowCount());
+    return chosen;
 }
 
 void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
