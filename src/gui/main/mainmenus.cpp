@@ -1,5 +1,6 @@
 #include "gui/main/mainmenus.h"
 
+#include "gui/main/directoryopening.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
@@ -28,6 +29,9 @@ void build(MainWindow &window)
     const SpotCommands *spots = window.spotsPage()->spotCommands();
 
     QMenu *file = addMenu(bar, QStringLiteral("文件(&F)"), "fileMenu");
+    file->addAction(window.directoryOpening()->openAction());
+    file->addMenu(window.directoryOpening()->recentMenu());
+    file->addSeparator();
     file->addAction(spots->importAction());
     file->addAction(spots->exportAction());
     file->addAction(spots->exportChosenAction());

@@ -1,5 +1,7 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
@@ -11,6 +13,7 @@
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/commandavailability.h"
+#include "gui/main/directoryopening.h"
 #include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
@@ -23,10 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -87,7 +93,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
 
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
+    showFileInTitle();
     resize(1026, 623);
     setFont(windowFont());
 
@@ -120,6 +126,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
     m_help = HelpWindow::addHelpAction(this);
+    m_opening = new DirectoryOpening(this, m_session, m_spotsPage->keyChange(), this);
+    addAction(m_opening->openAction());
+    m_spotsPage->availability()->add(m_opening->openAction(), CommandAvailability::Need::File);
+    m_spotsPage->availability()->add(m_opening->recentMenu()->menuAction(), CommandAvailability::Need::File);
+    connect(m_session, &DirectorySession::switched, this, &MainWindow::showFileInTitle);
     MainMenus::build(*this);
 }
 
@@ -286,6 +297,23 @@ void MainWindow::buildPages()
 void MainWindow::setConnection(Connection *connection)
 {
     m_session->setConnection(connection);
+    showFileInTitle();
+}
+
+void MainWindow::showFileInTitle()
+{
+    const QString designed = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
+    const Connection *connection = m_session ? m_session->connection() : nullptr;
+    const QString path = connection ? connection->settings().databasePath : QString();
+    if (path.isEmpty() || DirectoryDatabase::isCurrentPath(path)) {
+        setWindowTitle(designed);
+        return;
+    }
+    QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    setWindowTitle(ShownText::bounded(shown) + QStringLiteral(" - ") + designed);
 }
 
 QString MainWindow::statusText() const

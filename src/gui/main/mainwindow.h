@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class Connection;
+class DirectoryOpening;
 class ListedWebPage;
 class ProgressStrip;
 class QAction;
@@ -37,6 +38,8 @@ public:
     void setStatusText(const QString &text);
 
     SpotsPage *spotsPage() const { return m_spotsPage; }
+    // 打开钓场库… and the files opened last.
+    DirectoryOpening *directoryOpening() const { return m_opening; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
     ListedWebPage *videoPage() const { return m_videoPage; }
     WebPane *mapBrowser() const { return m_mapBrowser; }
@@ -76,12 +79,16 @@ private:
     void buildToolbar();
     void buildSearch(QWidget *toolbar);
     void buildPages();
+    // The designed title for the directory in the current folder; another
+    // file's path in front of it.
+    void showFileInTitle();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
     QTabWidget *m_pages = nullptr;
     DirectorySession *m_session = nullptr;
+    DirectoryOpening *m_opening = nullptr;
     SpotsPage *m_spotsPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
@@ -94,6 +95,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
+    connect(session, &DirectorySession::switched, this, &SpotsPage::showSwitchedFile);
     makeCommandsAvailable();
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
@@ -172,6 +174,26 @@ void SpotsPage::followReplacedFile()
     });
 }
 
+void SpotsPage::showSwitchedFile()
+{
+    CommandGuard::run([this] {
+        // Nothing of the file before carries over: no region of it is
+        // focused, listed or kept for the next start.
+        m_keyListDelay.stop();
+        m_regionToRestore.clear();
+        m_lastListedRegionId.clear();
+        m_tree->selectionModel()->clearCurrentIndex();
+        m_regionCommands->loadRegions();
+        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, path](int rows) {
+            // The note on the built-in key follows, for this file too.
+            emit statusChanged(QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。")
+                                   .arg(ShownText::bounded(path), QString::number(rows))
+                               + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
+        });
+    });
+}
+
 void SpotsPage::loadLists()
 {
     m_grid->setFont(designFont(9));
@@ -197,14 +219,26 @@ void SpotsPage::loadLists()
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
 }
 
-QString SpotsPage::readyText(const QString &text, bool again)
+bool SpotsPage::isOnBuiltInKey() const
 {
     const Connection *connection = m_session->connection();
-    const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+    return connection && connection->settings().key == Settings::defaultDatabaseKey();
+}
+
+QString SpotsPage::readyText(const QString &text, bool again)
+{
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
-    const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    const bool note = isOnBuiltInKey() && (!std::exchange(m_builtInKeyNoted, true) || again);
     return note ? kBuiltInKeyNote : text;
+}
+
+QString SpotsPage::regionToRemember() const
+{
+    // The next start opens the directory in the current folder.
+    const Connection *connection = m_session->connection();
+    return connection && DirectoryDatabase::isCurrentPath(connection->settings().databasePath) ? m_lastListedRegionId
+                                                                                              : QString();
 }
 
 void SpotsPage::restoreRegionOnceRead()

@@ -51,6 +51,9 @@ public:
     void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
     // The key of the region whose spots were listed last; empty for none.
     QString lastListedRegionId() const { return m_lastListedRegionId; }
+    // The same, to be listed at the next start: none while another file
+    // than the directory in the current folder is on show.
+    QString regionToRemember() const;
     // How long the focused node has to stay before its spots are listed.
     static constexpr int kKeyListDelayMs = 300;
     bool isKeyListPending() const { return m_keyListDelay.isActive(); }
@@ -86,11 +89,15 @@ private:
     // The status line's text, or once a run the note on the built-in key
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
+    bool isOnBuiltInKey() const;
     void restoreRegionOnceRead();
     // Another program has put a file under the directory's name: the user is
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
+    // The session went over to another file: its regions and its first list
+    // are read, and the status line names it.
+    void showSwitchedFile();
     // Says which command needs what (CommandAvailability) and what it hears.
     void makeCommandsAvailable();
 
