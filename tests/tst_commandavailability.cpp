@@ -4,6 +4,8 @@
 
 #include "core/directory/directorysession.h"
 #include "gui/main/commandavailability.h"
+#include "gui/main/directoryopening.h"
+#include "gui/main/directoryrestore.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
@@ -37,7 +39,8 @@ QList<QAction *> pageCommands(const MainWindowHarness &w)
 QList<QAction *> fileCommands(const MainWindowHarness &w)
 {
     const SpotCommands *c = w.commands();
-    return {c->importAction(), c->backUpAction(), c->changeKeyAction()};
+    return {c->importAction(), c->backUpAction(), c->changeKeyAction(), w->directoryOpening()->openAction(),
+            w.spots()->restore()->restoreAction()};
 }
 
 QStringList enabled(const QList<QAction *> &actions, bool wanted)

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "fileMenu")),
                  (QStringList{"打开钓场库…", "▸最近打开的钓场库", "-", "导入…", "导出…", "导出所选…", "-", "备份数据库…",
-                              "修改密钥…", "-", "退出"}));
+                              "从备份恢复…", "修改密钥…", "-", "退出"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")),
                  (QStringList{"添加", "修改", "删除", "-", "复制所选行", "全选", "-", "查找…"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "helpMenu")), (QStringList{"使用说明", "关于"}));

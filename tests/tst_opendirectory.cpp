@@ -35,17 +35,6 @@ const QString kClubSpots = QStringLiteral(
     "INSERT INTO fish (id, qyid, reservoir, scale, yq, address) VALUES (1, 2, '东湖', '大', '优', '武昌'),"
     " (2, 2, '南湖', '中', '优', '洪山'), (3, 1, '严西湖', '大', '一般', '青山');");
 
-// Writes a keyed file at `path`: the schema unless `sql` replaces it.
-QString writeDirectory(const QString &path, const QString &key, const QString &sql, bool withSchema = true)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ConnectionSettings settings = directoryConnectionSettings(path, key);
-    settings.createIfMissing = true;
-    Connection connection(settings);
-    connection.executeScript((withSchema ? Fixture::schemaSql() : QString()) + sql);
-    return path;
-}
-
 QString clubFile(const Fixture &fixture)
 {
     return QDir(fixture.folder()).filePath(QStringLiteral("俱乐部/club.db"));
@@ -67,7 +56,7 @@ private slots:
     void theRightPassphraseOpensAnotherDirectory()
     {
         Fixture fixture(Fixture::smallDirectory());
-        const QString club = writeDirectory(clubFile(fixture), kClubKey, kClubSpots);
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots, kClubKey);
         MainWindowHarness w;
         QCOMPARE(w->windowTitle(), kDesignedTitle);
         PromptReplies prompt({typed(QStringLiteral("猜的")), typed(kClubKey)});
@@ -117,7 +106,7 @@ private slots:
         QFETCH(QList<Reply>, replies);
         QFETCH(QString, told);
         Fixture fixture(Fixture::smallDirectory());
-        const QString club = writeDirectory(clubFile(fixture), kClubKey, kClubSpots);
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots, kClubKey);
         MainWindowHarness w;
         PromptReplies prompt(replies);
         QCOMPARE(w->directoryOpening()->open(club), Outcome::NotOpened);
@@ -156,12 +145,12 @@ private slots:
         const QString path = QDir(fixture.folder()).filePath(QStringLiteral("别的/另一个钓场库"));
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (made == QLatin1String("other tables")) {
-            writeDirectory(path, kTestKey, QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT);"), false);
+            Fixture::writeFile(path, QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT);"), kTestKey, false);
         } else if (made == QLatin1String("a column missing")) {
-            writeDirectory(path, kTestKey,
-                           QStringLiteral("CREATE TABLE qy (id INTEGER, qy TEXT, pid INTEGER);"
-                                          "CREATE TABLE fish (id INTEGER, qyid INTEGER, reservoir TEXT);"),
-                           false);
+            Fixture::writeFile(path,
+                               QStringLiteral("CREATE TABLE qy (id INTEGER, qy TEXT, pid INTEGER);"
+                                              "CREATE TABLE fish (id INTEGER, qyid INTEGER, reservoir TEXT);"),
+                               kTestKey, false);
         } else if (made == QLatin1String("empty")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -187,7 +176,7 @@ private slots:
     void theFilesOpenedLastAreOfferedAgain()
     {
         Fixture fixture(Fixture::smallDirectory());
-        const QString club = writeDirectory(clubFile(fixture), kTestKey, kClubSpots);
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots);
         const QString gone = QDir(fixture.folder()).filePath(QStringLiteral("gone.db"));
         RecentDirectories::add(gone);
         MainWindowHarness w;
@@ -246,7 +235,7 @@ private slots:
             QVERIFY(config.open(QIODevice::WriteOnly));
             config.write("[setting]\nplace=洪湖\n");
         }
-        const QString club = writeDirectory(clubFile(fixture), kTestKey, kClubSpots);
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots);
         {
             QFile config(QDir(QFileInfo(club).absolutePath()).filePath(QStringLiteral("config.ini")));
             QVERIFY(config.open(QIODevice::WriteOnly));
@@ -270,7 +259,7 @@ private slots:
     void refusedWhileTheFileIsWritten()
     {
         Fixture fixture(Fixture::smallDirectory());
-        const QString club = writeDirectory(clubFile(fixture), kTestKey, kClubSpots);
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots);
         MainWindowHarness w;
         QObject owner;
         auto *writing = new Job(QStringLiteral("正在导入……"), Job::FileUse::Writes, &owner);

@@ -9,17 +9,16 @@
 #include "core/passphrase/rekeyleftovers.h"
 #include "core/settings/recentdirectories.h"
 #include "core/settings/settings.h"
-#include "core/transfer/targetfolder.h"
 #include "core/transfer/transfertarget.h"
 #include "gui/commandguard.h"
 #include "gui/directoryunlock.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/targetchooser.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -56,16 +55,9 @@ DirectoryOpening::DirectoryOpening(QWidget *window, DirectorySession *session, D
 void DirectoryOpening::chooseAndOpen()
 {
     CommandGuard::run([this] {
-        QFileDialog dialog(m_window, QStringLiteral("打开钓场库"), TargetFolder::start(QDir::currentPath()),
-                           QStringLiteral("钓场数据库 (*.db);;所有文件 (*)"));
-        dialog.setObjectName(QStringLiteral("directoryDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOptions(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString path = TargetChooser::askSource(m_window, QStringLiteral("打开钓场库"), TargetChooser::kDirectoryFiles);
+        if (path.isEmpty())
             return;
-        const QString path = dialog.selectedFiles().constFirst();
-        TargetFolder::remember(QFileInfo(path).absolutePath());
         QString failure;
         if (open(path, &failure) == Outcome::Failed)
             MessageBox::critical(m_window, failure);

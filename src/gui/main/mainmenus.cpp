@@ -1,6 +1,7 @@
 #include "gui/main/mainmenus.h"
 
 #include "gui/main/directoryopening.h"
+#include "gui/main/directoryrestore.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
@@ -37,6 +38,7 @@ void build(MainWindow &window)
     file->addAction(spots->exportChosenAction());
     file->addSeparator();
     file->addAction(spots->backUpAction());
+    file->addAction(window.spotsPage()->restore()->restoreAction());
     file->addAction(spots->changeKeyAction());
     file->addSeparator();
     file->addAction(window.exitAction());

@@ -10,7 +10,6 @@
 #include "core/transfer/spotexport.h"
 #include "core/directory/spotcolumns.h"
 #include "core/transfer/tabtext.h"
-#include "core/transfer/targetfolder.h"
 #include "core/transfer/workbooktext.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/importdialog.h"
@@ -27,7 +26,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -291,17 +289,11 @@ void SpotCommands::startWrite(Transfer what, const QString &target, const Chosen
 void SpotCommands::importSpots()
 {
     CommandGuard::run([this] {
-        QFileDialog dialog(m_parts.window, QStringLiteral("导入"), TargetFolder::start(QDir::currentPath()),
-                           QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
-        dialog.setObjectName(QStringLiteral("sourceDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOptions(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        const QString source = dialog.selectedFiles().constFirst();
-        TargetFolder::remember(QFileInfo(source).absolutePath());
-        importFrom(source);
+        const QString source = TargetChooser::askSource(
+            m_parts.window, QStringLiteral("导入"),
+            QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        if (!source.isEmpty())
+            importFrom(source);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
@@ -94,8 +95,18 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_regionCommands = new RegionCommands(this, m_tree, session, this);
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
+    m_restore = new DirectoryRestore(this, session, m_keyChange, this);
+    connect(m_restore, &DirectoryRestore::statusChanged, this, &SpotsPage::statusChanged);
+    connect(m_restore, &DirectoryRestore::restored, this, [this] {
+        readFileAfresh([](int rows) { return QStringLiteral("钓场库已从备份恢复，共 %1 处钓场。").arg(rows); });
+    });
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    connect(session, &DirectorySession::switched, this, &SpotsPage::showSwitchedFile);
+    connect(session, &DirectorySession::switched, this, [this] {
+        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        readFileAfresh([path](int rows) {
+            return QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。").arg(ShownText::bounded(path), QString::number(rows));
+        });
+    });
     makeCommandsAvailable();
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
@@ -143,6 +154,7 @@ void SpotsPage::makeCommandsAvailable()
         {spots->importAction(), Need::File},
         {spots->backUpAction(), Need::File},
         {spots->changeKeyAction(), Need::File},
+        {m_restore->restoreAction(), Need::File},
         {regions->addRegionAction(), Need::Page},
         {regions->modifyRegionAction(), Need::Region},
         {regions->refreshRegionsAction(), Need::Region},
@@ -174,9 +186,9 @@ void SpotsPage::followReplacedFile()
     });
 }
 
-void SpotsPage::showSwitchedFile()
+void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)
 {
-    CommandGuard::run([this] {
+    CommandGuard::run([&] {
         // Nothing of the file before carries over: no region of it is
         // focused, listed or kept for the next start.
         m_keyListDelay.stop();
@@ -184,12 +196,9 @@ void SpotsPage::showSwitchedFile()
         m_lastListedRegionId.clear();
         m_tree->selectionModel()->clearCurrentIndex();
         m_regionCommands->loadRegions();
-        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
-        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, path](int rows) {
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, status](int rows) {
             // The note on the built-in key follows, for this file too.
-            emit statusChanged(QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。")
-                                   .arg(ShownText::bounded(path), QString::number(rows))
-                               + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
+            emit statusChanged(status(rows) + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
         });
     });
 }

@@ -5,6 +5,7 @@
 
 class CommandAvailability;
 class DirectoryKeyChange;
+class DirectoryRestore;
 class DirectorySession;
 class GridFindBar;
 class RegionCommands;
@@ -33,6 +34,7 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
+    DirectoryRestore *restore() const { return m_restore; }
     // Which commands may run now; the window tells it which page is on show.
     CommandAvailability *availability() const { return m_availability; }
     // The list's order, chosen from the keyboard.
@@ -95,9 +97,10 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
-    // The session went over to another file: its regions and its first list
-    // are read, and the status line names it.
-    void showSwitchedFile();
+    // Another file is on show (the session went over to one, or a back-up
+    // was put in place): its regions and its first list are read, the
+    // status line says `status` of its rows.
+    void readFileAfresh(const std::function<QString(int rows)> &status);
     // Says which command needs what (CommandAvailability) and what it hears.
     void makeCommandsAvailable();
 
@@ -109,6 +112,7 @@ private:
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
+    DirectoryRestore *m_restore = nullptr;
     CommandAvailability *m_availability = nullptr;
     SortMenu *m_sortMenu = nullptr;
     bool m_builtInKeyNoted = false;

@@ -48,4 +48,18 @@ QString ask(QWidget *window, const Connection *directory, const QString &caption
     return target;
 }
 
+QString askSource(QWidget *window, const QString &caption, const QString &filter)
+{
+    QFileDialog dialog(window, caption, TargetFolder::start(QDir::currentPath()), filter);
+    dialog.setObjectName(QStringLiteral("sourceDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString source = dialog.selectedFiles().constFirst();
+    TargetFolder::remember(QFileInfo(source).absolutePath());
+    return source;
+}
+
 } // namespace TargetChooser

@@ -24,4 +24,13 @@ struct FileType {
 QString ask(QWidget *window, const Connection *directory, const QString &caption, const QString &baseName,
             const QList<FileType> &types);
 
+// What the dialogs offer for a directory file (a back-up is one).
+inline const QString kDirectoryFiles = QStringLiteral("钓场数据库 (*.db);;所有文件 (*)");
+
+// The question for an existing file to read (a file to import, another
+// directory, a back-up): an open dialog over `window` with `filter`, in the
+// folder TargetFolder names, which then remembers the folder chosen. Empty
+// when the user cancels.
+QString askSource(QWidget *window, const QString &caption, const QString &filter);
+
 } // namespace TargetChooser
