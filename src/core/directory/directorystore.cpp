@@ -156,6 +156,8 @@ void DirectoryStore::recomputeShortCodes()
 
 std::optional<RegionRow> DirectoryStore::regionAsStored(const QString &regionId)
 {
+    if (regionId.isEmpty())
+        return std::nullopt; // no region has it (the parent key of one at the top): nothing to ask
     Statement statement(connected(), QStringLiteral("select id, pid, qy from qy where id = :id"),
                         {{QStringLiteral("id"), regionId}});
     if (!statement.next())

@@ -70,11 +70,6 @@ void RegionEditor::save(const QString &parentId)
     runAfterSave();
 }
 
-QString RegionEditor::parentNameOf(const QString &parentId)
-{
-    return parentId.isEmpty() ? QString() : store().regionName(parentId);
-}
-
 bool RegionEditor::update(const QString &name, const QString &parentId)
 {
     const bool saved = saveOverLoaded(
@@ -82,7 +77,7 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
         [&](const std::optional<Loaded> &over) -> Attempted<Loaded> {
             const DirectoryStore::RegionSave saved =
                 store().updateRegion(m_regionId, name, parentId, over ? std::optional(over->row) : std::nullopt);
-            return std::pair(saved.outcome, Loaded{saved.now, parentNameOf(saved.now.parentId)});
+            return std::pair(saved.outcome, Loaded{saved.now, store().regionName(saved.now.parentId)});
         },
         [](const Loaded &was, const Loaded &now) {
             return ChangedMeanwhile::ofRegion(was.row, was.parentName, now.row, now.parentName);
@@ -94,6 +89,6 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
                 m_region.pick(now.row.parentId, now.parentName);
         });
     if (saved)
-        m_loaded = {{m_regionId, parentId, name}, parentNameOf(parentId)};
+        m_loaded = {{m_regionId, parentId, name}, store().regionName(parentId)};
     return saved;
 }

@@ -32,8 +32,6 @@ private:
     void save(const QString &parentId) override;
     // Saves a change of the region; false when nothing was written.
     bool update(const QString &name, const QString &parentId);
-    // The name of the region with that key, as the user knows it.
-    QString parentNameOf(const QString &parentId);
 
     QString m_regionId;
     // The region as loaded (modify mode), with its parent's name then: a save

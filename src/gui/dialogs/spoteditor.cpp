@@ -166,7 +166,7 @@ void SpotEditor::save(const QString &regionId)
 {
     // The region as it is stored now: it may have gone or moved since the
     // box was filled.
-    const std::optional<RegionRow> region = regionId.isEmpty() ? std::nullopt : store().regionAsStored(regionId);
+    const std::optional<RegionRow> region = store().regionAsStored(regionId);
     if (!region) {
         MessageBox::information(this, SpotRules::kUnknownRegion);
     } else if (adding()) {
