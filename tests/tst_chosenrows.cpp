@@ -9,6 +9,7 @@
 #include "core/transfer/tabtext.h"
 #include "support/coretest.h"
 #include "support/fixture.h"
+#include "support/importfiles.h"
 
 #include <QDir>
 
@@ -46,16 +47,6 @@ const QString kRegions = QStringLiteral(
     "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏区', 2);"
     "INSERT INTO fish (id, qyid, reservoir) VALUES (1, 3, '汤逊湖'), (2, 3, '斧头湖'), (3, 2, '木兰湖'),"
     " (4, 1, '洪湖'), (5, 99, '孤湖');");
-
-QList<QStringList> readBack(const QString &path)
-{
-    QList<QStringList> rows;
-    readSheet(path, {}, [&](const SheetRow &row) {
-        rows.append(row.cells);
-        return true;
-    });
-    return rows;
-}
 
 } // namespace
 
