@@ -127,17 +127,26 @@ void run(const Plan &plan, const std::atomic_bool *cancel)
             kept = true;
         }
         PartialFile restored(plan.directoryPath, PartialFile::Access::OwnerOnly);
+        int spots = 0;
         {
+            // The copy passes the engine's integrity check and holds the
+            // spots the back-up held as it was copied.
             Connection backup = readingConnection(plan.backupPath, plan.backupKey);
             backup.setStopCheck(cancelled);
-            DirectoryBackup::copyInto(backup, restored);
+            spots = DirectoryBackup::copyInto(backup, restored);
         }
-        check(restored.path(), plan.backupKey, cancel);
-        const Contents copied = count(restored.path(), plan.backupKey);
-        if (copied.spots != plan.expected.spots || copied.regions != plan.expected.regions)
+        int regions = 0;
+        {
+            // And it is still what the user was shown.
+            Connection copy = readingConnection(restored.path(), plan.backupKey);
+            copy.setStopCheck(cancelled);
+            DirectoryLayout::require(copy);
+            regions = countOf(copy, QStringLiteral("qy"));
+        }
+        if (spots != plan.expected.spots || regions != plan.expected.regions)
             throw DatabaseError(QStringLiteral("备份文件在检查之后有了改动（现在有 %1 处钓场、%2 个区域），请重新选择它。")
-                                    .arg(copied.spots)
-                                    .arg(copied.regions));
+                                    .arg(spots)
+                                    .arg(regions));
         if (cancelled())
             throw StoppedOnRequest();
         // A journal beside the file belongs to the file being replaced:
