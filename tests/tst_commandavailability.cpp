@@ -6,6 +6,8 @@
 #include "gui/main/commandavailability.h"
 #include "gui/main/directoryopening.h"
 #include "gui/main/directoryrestore.h"
+#include "gui/main/recyclebincommands.h"
+#include "gui/main/undohistory.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/testmain.h"
@@ -104,6 +106,46 @@ private slots:
         QCOMPARE(MessageBox::takeUnusedAnswers(), 1);
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
         QCOMPARE(gridRows(w).size(), 5);
+    }
+
+    // 撤销 and 重做 need a step to take, and the page, as the other spot
+    // commands do; 回收站… the page alone.
+    void undoNeedsAStepAndThePage()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        MainWindowHarness w;
+        const UndoHistory *history = w.spots()->undoHistory();
+        QAction *undo = history->undoAction();
+        QAction *redo = history->redoAction();
+        QAction *bin = w.spots()->recycleBin()->openBinAction();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QVERIFY(bin->isEnabled());
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        w.commands()->deleteSpotAtOnce();
+        QVERIFY(w.settle());
+        QVERIFY(undo->isEnabled());
+
+        QVERIFY(chooseTab(w, MainWindow::MerchantsTab));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!bin->isEnabled());
+        QTest::keyClick(w.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.settle());
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("4"));
+
+        QVERIFY(chooseTab(w, MainWindow::SpotsTab));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(bin->isEnabled());
+        undo->trigger();
+        QVERIFY(w.settle());
+        QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        DirectorySession *session = w.spots()->session();
+        session->suspend();
+        QVERIFY(!redo->isEnabled());
+        session->resume();
+        QVERIFY(redo->isEnabled());
     }
 
     void aSpotCommandNeedsACurrentRow()

@@ -5,7 +5,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
 #include "core/directory/spotlist.h"
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "core/import/sheetreader.h"
 #include "core/import/sheetrow.h"
 #include "core/import/xlsxpart.h"

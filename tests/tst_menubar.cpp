@@ -2,6 +2,8 @@
 // action its toolbar button and context menu item run.
 
 #include "gui/main/mainmenus.h"
+#include "gui/main/recyclebincommands.h"
+#include "gui/main/undohistory.h"
 #include "gui/main/sortmenu.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
@@ -52,15 +54,17 @@ private slots:
                  (QStringList{"打开钓场库…", "▸最近打开的钓场库", "-", "导入…", "导出…", "导出所选…", "-", "备份数据库…",
                               "从备份恢复…", "修改密钥…", "-", "退出"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")),
-                 (QStringList{"添加", "修改", "删除", "-", "复制所选行", "全选", "-", "查找…"}));
+                 (QStringList{"撤销", "重做", "-", "添加", "修改", "删除", "回收站…", "-", "复制所选行", "全选", "-", "查找…"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "helpMenu")), (QStringList{"使用说明", "关于"}));
 
         // One action per command, whichever menu, button or key runs it.
         const SpotCommands *c = w.commands();
         const QMenu *spotMenu = c->menu();
+        const UndoHistory *history = w.spots()->undoHistory();
         for (QAction *shared : {c->addSpotAction(), c->modifySpotAction(), c->deleteSpotAction(), c->copyRowsAction(),
                                 c->exportAction(), c->exportChosenAction(), c->importAction(), c->backUpAction(),
-                                c->changeKeyAction()})
+                                c->changeKeyAction(), history->undoAction(), history->redoAction(),
+                                w.spots()->recycleBin()->openBinAction()})
             QVERIFY2(spotMenu->actions().contains(shared), qPrintable(shared->text()));
         QVERIFY(MainMenus::menu(*w.window, "fileMenu")->actions().contains(w->exitAction()));
         QVERIFY(MainMenus::menu(*w.window, "helpMenu")->actions().contains(w->helpAction()));
@@ -79,7 +83,7 @@ private slots:
         edit->popup(w->mapToGlobal(QPoint(10, 10)));
         MessageBox::queueAnswer(MessageBox::Cancel);
         QVERIFY(triggerMenuAction(edit, w.commands()->deleteSpotAction()));
-        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“木兰湖”吗？"));
+        QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“木兰湖”吗？"));
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
     }
 

@@ -8,6 +8,7 @@
 #include "gui/directoryunlock.h"
 #include "gui/main/directoryopening.h"
 #include "gui/main/mainmenus.h"
+#include "gui/main/undohistory.h"
 #include "gui/main/webpane.h"
 #include "gui/main/windowmemory.h"
 #include "support/dialogs.h"
@@ -84,7 +85,10 @@ private slots:
         w.spots()->listSpotsOfRegion();
         QVERIFY(w.settle());
         QCOMPARE(gridRows(w), (QStringList{"东湖", "南湖"}));
-        QVERIFY(w.spots()->session()->store().deleteSpot(QStringLiteral("1")));
+        QVERIFY(selectSpot(w, QStringLiteral("东湖")));
+        w.commands()->deleteSpotAtOnce();
+        QVERIFY(w.settle());
+        QCOMPARE(gridRows(w), QStringList{"南湖"});
         Connection clubConnection(directoryConnectionSettings(club, kClubKey));
         Statement count(clubConnection, QStringLiteral("select count(*) from fish"));
         QVERIFY(count.next());
@@ -254,6 +258,23 @@ private slots:
         QVERIFY(w.settle());
         QVERIFY(w->close());
         QCOMPARE(QSettings().value(WindowMemory::kLastRegionKey).toString(), QStringLiteral("3"));
+    }
+
+    // The steps to undo are about rows of the file before.
+    void theUndoStepsStayWithTheirFile()
+    {
+        Fixture fixture(Fixture::smallDirectory());
+        const QString club = Fixture::writeFile(clubFile(fixture), kClubSpots);
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        w.commands()->deleteSpotAtOnce();
+        QVERIFY(w.settle());
+        const UndoHistory *history = w.spots()->undoHistory();
+        QCOMPARE(history->stack().count(), 1);
+        QCOMPARE(w->directoryOpening()->open(club), Outcome::Opened);
+        QVERIFY(w.settle());
+        QCOMPARE(history->stack().count(), 0);
+        QVERIFY(!history->undoAction()->isEnabled());
     }
 
     void refusedWhileTheFileIsWritten()

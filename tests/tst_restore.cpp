@@ -7,6 +7,7 @@
 #include "core/transfer/backuprestore.h"
 #include "gui/main/directoryrestore.h"
 #include "gui/main/mainmenus.h"
+#include "gui/main/undohistory.h"
 #include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -99,7 +100,9 @@ private slots:
         // The commands are back and write into the restored file.
         QVERIFY(restore->isEnabled());
         QVERIFY(w.commands()->addSpotAction()->isEnabled());
-        QVERIFY(w.spots()->session()->store().deleteSpot(QStringLiteral("3")));
+        QVERIFY(selectSpot(w, QStringLiteral("梁子湖")));
+        w.commands()->deleteSpotAtOnce();
+        QVERIFY(w.settle());
         QCOMPARE(fixture.column("select reservoir from fish order by id"), QStringLiteral("东湖|南湖"));
     }
 
@@ -110,6 +113,12 @@ private slots:
         Fixture fixture(Fixture::smallDirectory());
         const QString backup = writeBackup(fixture, kBackupKey);
         MainWindowHarness w;
+        // A step to undo, about a row the back-up replaces.
+        QVERIFY(selectSpot(w, QStringLiteral("洪湖")));
+        w.commands()->deleteSpotAtOnce();
+        QVERIFY(w.settle());
+        const UndoHistory *history = w.spots()->undoHistory();
+        QCOMPARE(history->stack().count(), 1);
         PromptReplies prompt({typed(QStringLiteral("猜的")), typed(kBackupKey)});
         MessageBox::queueAnswer(MessageBox::Ok);
         w.spots()->restore()->restoreFrom(backup);
@@ -120,6 +129,8 @@ private slots:
         QCOMPARE(MessageBox::takeShown().size(), 2);
         QCOMPARE(w.spots()->session()->connection()->settings().key, kBackupKey);
         QCOMPARE(gridRows(w).size(), 3);
+        QCOMPARE(history->stack().count(), 0);
+        QVERIFY(!history->undoAction()->isEnabled());
         // New lists are read with it too.
         QVERIFY(focusRegion(w, QStringLiteral("武汉市")));
         w.spots()->listSpotsOfRegion();

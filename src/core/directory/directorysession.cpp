@@ -17,6 +17,7 @@ void DirectorySession::switchTo(std::unique_ptr<Connection> connection)
     m_store.setConnection(m_opened.get());
     m_watching = false;
     watchFile();
+    emit connectionChanged();
     emit switched();
     emit resumed();
 }

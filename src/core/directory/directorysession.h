@@ -18,6 +18,7 @@ public:
     void setConnection(Connection *connection)
     {
         m_store.setConnection(connection);
+        emit connectionChanged();
         emit resumed();
     }
     Connection *connection() const { return m_store.connection(); }
@@ -51,6 +52,9 @@ public:
     bool suspendAlone();
 
 signals:
+    // The session works over another connection now (another directory,
+    // given or switched to).
+    void connectionChanged();
     // Another file has come under the directory's name and is read from now.
     void replaced();
     // The file is let go: the list readers close their connections.

@@ -48,13 +48,20 @@ int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 }
 
 template <typename Write>
-void DirectoryStore::inTransaction(Write write)
+void DirectoryStore::inTransaction(Write write, bool immediate)
 {
     change([&](Connection &c) {
-        Transaction transaction(c);
+        if (c.inTransaction())
+            return write(); // a part of the transaction under way
+        Transaction transaction(c, immediate);
         write();
         transaction.commit();
     });
+}
+
+void DirectoryStore::transaction(const std::function<void()> &write)
+{
+    inTransaction(write, true);
 }
 
 template <typename Saved, typename ReadNow>
@@ -96,10 +103,15 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
-        Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
-        key = lastKey.next() ? lastKey.text(0) : QString();
+        key = lastInsertedKey();
     });
     return key;
+}
+
+QString DirectoryStore::lastInsertedKey()
+{
+    Statement lastKey(connected(), SpotStatements::lastInsertedKey());
+    return lastKey.next() ? lastKey.text(0) : QString();
 }
 
 namespace {
@@ -134,11 +146,6 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
                                                        {"bz", was.remarks}},
                                                       values);
     return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
-}
-
-bool DirectoryStore::deleteSpot(const QString &spotId)
-{
-    return 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
 }
 
 void DirectoryStore::recomputeShortCodes()
@@ -207,10 +214,14 @@ bool DirectoryStore::regionHasChildren(const QString &regionId)
     return statement.next();
 }
 
-void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
+QString DirectoryStore::insertRegion(const QString &name, const QString &parentId)
 {
-    execute(SpotStatements::insertRegion(),
-            {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
+    QString key;
+    inTransaction([&] {
+        execute(SpotStatements::insertRegion(), {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
+        key = lastInsertedKey();
+    });
+    return key;
 }
 
 DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId, const QString &name,
@@ -222,9 +233,4 @@ DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId,
                 : stillAsLoaded({{"qy", loaded->name}, {"pid", loaded->parentId}}, values);
     return saveOver<RegionSave>(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values,
                                 [&] { return regionAsStored(regionId); });
-}
-
-bool DirectoryStore::deleteRegion(const QString &regionId)
-{
-    return 0 < execute(QStringLiteral("delete from qy where ID = :ID "), {{QStringLiteral("ID"), regionId}});
 }

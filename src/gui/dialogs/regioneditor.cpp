@@ -64,7 +64,7 @@ void RegionEditor::save(const QString &parentId)
         return;
     }
     if (adding())
-        store().insertRegion(name, parentId);
+        m_added = {store().insertRegion(name, parentId), parentId, name};
     else if (!update(name, parentId))
         return;
     runAfterSave();
@@ -88,7 +88,9 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
             if (was.row.parentId != now.row.parentId)
                 m_region.pick(now.row.parentId, now.parentName);
         });
-    if (saved)
+    if (saved) {
+        m_savedOver = m_loaded.row;
         m_loaded = {{m_regionId, parentId, name}, store().regionName(parentId)};
+    }
     return saved;
 }

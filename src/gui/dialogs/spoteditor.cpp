@@ -223,7 +223,7 @@ bool SpotEditor::insert(const RegionRow &region)
 
 bool SpotEditor::update(const QString &regionKey)
 {
-    return saveOverLoaded(
+    const bool saved = saveOverLoaded(
         m_loaded, QStringLiteral("钓场"), QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"),
         [&](const std::optional<DirectoryStore::StoredSpot> &over) -> Attempted<DirectoryStore::StoredSpot> {
             try {
@@ -235,6 +235,14 @@ bool SpotEditor::update(const QString &regionKey)
             }
         },
         &ChangedMeanwhile::ofSpot, [this](const auto &was, const auto &now) { takeIn(was, now); });
+    if (saved) {
+        // What the save wrote over: the row as loaded, or as it was shown
+        // to the user once it had changed meanwhile.
+        m_savedOver = m_loaded;
+        m_loaded = {values(), regionKey};
+        m_loaded.fields.region.clear();
+    }
+    return saved;
 }
 
 void SpotEditor::takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now)

@@ -4,13 +4,18 @@
 #include <QAction>
 #include <QItemSelectionModel>
 
-void CommandAvailability::add(QAction *action, Need need)
+void CommandAvailability::add(QAction *action, Need need, std::function<bool()> also)
 {
-    m_actions.append({action, need});
+    m_actions.append({action, need, std::move(also)});
     connect(action, &QObject::destroyed, this, [this, action] {
-        m_actions.removeIf([action](const QPair<QAction *, Need> &entry) { return entry.first == action; });
+        m_actions.removeIf([action](const Entry &entry) { return entry.action == action; });
     });
-    action->setEnabled(allows(need));
+    enable(m_actions.constLast());
+}
+
+void CommandAvailability::enable(const Entry &entry) const
+{
+    entry.action->setEnabled(allows(entry.need) && (!entry.also || entry.also()));
 }
 
 bool CommandAvailability::allows(Need need) const
@@ -35,13 +40,13 @@ bool CommandAvailability::allows(Need need) const
 void CommandAvailability::setFileHeld(bool held)
 {
     m_fileHeld = held;
-    update();
+    reconsider();
 }
 
 void CommandAvailability::setPageShown(bool shown)
 {
     m_pageShown = shown;
-    update();
+    reconsider();
 }
 
 void CommandAvailability::followGrid(QItemSelectionModel *selection)
@@ -51,7 +56,7 @@ void CommandAvailability::followGrid(QItemSelectionModel *selection)
         // A selection is ranges: asking whether there is one costs nothing
         // however many rows it spans.
         m_rows = m_spot || selection->hasSelection();
-        update();
+        reconsider();
     };
     connect(selection, &QItemSelectionModel::currentChanged, this, read);
     connect(selection, &QItemSelectionModel::selectionChanged, this, read);
@@ -63,15 +68,15 @@ void CommandAvailability::followTree(QItemSelectionModel *selection)
 {
     const auto read = [this, selection] {
         m_region = selection->currentIndex().isValid();
-        update();
+        reconsider();
     };
     connect(selection, &QItemSelectionModel::currentChanged, this, read);
     connect(selection->model(), &QAbstractItemModel::modelReset, this, read);
     read();
 }
 
-void CommandAvailability::update()
+void CommandAvailability::reconsider()
 {
-    for (const auto &[action, need] : m_actions)
-        action->setEnabled(allows(need));
+    for (const Entry &entry : m_actions)
+        enable(entry);
 }

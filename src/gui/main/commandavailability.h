@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QObject>
-#include <QPair>
+#include <functional>
 
 class QAction;
 class QItemSelectionModel;
@@ -28,9 +28,12 @@ public:
 
     explicit CommandAvailability(QObject *parent = nullptr) : QObject(parent) {}
 
-    // `action` is enabled from now on only while its need is met.
-    void add(QAction *action, Need need);
+    // `action` is enabled from now on only while its need is met and, when
+    // given, `also` holds (say reconsider() when that may have changed).
+    void add(QAction *action, Need need, std::function<bool()> also = {});
     bool allows(Need need) const;
+    // Enables or disables every command by what holds now.
+    void reconsider();
 
     void setFileHeld(bool held);
     void setPageShown(bool shown);
@@ -40,9 +43,14 @@ public:
     void followTree(QItemSelectionModel *selection);
 
 private:
-    void update();
+    struct Entry {
+        QAction *action;
+        Need need;
+        std::function<bool()> also;
+    };
+    void enable(const Entry &entry) const;
 
-    QList<QPair<QAction *, Need>> m_actions;
+    QList<Entry> m_actions;
     bool m_fileHeld = true;
     bool m_pageShown = true;
     bool m_spot = false;

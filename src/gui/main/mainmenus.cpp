@@ -3,9 +3,11 @@
 #include "gui/main/directoryopening.h"
 #include "gui/main/directoryrestore.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
+#include "gui/main/undohistory.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +29,8 @@ void build(MainWindow &window)
 {
     QMenuBar *bar = window.menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-    const SpotCommands *spots = window.spotsPage()->spotCommands();
+    const SpotsPage *page = window.spotsPage();
+    const SpotCommands *spots = page->spotCommands();
 
     QMenu *file = addMenu(bar, QStringLiteral("文件(&F)"), "fileMenu");
     file->addAction(window.directoryOpening()->openAction());
@@ -38,15 +41,19 @@ void build(MainWindow &window)
     file->addAction(spots->exportChosenAction());
     file->addSeparator();
     file->addAction(spots->backUpAction());
-    file->addAction(window.spotsPage()->restore()->restoreAction());
+    file->addAction(page->restore()->restoreAction());
     file->addAction(spots->changeKeyAction());
     file->addSeparator();
     file->addAction(window.exitAction());
 
     QMenu *edit = addMenu(bar, QStringLiteral("编辑(&E)"), "editMenu");
+    edit->addAction(page->undoHistory()->undoAction());
+    edit->addAction(page->undoHistory()->redoAction());
+    edit->addSeparator();
     edit->addAction(spots->addSpotAction());
     edit->addAction(spots->modifySpotAction());
     edit->addAction(spots->deleteSpotAction());
+    edit->addAction(page->recycleBin()->openBinAction());
     edit->addSeparator();
     edit->addAction(spots->copyRowsAction());
     edit->addAction(spots->selectAllAction());
@@ -54,7 +61,7 @@ void build(MainWindow &window)
     edit->addAction(spots->findAction());
 
     QMenu *view = addMenu(bar, QStringLiteral("查看(&V)"), "viewMenu");
-    view->addMenu(window.spotsPage()->sortMenu());
+    view->addMenu(page->sortMenu());
 
     QMenu *help = addMenu(bar, QStringLiteral("帮助(&H)"), "helpMenu");
     help->addAction(window.helpAction());

@@ -17,6 +17,7 @@
 #include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
+#include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
@@ -124,7 +125,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
+                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction()});
     m_help = HelpWindow::addHelpAction(this);
     m_opening = new DirectoryOpening(this, m_session, m_spotsPage->keyChange(), this);
     addAction(m_opening->openAction());

@@ -1,11 +1,15 @@
 #include "gui/main/spotcommands.h"
 
+#include "core/changes/binchange.h"
+#include "core/changes/importchanges.h"
+#include "core/changes/spotchanges.h"
 #include "core/database/connection.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/jobs/job.h"
 #include "core/settings/clock.h"
 #include "core/transfer/chosenrows.h"
+#include "core/text/excerpt.h"
 #include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
 #include "core/directory/spotcolumns.h"
@@ -15,11 +19,13 @@
 #include "gui/dialogs/importdialog.h"
 #include "gui/dialogs/importreportdialog.h"
 #include "gui/dialogs/spoteditor.h"
+#include "gui/main/backgroundwrite.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 #include "gui/main/targetchooser.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
@@ -123,7 +129,13 @@ void SpotCommands::addSpot()
         SpotEditor editor(SpotEditor::Mode::Add, *m_parts.session, m_parts.window);
         const auto [regionId, regionName] = m_parts.regionForNewSpot();
         editor.startWithRegion(regionId, regionName);
-        editor.setAfterSave([this, &editor] { emit spotAdded(editor.addedRegionId(), editor.addedSpotId()); });
+        editor.setAfterSave([this, &editor] {
+            if (const std::optional<SpotRow> added =
+                    DirectoryRows(*m_parts.session->connection()).readSpot(editor.addedSpotId()))
+                m_parts.undo->push(QStringLiteral("添加钓场“%1”").arg(excerpt(added->fields.name, 60)),
+                                   std::make_shared<SpotAdded>(*added));
+            emit spotAdded(editor.addedRegionId(), editor.addedSpotId());
+        });
         editor.exec();
         // The keys go on from the new row, wherever they were before.
         if (!editor.addedSpotId().isEmpty())
@@ -139,37 +151,80 @@ void SpotCommands::modifySpot()
         SpotEditor editor(SpotEditor::Mode::Modify, *m_parts.session, m_parts.window);
         const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
         editor.setSpot(id, m_parts.session->store().spotForEditing(id));
-        editor.setAfterSave([this, id] { m_parts.spots->refresh(id); });
+        editor.setAfterSave([this, id, &editor] {
+            m_parts.undo->push(QStringLiteral("修改钓场“%1”").arg(excerpt(editor.saved().fields.name, 60)),
+                               std::make_shared<SpotModified>(id, editor.savedOver(), editor.saved()));
+            m_parts.spots->refresh(id);
+        });
         editor.exec();
     });
 }
 
 void SpotCommands::deleteSpot()
 {
-    CommandGuard::run([this] {
-        const QString question = QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？")
-                                     .arg(ShownText::bounded(m_parts.grid->currentText(SpotList::kNameColumn)));
-        if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
-            return;
-        const QString id = m_parts.grid->currentText(SpotList::kIdColumn);
-        if (!m_parts.session->checkFile())
-            return;
-        if (!m_parts.session->store().deleteSpot(id))
-            MessageBox::information(m_parts.window, kSpotGone);
-        m_parts.spots->refresh(id);
-    });
+    deleteChosen(true);
 }
 
 void SpotCommands::deleteSpotAtOnce()
 {
-    CommandGuard::run([this] {
-        const int row = m_parts.grid->currentRow();
-        if (row < 0 || !m_parts.session->checkFile())
+    deleteChosen(false);
+}
+
+void SpotCommands::deleteChosen(bool ask)
+{
+    CommandGuard::run([&] {
+        const ChosenRows chosen = m_parts.grid->chosenRows();
+        const qint64 count = chosen.count();
+        const int firstRow = chosen.ranges.isEmpty() ? -1 : chosen.ranges.constFirst().first;
+        SpotListModel *model = m_parts.grid->spotModel();
+        const QString name = model->text(firstRow, SpotList::kNameColumn);
+        if (ask) {
+            const QString question =
+                count > 1 ? QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除所选的 %1 处钓场吗？").arg(count)
+                                : QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“%1”吗？").arg(ShownText::bounded(name));
+            if (MessageBox::confirm(m_parts.window, question) != MessageBox::Ok)
+                return;
+        } else if (count == 0) {
             return;
-        if (!m_parts.session->store().deleteSpot(m_parts.grid->currentText(SpotList::kIdColumn)))
-            MessageBox::information(m_parts.window, kSpotGone);
-        // The list loses the row; the one that followed it becomes current.
-        m_parts.spots->refresh({}, row);
+        }
+        QList<BinItem> spots;
+        spots.reserve(count);
+        chosen.forEachRow([&](int row) {
+            spots.append(BinItem::ofSpot(model->text(row, SpotList::kIdColumn)));
+            return true;
+        });
+        if (spots.isEmpty())
+            spots.append(BinItem::ofSpot({})); // asked about an empty list: there is nothing to delete
+        const auto deleted = [this, name](const BinMove &move) {
+            if (!move.moved.isEmpty())
+                m_parts.undo->push(move.moved.size() > 1 ? QStringLiteral("删除 %1 处钓场").arg(move.moved.size())
+                                                         : QStringLiteral("删除钓场“%1”").arg(excerpt(name, 60)),
+                                   std::make_shared<BinChange>(move.moved, true));
+            if (move.outcome.left > 0)
+                MessageBox::information(m_parts.window,
+                                        move.moved.isEmpty() ? kSpotGone
+                                                             : QStringLiteral("其中 %1 处钓场已不存在，可能已被他人删除。")
+                                                                   .arg(move.outcome.left));
+        };
+        if (spots.size() > 1) {
+            // Many rows: in the background; the lists are read again after it.
+            m_parts.background->run<BinMove>(
+                QStringLiteral("正在删除……"),
+                [spots](DirectoryStore &store) {
+                    return RecycleBin(store).moveIn(spots, false, QDateTime::currentDateTimeUtc());
+                },
+                deleted);
+            return;
+        }
+        if (!m_parts.session->checkFile())
+            return;
+        deleted(RecycleBin(m_parts.session->store()).moveIn(spots, false, QDateTime::currentDateTimeUtc()));
+        // The list is read again. Deleted at once, the row goes from under
+        // the keys: the one that followed it becomes current.
+        if (ask)
+            m_parts.spots->refresh(spots.constFirst().spotId);
+        else
+            m_parts.spots->refresh({}, std::max(firstRow, 0));
     });
 }
 
@@ -315,6 +370,8 @@ void SpotCommands::importFrom(const QString &source)
             return;
         }
         const ImportReport report = preview.report();
+        if (const std::shared_ptr<ImportChanges> changes = preview.changes(); changes && !changes->isEmpty())
+            m_parts.undo->push(QStringLiteral("导入“%1”").arg(excerpt(QFileInfo(source).fileName(), 60)), changes);
         m_parts.setStatus(QStringLiteral("已从 %1 导入：%2")
                               .arg(QDir::toNativeSeparators(source), report.summary()));
         emit imported(report.onlyRegion());

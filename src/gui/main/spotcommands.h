@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class BackgroundWrite;
 class DirectorySession;
 class GridFindBar;
 class QAction;
@@ -14,16 +15,19 @@ class QWidget;
 class ShownSpots;
 struct ChosenRows;
 class SpotGrid;
+class UndoHistory;
 
 // The spot commands, one action each, shared by the toolbar button, the
 // menu items and the shortcut that run it: add (Ctrl+N), modify (Enter in
 // the grid), delete (Delete in the grid, asking first, or Ctrl+Delete at
-// once), copy the address, export, back up, change the directory's key (run
-// by the spots page), find, first and last (Ctrl+Home, Ctrl+End in the
-// grid). Each acts on the grid's current row and explains itself with a
-// message where it cannot act. Three act on the rows selected in the grid
-// (or its current row): copy them as a table (Ctrl+C in the grid), select
-// every row (Ctrl+A in the grid) and export them (Ctrl+Shift+E).
+// once: into the recycle bin, the selected rows together), copy the address,
+// export, back up, change the directory's key (run by the spots page), find,
+// first and last (Ctrl+Home, Ctrl+End in the grid). Each acts on the grid's
+// current row and explains itself with a message where it cannot act. Four
+// act on the rows selected in the grid (or its current row): delete them,
+// copy them as a table (Ctrl+C in the grid), select every row (Ctrl+A in
+// the grid) and export them (Ctrl+Shift+E). Every change it makes is a step
+// of the undo history.
 class SpotCommands : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,9 @@ public:
         // The region a new spot is put in unless the user picks another:
         // its key and name (empty for none).
         std::function<QPair<QString, QString>()> regionForNewSpot;
+        UndoHistory *undo;
+        // Where a delete of many rows runs.
+        BackgroundWrite *background;
     };
     explicit SpotCommands(Parts parts, QObject *parent = nullptr);
 
@@ -68,6 +75,7 @@ public:
 public slots:
     void addSpot();
     void modifySpot();
+    // The selected spots into the recycle bin, asking first; at once.
     void deleteSpot();
     void deleteSpotAtOnce();
     void copySpotAddress();
@@ -99,6 +107,7 @@ signals:
     void importUndone();
 
 private:
+    void deleteChosen(bool ask);
     // An action that runs `step` (none: its user connects it); `tip`, when
     // given, is its tooltip in place of its text.
     QAction *makeAction(const QString &text, const char *name, const std::function<void()> &step,

@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace {
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.

@@ -8,9 +8,12 @@
 #include "gui/commandguard.h"
 #include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
+#include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/pagecommands.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
@@ -18,11 +21,14 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,17 +93,52 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_tree->setMinimumWidth(60);
 
     m_spots = new ShownSpots(m_grid, session, this, this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
-                                       [this](const QString &text) { emit statusChanged(text); },
-                                       [this] { return regionForNewSpot(); }},
+    m_background = new BackgroundWrite(session, this, this);
+    m_undo = new UndoHistory(session, m_background, this, this);
+    const auto setStatus = [this](const QString &text) { emit statusChanged(text); };
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session, setStatus,
+                                       [this] { return regionForNewSpot(); }, m_undo, m_background},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
-    m_regionCommands = new RegionCommands(this, m_tree, session, this);
+    m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
+    m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
+    PageCommands::addHistoryToMenus(*this);
+    connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
+        CommandGuard::run([&] {
+            m_noteAfterList = said;
+            if (m_background->isRunning()) {
+                m_spotAfterWrite = spotId; // read once it has ended
+                return;
+            }
+            m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId,
+                             m_grid->currentRow());
+            if (regions)
+                m_regionCommands->loadRegions();
+        });
+    });
+    // After the list's own line (ShownSpots writes it as the list is complete).
+    connect(&m_spots->list(), &ShownList::finished, this, [this] {
+        if (!m_noteAfterList.isEmpty())
+            emit statusChanged(std::exchange(m_noteAfterList, QString()));
+    });
+    connect(&m_spots->list(), &ShownList::abandoned, this, [this] { m_noteAfterList.clear(); });
+    connect(m_background, &BackgroundWrite::started, this, [this] {
+        holdLists();
+        holdCommands(false);
+    });
+    connect(m_background, &BackgroundWrite::ended, this, [this] {
+        holdCommands(true);
+        readListsAfterWrite();
+    });
+    connect(m_background, &BackgroundWrite::cancelled, this,
+            [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
     m_restore = new DirectoryRestore(this, session, m_keyChange, this);
     connect(m_restore, &DirectoryRestore::statusChanged, this, &SpotsPage::statusChanged);
     connect(m_restore, &DirectoryRestore::restored, this, [this] {
+        // The steps so far are about rows the back-up has replaced.
+        m_undo->clear();
         readFileAfresh([](int rows) { return QStringLiteral("钓场库已从备份恢复，共 %1 处钓场。").arg(rows); });
     });
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
@@ -107,7 +148,10 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
             return QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。").arg(ShownText::bounded(path), QString::number(rows));
         });
     });
-    makeCommandsAvailable();
+    m_availability = PageCommands::makeAvailability(*this);
+    // The page and its commands wait while the session has let go of the file.
+    connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -121,49 +165,33 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     });
 }
 
-void SpotsPage::makeCommandsAvailable()
+void SpotsPage::holdCommands(bool held)
 {
-    m_availability = new CommandAvailability(this);
-    // The page and its commands wait while the session has let go of the file.
-    connect(m_session, &DirectorySession::suspended, this, [this] {
-        setEnabled(false);
-        m_availability->setFileHeld(false);
+    if (!held && isAncestorOf(QApplication::focusWidget()))
+        m_focusBeforeHold = QApplication::focusWidget();
+    setEnabled(held);
+    m_availability->setFileHeld(held);
+    // The keys go on where they were.
+    if (held && m_focusBeforeHold)
+        m_focusBeforeHold->setFocus();
+}
+
+void SpotsPage::holdLists()
+{
+    m_spotAfterWrite.clear();
+    m_spots->list().hold();
+    m_regionCommands->list().hold();
+}
+
+void SpotsPage::readListsAfterWrite()
+{
+    CommandGuard::run([this] {
+        m_spots->list().release();
+        m_regionCommands->list().release();
+        const QString spotId = std::exchange(m_spotAfterWrite, QString());
+        m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId, m_grid->currentRow());
+        m_regionCommands->loadRegions();
     });
-    connect(m_session, &DirectorySession::resumed, this, [this] {
-        setEnabled(true);
-        m_availability->setFileHeld(true);
-    });
-    m_availability->followGrid(m_grid->selectionModel());
-    m_availability->followTree(m_tree->selectionModel());
-    using Need = CommandAvailability::Need;
-    const SpotCommands *spots = m_spotCommands;
-    const RegionCommands *regions = m_regionCommands;
-    const QList<QPair<QAction *, Need>> needs{
-        {spots->addSpotAction(), Need::Page},
-        {spots->modifySpotAction(), Need::Spot},
-        {spots->deleteSpotAction(), Need::Spot},
-        {spots->deleteAtOnceAction(), Need::Spot},
-        {spots->copyAddressAction(), Need::Spot},
-        {spots->copyRowsAction(), Need::Rows},
-        {spots->selectAllAction(), Need::Page},
-        {spots->exportChosenAction(), Need::Rows},
-        {spots->firstSpotAction(), Need::Page},
-        {spots->lastSpotAction(), Need::Page},
-        {spots->findAction(), Need::Page},
-        {spots->exportAction(), Need::Page},
-        {spots->importAction(), Need::File},
-        {spots->backUpAction(), Need::File},
-        {spots->changeKeyAction(), Need::File},
-        {m_restore->restoreAction(), Need::File},
-        {regions->addRegionAction(), Need::Page},
-        {regions->modifyRegionAction(), Need::Region},
-        {regions->refreshRegionsAction(), Need::Region},
-        {regions->deleteRegionAction(), Need::Region},
-    };
-    for (const auto &[action, need] : needs)
-        m_availability->add(action, need);
-    for (QAction *order : m_sortMenu->entries())
-        m_availability->add(order, Need::Page);
 }
 
 void SpotsPage::followReplacedFile()
@@ -215,6 +243,7 @@ void SpotsPage::loadLists()
         m_session->watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
+        removeExpiredOnceRead();
     });
     connect(&m_spots->list(), &ShownList::failed, once, [this, once] {
         delete once;
@@ -226,6 +255,17 @@ void SpotsPage::loadLists()
     });
     m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"),
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
+}
+
+void SpotsPage::removeExpiredOnceRead()
+{
+    auto *once = new QObject(this);
+    connect(&m_regionCommands->list(), &ShownList::finished, once, [this, once] {
+        delete once;
+        // Said once the lists are read again after it.
+        m_recycleBin->removeExpired([this](const QString &note) { m_noteAfterList = note; });
+    });
+    connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
 }
 
 bool SpotsPage::isOnBuiltInKey() const
