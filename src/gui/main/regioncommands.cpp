@@ -40,10 +40,8 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
         const bool onRegion = m_tree->hasFocusedRegion();
         if (onRegion && m_tree->focusedRegion().name.isEmpty())
             return;
-        // An empty region table: the first region can still be added.
-        m_add->setEnabled(true);
-        for (QAction *a : {m_modify, m_refresh, m_delete})
-            a->setEnabled(onRegion);
+        // An empty region table: the first region can still be added (which
+        // commands apply is CommandAvailability's to say).
         m_menu->popup(where);
     });
 }

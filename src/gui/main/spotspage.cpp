@@ -1,18 +1,23 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
+#include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
 #include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/pagecommands.h"
 #include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
@@ -69,6 +74,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
     connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
+    m_sortMenu = new SortMenu(m_grid, this);
+    connect(m_sortMenu, &SortMenu::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridArea);
@@ -95,7 +102,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
     m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
     m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
-    addHistoryToMenus();
+    PageCommands::addHistoryToMenus(*this);
     connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
         CommandGuard::run([&] {
             m_noteAfterList = said;
@@ -127,8 +134,22 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
             [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
+    m_restore = new DirectoryRestore(this, session, m_keyChange, this);
+    connect(m_restore, &DirectoryRestore::statusChanged, this, &SpotsPage::statusChanged);
+    connect(m_restore, &DirectoryRestore::restored, this, [this] {
+        // The steps so far are about rows the back-up has replaced.
+        m_undo->clear();
+        readFileAfresh([](int rows) { return QStringLiteral("钓场库已从备份恢复，共 %1 处钓场。").arg(rows); });
+    });
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    // The commands wait while the session has let go of the file.
+    connect(session, &DirectorySession::switched, this, [this] {
+        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        readFileAfresh([path](int rows) {
+            return QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。").arg(ShownText::bounded(path), QString::number(rows));
+        });
+    });
+    m_availability = PageCommands::makeAvailability(*this);
+    // The page and its commands wait while the session has let go of the file.
     connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
     connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
@@ -149,11 +170,7 @@ void SpotsPage::holdCommands(bool held)
     if (!held && isAncestorOf(QApplication::focusWidget()))
         m_focusBeforeHold = QApplication::focusWidget();
     setEnabled(held);
-    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands),
-                              static_cast<QObject *>(m_recycleBin)}) {
-        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(held);
-    }
+    m_availability->setFileHeld(held);
     // The keys go on where they were.
     if (held && m_focusBeforeHold)
         m_focusBeforeHold->setFocus();
@@ -177,19 +194,6 @@ void SpotsPage::readListsAfterWrite()
     });
 }
 
-void SpotsPage::addHistoryToMenus()
-{
-    const QList<QAction *> history{m_undo->undoAction(), m_undo->redoAction(), m_recycleBin->openBinAction()};
-    // After each menu's delete, apart from what follows it.
-    for (auto [menu, remove] : {std::pair(m_spotCommands->menu(), m_spotCommands->deleteSpotAction()),
-                                std::pair(m_regionCommands->menu(), m_regionCommands->deleteRegionAction())}) {
-        const QList<QAction *> items = menu->actions();
-        QAction *next = items.value(items.indexOf(remove) + 1, nullptr);
-        menu->insertSeparator(next);
-        menu->insertActions(next, history);
-    }
-}
-
 void SpotsPage::followReplacedFile()
 {
     CommandGuard::run([this] {
@@ -207,6 +211,23 @@ void SpotsPage::followReplacedFile()
             m_spots->refresh({}, m_grid->currentRow());
         if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
+    });
+}
+
+void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)
+{
+    CommandGuard::run([&] {
+        // Nothing of the file before carries over: no region of it is
+        // focused, listed or kept for the next start.
+        m_keyListDelay.stop();
+        m_regionToRestore.clear();
+        m_lastListedRegionId.clear();
+        m_tree->selectionModel()->clearCurrentIndex();
+        m_regionCommands->loadRegions();
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, status](int rows) {
+            // The note on the built-in key follows, for this file too.
+            emit statusChanged(status(rows) + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
+        });
     });
 }
 
@@ -247,14 +268,26 @@ void SpotsPage::removeExpiredOnceRead()
     connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
 }
 
-QString SpotsPage::readyText(const QString &text, bool again)
+bool SpotsPage::isOnBuiltInKey() const
 {
     const Connection *connection = m_session->connection();
-    const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+    return connection && connection->settings().key == Settings::defaultDatabaseKey();
+}
+
+QString SpotsPage::readyText(const QString &text, bool again)
+{
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
-    const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    const bool note = isOnBuiltInKey() && (!std::exchange(m_builtInKeyNoted, true) || again);
     return note ? kBuiltInKeyNote : text;
+}
+
+QString SpotsPage::regionToRemember() const
+{
+    // The next start opens the directory in the current folder.
+    const Connection *connection = m_session->connection();
+    return connection && DirectoryDatabase::isCurrentPath(connection->settings().databasePath) ? m_lastListedRegionId
+                                                                                              : QString();
 }
 
 void SpotsPage::restoreRegionOnceRead()

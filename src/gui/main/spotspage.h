@@ -5,13 +5,16 @@
 #include <QTimer>
 
 class BackgroundWrite;
+class CommandAvailability;
 class DirectoryKeyChange;
+class DirectoryRestore;
 class DirectorySession;
 class GridFindBar;
 class RecycleBinCommands;
 class RegionCommands;
 class RegionTree;
 class ShownSpots;
+class SortMenu;
 class SpotCommands;
 class SpotGrid;
 class UndoHistory;
@@ -35,6 +38,11 @@ public:
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
+    DirectoryRestore *restore() const { return m_restore; }
+    // Which commands may run now; the window tells it which page is on show.
+    CommandAvailability *availability() const { return m_availability; }
+    // The list's order, chosen from the keyboard.
+    SortMenu *sortMenu() const { return m_sortMenu; }
     UndoHistory *undoHistory() const { return m_undo; }
     RecycleBinCommands *recycleBin() const { return m_recycleBin; }
     BackgroundWrite *backgroundWrite() const { return m_background; }
@@ -53,6 +61,9 @@ public:
     void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
     // The key of the region whose spots were listed last; empty for none.
     QString lastListedRegionId() const { return m_lastListedRegionId; }
+    // The same, to be listed at the next start: none while another file
+    // than the directory in the current folder is on show.
+    QString regionToRemember() const;
     // How long the focused node has to stay before its spots are listed.
     static constexpr int kKeyListDelayMs = 300;
     bool isKeyListPending() const { return m_keyListDelay.isActive(); }
@@ -88,6 +99,7 @@ private:
     // The status line's text, or once a run the note on the built-in key
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
+    bool isOnBuiltInKey() const;
     void restoreRegionOnceRead();
     // Once the regions are first read: the recycle bin's clean-up.
     void removeExpiredOnceRead();
@@ -95,6 +107,10 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
+    // Another file is on show (the session went over to one, or a back-up
+    // was put in place): its regions and its first list are read, the
+    // status line says `status` of its rows.
+    void readFileAfresh(const std::function<QString(int rows)> &status);
     // The commands wait (and the page with them) while the file is let go or
     // another connection writes for long.
     void holdCommands(bool held);
@@ -102,8 +118,6 @@ private:
     // then are read again with what it wrote.
     void holdLists();
     void readListsAfterWrite();
-    // The undo and recycle bin commands in the grid's and the tree's menus.
-    void addHistoryToMenus();
 
     DirectorySession *m_session;
     RegionTree *m_tree = nullptr;
@@ -113,6 +127,9 @@ private:
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
+    DirectoryRestore *m_restore = nullptr;
+    CommandAvailability *m_availability = nullptr;
+    SortMenu *m_sortMenu = nullptr;
     BackgroundWrite *m_background = nullptr;
     UndoHistory *m_undo = nullptr;
     RecycleBinCommands *m_recycleBin = nullptr;
