@@ -90,7 +90,7 @@ ServerAddress addressOf(const QString &uri)
 
 QString titleOn(const ServerAddress &address)
 {
-    return QStringLiteral("Tenkaro——相濡以沫，相记于江湖 — ") + address.shown();
+    return address.shown() + QStringLiteral(" - Tenkaro——相濡以沫，相记于江湖");
 }
 
 } // namespace
@@ -148,7 +148,7 @@ private slots:
         QVERIFY2(MessageBox::takeShown().isEmpty(), "the server asks no password of the superuser on its socket");
         QCOMPARE(w->windowTitle(), titleOn(address));
         QVERIFY(w->windowTitle() != fileTitle);
-        QCOMPARE(w->statusText(), QStringLiteral("已打开服务器上的钓场库 %1。").arg(address.shown()));
+        QCOMPARE(w->statusText(), QStringLiteral("已打开服务器上的钓场库 %1，共 6 处钓场。").arg(address.shown()));
         QCOMPARE(gridRows(w).size(), 6);
         QVERIFY(gridRows(w).contains(QStringLiteral("服务器上的湖")));
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));

@@ -2,10 +2,27 @@
 
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
+#include "core/jobs/jobregistry.h"
 
 DirectorySession::DirectorySession(QObject *parent) : QObject(parent) {}
 
 DirectorySession::~DirectorySession() = default;
+
+void DirectorySession::switchTo(std::unique_ptr<Connection> connection)
+{
+    emit suspended();
+    if (this->connection())
+        this->connection()->close();
+    // The connection before goes once nothing points to it.
+    const std::unique_ptr<Connection> before = std::exchange(m_opened, std::move(connection));
+    m_store.setConnection(m_opened.get());
+    m_mayChange.reset();
+    m_watching = false;
+    watchFile();
+    emit connectionChanged();
+    emit switched();
+    emit resumed();
+}
 
 void DirectorySession::watchFile()
 {
@@ -38,14 +55,6 @@ void DirectorySession::resume()
     emit resumed();
 }
 
-void DirectorySession::openElsewhere(std::unique_ptr<Connection> connection)
-{
-    m_watching = false;
-    std::unique_ptr<Connection> before = std::exchange(m_ownConnection, std::move(connection));
-    setConnection(m_ownConnection.get());
-    emit homeChanged();
-}
-
 bool DirectorySession::isOnServer() const
 {
     return connection() && connection()->isServer();
@@ -68,4 +77,14 @@ bool DirectorySession::mayChange()
         }
     }
     return *m_mayChange;
+}
+
+bool DirectorySession::suspendAlone()
+{
+    suspend();
+    // A job left on the file now has a connection of its own to it.
+    if (JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone))
+        return true;
+    resume();
+    return false;
 }

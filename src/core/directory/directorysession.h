@@ -23,10 +23,6 @@ public:
         emit connectionChanged();
         emit resumed();
     }
-    // Goes over to another directory (one on a server, say), through
-    // `connection`, which the session keeps from now on: the watch on the
-    // file ends, the lists follow (resumed) and `homeChanged` says so.
-    void openElsewhere(std::unique_ptr<Connection> connection);
     Connection *connection() const { return m_store.connection(); }
     // Whether the directory lives on a server rather than in a file.
     bool isOnServer() const;
@@ -46,6 +42,14 @@ public:
         emit deletedElsewhere(spots, regions);
     }
 
+    // Goes over to another directory (a file, or one on a server), opened (and checked) by the
+    // caller on `connection`, which the session keeps from now on: the
+    // readers let go of the file shown so far, its connection closes,
+    // `switched` is emitted (the lists to read are asked for then), and the
+    // readers read on from the new file at `resumed`. The file under the new
+    // name is watched from now on.
+    void switchTo(std::unique_ptr<Connection> connection);
+
     // Notes which file the directory's name stands for now.
     void watchFile();
     // False, once, when the name has come to stand for another file than the
@@ -55,14 +59,19 @@ public:
     // came from the other file. True before watchFile() and within a transaction.
     bool checkFile();
 
-    // For work that must hold the file alone (a change of key): the readers
-    // and the window's connection let go of it and the commands wait, until
-    // resume() holds it again with the key the connection has by then.
+    // For work that must hold the file alone (a change of key, a restore):
+    // the readers and the window's connection let go of it and the commands
+    // wait, until resume() holds it again with the key the connection has by
+    // then.
     void suspend();
     void resume();
+    // Suspends, unless a job of the window other than the lists being read
+    // uses the file (JobRegistry): false then, and the file stays held.
+    bool suspendAlone();
 
 signals:
-    // The session works over another connection now (another directory).
+    // The session works over another connection now (another directory,
+    // given or switched to).
     void connectionChanged();
     // Another file has come under the directory's name and is read from now.
     void replaced();
@@ -71,16 +80,18 @@ signals:
     // The file is held through connection(): when first given, and after a
     // suspension (a list cut off meanwhile is read again).
     void resumed();
-    // Another directory is open now (openElsewhere): everything shown is
-    // read again from it.
-    void homeChanged();
     // Someone else deleted these spots or regions (keys) of a directory on
     // a server (told through deletedElsewhere): an editor open on one says so.
     void deletedElsewhere(const QSet<QString> &spots, const QSet<QString> &regions);
+    // Another directory file is the one on show now (switchTo): the lists
+    // shown so far belong to the file before.
+    void switched();
 
 private:
     DirectoryStore m_store;
-    std::unique_ptr<Connection> m_ownConnection;
+    // The connection of a directory opened from the window; the one given
+    // at start belongs to whoever made it.
+    std::unique_ptr<Connection> m_opened;
     std::optional<bool> m_mayChange;
     bool m_watching = false;
 };

@@ -10,6 +10,7 @@
 #include "core/directory/spotlist.h"
 #include "core/import/importfield.h"
 #include "core/import/regionresolver.h"
+#include "core/transfer/chosenrows.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
@@ -48,8 +49,9 @@ qint64 keyOf(QByteArrayView text)
 // Each region's path is made once, the first time a spot of it is written.
 // A list whose rows carry their region key (qyid) is served from that; one
 // without it (the first list) by spot key: the spots' region keys are then
-// read once before the list, from the small index on fish's region key where
-// there is one, and kept sorted by spot key, 16 bytes a spot.
+// read once, when first needed (before the list, on a server), from the small
+// index on fish's region key where there is one, and kept sorted by spot key,
+// 16 bytes a spot.
 class SpotRegions {
 public:
     explicit SpotRegions(Connection &connection)
@@ -63,6 +65,8 @@ public:
     // list's rows come (a server's session reads one statement at a time).
     void readSpotRegions()
     {
+        if (std::exchange(m_spotRegionsRead, true))
+            return;
         // Counted first, so that the keys take one block of the size they need.
         Statement count(m_connection, QStringLiteral("select count(*) from fish"));
         if (count.next())
@@ -76,6 +80,8 @@ public:
 
     QByteArrayView pathOfSpot(QByteArrayView spotId)
     {
+        if (!m_spotRegionsRead)
+            readSpotRegions();
         const qint64 spot = keyOf(spotId);
         // Lists mostly come in key order: the entry after the last one found
         // is tried before a search.
@@ -112,6 +118,7 @@ private:
     QHash<qint64, QByteArray> m_paths;
     std::vector<SpotRegion> m_spotRegions;
     std::size_t m_lastFound = std::size_t(-1);
+    bool m_spotRegionsRead = false;
 };
 
 // The grid's nine columns, then the spot's region path.
@@ -125,48 +132,99 @@ constexpr int kListedCutCells = 10;
 constexpr int kAddedDateColumn = int(ImportField::AddedDate);
 
 using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
+// Hands each row to be written to `writeRow` and returns the number of rows.
+using EachRow = std::function<int(const WriteRow &)>;
 
-// Runs the list's statement and hands on each row's cells in the export's
-// columns (an empty cell where the statement has no such column); the cells
-// are valid during the call only. The list, the regions and the spots'
-// regions are read in one read transaction, so they agree however the
-// directory changes meanwhile. Returns the number of rows; throws
-// StoppedOnRequest when `progress` said false.
-int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
-{
-    std::optional<Transaction> read; // rolled back: it only reads
-    if (!connection.inTransaction())
-        read.emplace(connection);
-    SpotRegions regions(connection);
-    Statement statement(connection, list.textFor(connection), list.params);
-    std::array<int, kGridColumns> fieldOf{};
-    for (int c = 0; c < kGridColumns; ++c)
-        fieldOf[std::size_t(c)] = statement.columnIndex(QLatin1String(kSpotColumns[c].field));
-    const int regionColumn = statement.columnIndex(QStringLiteral("qyid"));
-    const int spotColumn = statement.columnIndex(SpotList::kIdColumn);
-    if (regionColumn < 0 && spotColumn >= 0)
-        regions.readSpotRegions();
-    QList<QByteArrayView> cells(kColumns);
-    int rows = 0;
-    while (statement.next()) {
-        const RowReader &row = statement.row();
+// Where a row holds the export's columns: the grid's nine (-1 for one it
+// lacks), and the spot's region key or, without it, the spot's key.
+struct ColumnPlaces {
+    template <typename IndexOf>
+    explicit ColumnPlaces(IndexOf indexOf)
+    {
+        for (int c = 0; c < kGridColumns; ++c)
+            fieldOf[std::size_t(c)] = indexOf(QLatin1String(kSpotColumns[c].field));
+        region = indexOf(QStringLiteral("qyid"));
+        spot = indexOf(SpotList::kIdColumn);
+    }
+
+    // Puts a row's cells (`cellOf(i)`: its column i) in the export's
+    // columns, an empty cell where it has no such column.
+    template <typename CellOf>
+    void fill(QList<QByteArrayView> &cells, SpotRegions &regions, CellOf cellOf) const
+    {
         for (int c = 0; c < kGridColumns; ++c) {
             const int f = fieldOf[std::size_t(c)];
-            cells[c] = f >= 0 ? row.cell(f) : QByteArrayView();
+            cells[c] = f >= 0 ? cellOf(f) : QByteArrayView();
         }
-        cells[kGridColumns] = regionColumn >= 0 ? regions.pathOfRegion(row.cell(regionColumn))
-                              : spotColumn >= 0 ? regions.pathOfSpot(row.cell(spotColumn))
-                                                : QByteArrayView();
-        writeRow(cells);
-        ++rows;
-        if (progress && rows % kProgressEvery == 0 && !progress(rows))
-            throw StoppedOnRequest();
+        cells[kGridColumns] = region >= 0 ? regions.pathOfRegion(cellOf(region))
+                              : spot >= 0 ? regions.pathOfSpot(cellOf(spot))
+                                          : QByteArrayView();
     }
-    return rows;
+
+    std::array<int, kGridColumns> fieldOf{};
+    int region = -1;
+    int spot = -1;
+};
+
+// Counts a row written and asks every so often whether to go on; throws
+// StoppedOnRequest when `progress` says no.
+void countRow(int &rows, const Progress &progress)
+{
+    ++rows;
+    if (progress && rows % kProgressEvery == 0 && !progress(rows))
+        throw StoppedOnRequest();
 }
 
-void writeCsv(Connection &connection, const ListRequest &list, const QString &path, const Progress &progress,
-              Result &result)
+// The rows of the list's statement. The list, the regions and the spots'
+// regions are read in one read transaction, so they agree however the
+// directory changes meanwhile; the cells are valid during the call only.
+EachRow rowsOfList(Connection &connection, const ListRequest &list, const Progress &progress)
+{
+    return [&connection, &list, &progress](const WriteRow &writeRow) {
+        std::optional<Transaction> read; // rolled back: it only reads
+        if (!connection.inTransaction())
+            read.emplace(connection);
+        SpotRegions regions(connection);
+        // A server's session reads one statement at a time: the spots'
+        // regions, which a list without region keys needs, come first there.
+        if (connection.isServer())
+            regions.readSpotRegions();
+        Statement statement(connection, list.textFor(connection), list.params);
+        const ColumnPlaces places([&](const QString &name) { return statement.columnIndex(name); });
+        QList<QByteArrayView> cells(kColumns);
+        int rows = 0;
+        while (statement.next()) {
+            const RowReader &row = statement.row();
+            places.fill(cells, regions, [&](int column) { return row.cell(column); });
+            writeRow(cells);
+            countRow(rows, progress);
+        }
+        return rows;
+    };
+}
+
+// The chosen rows as they are on show, their regions read from the directory.
+EachRow chosenRows(Connection &connection, const ChosenRows &chosen, const Progress &progress)
+{
+    return [&connection, &chosen, &progress](const WriteRow &writeRow) {
+        std::optional<Transaction> read;
+        if (!connection.inTransaction())
+            read.emplace(connection);
+        SpotRegions regions(connection);
+        const ColumnPlaces places([&](const QString &name) { return chosen.rows.columnIndex(name); });
+        QList<QByteArrayView> cells(kColumns);
+        int rows = 0;
+        chosen.forEachRow([&](int row) {
+            places.fill(cells, regions, [&](int column) { return chosen.rows.cell(row, column); });
+            writeRow(cells);
+            countRow(rows, progress);
+            return true;
+        });
+        return rows;
+    };
+}
+
+void writeCsv(const EachRow &eachRow, const QString &path, Result &result)
 {
     PartialFile temporary(path);
     // Written in blocks of about this size.
@@ -181,9 +239,7 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
     for (int c = 0; c < kColumns; ++c)
         titles.append(importFieldTitle(ImportField(c)).toUtf8());
     put(CsvText::line(QList<QByteArrayView>(titles.begin(), titles.end())));
-    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
-        put(CsvText::line(cells));
-    });
+    result.spots = eachRow([&](const QList<QByteArrayView> &cells) { put(CsvText::line(cells)); });
     temporary.write(block);
     temporary.moveIntoPlace();
 }
@@ -196,8 +252,7 @@ QDate addedDate(QByteArrayView stored)
     return day.year() >= 1900 ? day : QDate();
 }
 
-void writeXlsx(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
-               const Progress &progress, Result &result)
+void writeXlsx(const EachRow &eachRow, const QString &path, const QString &title, Result &result)
 {
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
@@ -207,7 +262,7 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
     }
     book.freezeTitleRow();
     int row = 0;
-    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+    result.spots = eachRow([&](const QList<QByteArrayView> &cells) {
         if (++row >= WorkbookFile::kMaxRows)
             throw DatabaseError(QStringLiteral("列表的行数超过了一个工作表能容纳的 %1 行，请导出为 CSV 文件。")
                                     .arg(WorkbookFile::kMaxRows - 1));
@@ -248,18 +303,35 @@ QString Result::notice() const
         .arg(cells.join(QStringLiteral("、")), more);
 }
 
+namespace {
+
+Result writeFile(const Connection &connection, const EachRow &eachRow, const QString &path, const QString &title)
+{
+    TransferTarget::refuseDirectoryInUse(path, connection.settings().databasePath);
+    Result result;
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        writeXlsx(eachRow, path, title, result);
+    else
+        writeCsv(eachRow, path, result);
+    return result;
+}
+
+} // namespace
+
 Result write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
              const Progress &progress)
 {
     if (list.isEmpty())
         throw DatabaseError(QStringLiteral("没有可导出的列表。"));
-    TransferTarget::refuseDirectoryInUse(path, connection.settings().databasePath);
-    Result result;
-    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        writeXlsx(connection, list, path, title, progress, result);
-    else
-        writeCsv(connection, list, path, progress, result);
-    return result;
+    return writeFile(connection, rowsOfList(connection, list, progress), path, title);
+}
+
+Result writeRows(Connection &connection, const ChosenRows &chosen, const QString &path, const QString &title,
+                 const Progress &progress)
+{
+    if (chosen.ranges.isEmpty())
+        throw DatabaseError(QStringLiteral("没有选中要导出的钓场。"));
+    return writeFile(connection, chosenRows(connection, chosen, progress), path, title);
 }
 
 } // namespace SpotExport

@@ -48,7 +48,6 @@ void closedRegions(const RegionTree *tree, const QModelIndex &parent, QStringLis
 LiveRefresh::LiveRefresh(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
 {
     connect(m_parts.session, &DirectorySession::resumed, this, &LiveRefresh::follow);
-    connect(m_parts.session, &DirectorySession::homeChanged, this, &LiveRefresh::follow);
 }
 
 LiveRefresh::~LiveRefresh() = default;

@@ -1,5 +1,7 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
@@ -11,6 +13,9 @@
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/servercommands.h"
+#include "gui/main/commandavailability.h"
+#include "gui/main/directoryopening.h"
+#include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/undohistory.h"
@@ -23,10 +28,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -37,8 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kTitle = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
 
 // A tooltip that names the keys that do the same: "添加新的钓场 (Ctrl+N)".
 QString withKeys(const QString &hint, const QString &label, const QKeySequence &keys)
@@ -62,8 +68,9 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
     button->setIcon(Artwork::toolbarIcon(glyph, action->text()));
     button->setAccessibleName(action->text());
     button->setToolTip(withKeys(hint, action->text(), action->shortcut()));
+    // Pressed, it runs the action; it can be pressed while the action applies.
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-    // A command that cannot run now (a member who may only look) shows so.
+    button->setEnabled(action->isEnabled());
     QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
     return button;
 }
@@ -88,7 +95,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
 
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(kTitle);
+    showFileInTitle();
     resize(1026, 623);
     setFont(windowFont());
 
@@ -121,10 +128,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
                 m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction()});
-    ServerCommands *server = m_spotsPage->serverCommands();
-    addActions({server->openServerAction(), server->uploadAction()});
-    connect(m_session, &DirectorySession::homeChanged, this, &MainWindow::updateTitle);
-    HelpWindow::addHelpAction(this);
+    m_help = HelpWindow::addHelpAction(this);
+    m_opening = new DirectoryOpening(this, m_session, m_spotsPage->keyChange(), this);
+    addAction(m_opening->openAction());
+    m_spotsPage->availability()->add(m_opening->openAction(), CommandAvailability::Need::File);
+    m_spotsPage->availability()->add(m_opening->recentMenu()->menuAction(), CommandAvailability::Need::File);
+    connect(m_session, &DirectorySession::switched, this, &MainWindow::showFileInTitle);
+    MainMenus::build(*this);
 }
 
 void MainWindow::showAsRemembered()
@@ -270,6 +280,8 @@ void MainWindow::buildPages()
         });
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        // The spot and region commands act on this page's grid and tree only.
+        m_spotsPage->availability()->setPageShown(index == SpotsTab);
         CommandGuard::run([&] {
             // The map opens at config.ini's place, on its map service, the
             // first time it is shown in a run; the merchants' article loads
@@ -288,14 +300,29 @@ void MainWindow::buildPages()
 void MainWindow::setConnection(Connection *connection)
 {
     m_session->setConnection(connection);
-    updateTitle();
+    showFileInTitle();
 }
 
-void MainWindow::updateTitle()
+void MainWindow::showFileInTitle()
 {
-    // A directory on a server is named in the title: which one is open
+    const QString designed = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
+    const Connection *connection = m_session ? m_session->connection() : nullptr;
+    // A directory on a server is named by its address: which one is open
     // matters when a club keeps several.
-    setWindowTitle(m_session->isOnServer() ? kTitle + QStringLiteral(" — ") + m_session->shownName() : kTitle);
+    if (connection && connection->isServer()) {
+        setWindowTitle(ShownText::bounded(connection->settings().shownName()) + QStringLiteral(" - ") + designed);
+        return;
+    }
+    const QString path = connection ? connection->settings().databasePath : QString();
+    if (path.isEmpty() || DirectoryDatabase::isCurrentPath(path)) {
+        setWindowTitle(designed);
+        return;
+    }
+    QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    setWindowTitle(ShownText::bounded(shown) + QStringLiteral(" - ") + designed);
 }
 
 QString MainWindow::statusText() const

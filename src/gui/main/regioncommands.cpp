@@ -40,11 +40,8 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
         const bool onRegion = m_tree->hasFocusedRegion();
         if (onRegion && m_tree->focusedRegion().name.isEmpty())
             return;
-        // An empty region table: the first region can still be added.
-        m_add->setEnabled(m_mayChange);
-        m_modify->setEnabled(onRegion && m_mayChange);
-        m_delete->setEnabled(onRegion && m_mayChange && m_mayDelete);
-        m_refresh->setEnabled(onRegion);
+        // An empty region table: the first region can still be added (which
+        // commands apply is CommandAvailability's to say).
         m_menu->popup(where);
     });
 }

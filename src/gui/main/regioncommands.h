@@ -29,11 +29,6 @@ public:
     QAction *modifyRegionAction() const { return m_modify; }
     QAction *refreshRegionsAction() const { return m_refresh; }
     QAction *deleteRegionAction() const { return m_delete; }
-    // Whether the regions may be changed (a member who may only look: no);
-    // the menu offers adding, changing and deleting only then.
-    void setMayChange(bool mayChange) { m_mayChange = mayChange; }
-    // Whether regions may be deleted (not where there is no recycle bin).
-    void setMayDelete(bool mayDelete) { m_mayDelete = mayDelete; }
 
 public slots:
     // Reads every region into the tree, the region with key `regionId` (by
@@ -58,6 +53,4 @@ private:
     QAction *m_modify;
     QAction *m_refresh;
     QAction *m_delete;
-    bool m_mayChange = true;
-    bool m_mayDelete = true;
 };

@@ -61,11 +61,8 @@ void ServerCommands::open(const ServerAddress &address, std::shared_ptr<const Se
 {
     // A database without the directory's tables says so, and the window
     // stays with what it shows.
-    m_session->openElsewhere(ServerUnlock::openDirectory(address, std::move(credentials)));
-    QString status = QStringLiteral("已打开服务器上的钓场库 %1。").arg(ShownText::bounded(address.shown()));
-    if (!m_session->mayChange())
-        status += kReadOnlyNote;
-    m_setStatus(status);
+    // The status line says so once its spots are listed.
+    m_session->switchTo(ServerUnlock::openDirectory(address, std::move(credentials)));
 }
 
 void ServerCommands::upload()

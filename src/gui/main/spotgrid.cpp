@@ -81,21 +81,6 @@ QString SpotGrid::currentText(const QString &column) const
     return m_model->text(currentRow(), column);
 }
 
-QList<int> SpotGrid::chosenRows() const
-{
-    // From the selection's ranges, which stay few however many rows they
-    // hold (Shift+End over a million rows).
-    QList<int> rows;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.append(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (rows.isEmpty() && currentRow() >= 0)
-        rows.append(currentRow());
-    return rows;
-}
-
 void SpotGrid::makeRowCurrent(int row)
 {
     const int rows = m_model->rowCount();
@@ -109,11 +94,25 @@ void SpotGrid::makeRowCurrent(int row)
     scrollTo(index);
 }
 
+ChosenRows SpotGrid::chosenRows() const
+{
+    ChosenRows chosen{m_model->rows(), {}};
+    // Ranges as the selection holds them: a million rows selected are one.
+    QList<ChosenRows::Range> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.append({range.top(), range.bottom()});
+    if (ranges.isEmpty() && currentRow() >= 0)
+        ranges.append({currentRow(), currentRow()});
+    chosen.ranges = ChosenRows::normalized(ranges, chosen.rows.rowCount());
+    return chosen;
+}
+
 void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
     m_sortMarker = order;
     horizontalHeader()->setSortIndicator(column, order);
+    emit sortMarkerChanged();
 }
 
 int SpotGrid::columnOf(const QString &field) const

@@ -1,21 +1,26 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
+#include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
 #include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
 #include "gui/main/liverefresh.h"
+#include "gui/main/pagecommands.h"
 #include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/servercommands.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
@@ -79,6 +84,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
     connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
+    m_sortMenu = new SortMenu(m_grid, this);
+    connect(m_sortMenu, &SortMenu::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridArea);
@@ -105,7 +112,7 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
     m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
     m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
-    addHistoryToMenus();
+    PageCommands::addHistoryToMenus(*this);
     connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
         CommandGuard::run([&] {
             m_noteAfterList = said;
@@ -137,6 +144,26 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
             [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
+    m_restore = new DirectoryRestore(this, session, m_keyChange, this);
+    connect(m_restore, &DirectoryRestore::statusChanged, this, &SpotsPage::statusChanged);
+    connect(m_restore, &DirectoryRestore::restored, this, [this] {
+        // The steps so far are about rows the back-up has replaced.
+        m_undo->clear();
+        readFileAfresh([](int rows) { return QStringLiteral("钓场库已从备份恢复，共 %1 处钓场。").arg(rows); });
+    });
+    connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
+    connect(session, &DirectorySession::switched, this, [this] {
+        const bool onServer = m_session->isOnServer();
+        const QString name = onServer ? m_session->shownName()
+                                      : QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        const QString note = m_session->mayChange() ? QString() : ServerCommands::kReadOnlyNote;
+        readFileAfresh([name, onServer, note](int rows) {
+            return (onServer ? QStringLiteral("已打开服务器上的钓场库 %1，共 %2 处钓场。")
+                             : QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。"))
+                       .arg(ShownText::bounded(name), QString::number(rows))
+                   + note;
+        });
+    });
     m_serverCommands = new ServerCommands(this, session, [this](const QString &text) { emit statusChanged(text); }, this);
     // Both menus offer them, so that they are there for a directory without
     // spots too; a command that cannot run says why in its tooltip.
@@ -148,9 +175,12 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_live = new LiveRefresh({session, m_grid, m_spots, m_tree, m_regionCommands,
                               [this](const QString &text) { emit statusChanged(text); }},
                              this);
-    connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    connect(session, &DirectorySession::homeChanged, this, &SpotsPage::showNewHome);
-    // The commands wait while the session has let go of the file.
+    noteHomeRules();
+    m_availability = PageCommands::makeAvailability(*this, [this](const QAction *action) { return whyNot(action).isEmpty(); });
+    m_availability->add(m_serverCommands->openServerAction(), CommandAvailability::Need::File);
+    m_availability->add(m_serverCommands->uploadAction(), CommandAvailability::Need::File,
+                        [this] { return whyNot(m_serverCommands->uploadAction()).isEmpty(); });
+    // The page and its commands wait while the session has let go of the file.
     connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
     connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
@@ -170,8 +200,10 @@ void SpotsPage::holdCommands(bool held)
 {
     if (!held && isAncestorOf(QApplication::focusWidget()))
         m_focusBeforeHold = QApplication::focusWidget();
-    m_holdsFile = held;
-    updateCommands();
+    setEnabled(held);
+    m_availability->setFileHeld(held);
+    if (held)
+        explainCommands();
     // The keys go on where they were.
     if (held && m_focusBeforeHold)
         m_focusBeforeHold->setFocus();
@@ -195,19 +227,6 @@ void SpotsPage::readListsAfterWrite()
     });
 }
 
-void SpotsPage::addHistoryToMenus()
-{
-    const QList<QAction *> history{m_undo->undoAction(), m_undo->redoAction(), m_recycleBin->openBinAction()};
-    // After each menu's delete, apart from what follows it.
-    for (auto [menu, remove] : {std::pair(m_spotCommands->menu(), m_spotCommands->deleteSpotAction()),
-                                std::pair(m_regionCommands->menu(), m_regionCommands->deleteRegionAction())}) {
-        const QList<QAction *> items = menu->actions();
-        QAction *next = items.value(items.indexOf(remove) + 1, nullptr);
-        menu->insertSeparator(next);
-        menu->insertActions(next, history);
-    }
-}
-
 void SpotsPage::followReplacedFile()
 {
     CommandGuard::run([this] {
@@ -228,56 +247,69 @@ void SpotsPage::followReplacedFile()
     });
 }
 
-void SpotsPage::updateCommands()
+void SpotsPage::noteHomeRules()
 {
-    setEnabled(m_holdsFile);
-    for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands),
-                              static_cast<QObject *>(m_recycleBin), static_cast<QObject *>(m_serverCommands)}) {
-        for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-            action->setEnabled(m_holdsFile);
-    }
-    // What only a file has: its key, its engine's online copy, and being
-    // the file that is copied to a server; and, for a member who may only
-    // look, every command that changes the directory.
-    const bool onServer = m_session->isOnServer();
-    const bool mayChange = m_session->mayChange();
-    m_regionCommands->setMayChange(mayChange);
-    const auto offUnless = [this](QAction *action, bool allowed, const QString &why) {
-        // The tooltip the command has where it can run comes back with it.
-        if (!action->property(kUsualToolTip).isValid())
-            action->setProperty(kUsualToolTip, action->toolTip());
-        action->setEnabled(m_holdsFile && allowed);
-        action->setToolTip(allowed ? action->property(kUsualToolTip).toString() : why);
-    };
-    offUnless(m_spotCommands->changeKeyAction(), !onServer,
-              QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。"));
-    offUnless(m_serverCommands->uploadAction(), !onServer,
-              QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。"));
-    // The recycle bin, where every delete goes, has no tables on a server yet.
-    offUnless(m_recycleBin->openBinAction(), !onServer, kNoBinOnServer);
-    const QList<QAction *> deleting{m_spotCommands->deleteSpotAction(),
-                                    m_spotCommands->findChild<QAction *>(QStringLiteral("deleteAtOnceAction")),
-                                    m_regionCommands->deleteRegionAction()};
-    m_regionCommands->setMayDelete(mayChange && !onServer);
-    for (QAction *changing :
-         {m_spotCommands->addSpotAction(), m_spotCommands->modifySpotAction(), m_spotCommands->deleteSpotAction(),
-          m_spotCommands->findChild<QAction *>(QStringLiteral("deleteAtOnceAction")), m_spotCommands->importAction(),
-          m_regionCommands->addRegionAction(), m_regionCommands->modifyRegionAction(),
-          m_regionCommands->deleteRegionAction()}) {
-        const bool needsBin = onServer && deleting.contains(changing);
-        offUnless(changing, mayChange && !needsBin, mayChange ? kNoBinOnServer : ServerCommands::kReadOnlyNote);
-    }
+    const RegionCommands *regions = m_regionCommands;
+    const SpotCommands *spots = m_spotCommands;
+    m_needsBin = {spots->deleteSpotAction(), spots->deleteAtOnceAction(), regions->deleteRegionAction(),
+                  m_recycleBin->openBinAction()};
+    m_changing = {spots->addSpotAction(),        spots->modifySpotAction(),     spots->deleteSpotAction(),
+                  spots->deleteAtOnceAction(),   spots->importAction(),         regions->addRegionAction(),
+                  regions->modifyRegionAction(), regions->deleteRegionAction(), m_undo->undoAction(),
+                  m_undo->redoAction(),          m_restore->restoreAction()};
 }
 
-void SpotsPage::showNewHome()
+QString SpotsPage::whyNot(const QAction *action)
 {
-    CommandGuard::run([this] {
-        m_lastListedRegionId.clear();
+    if (!m_session->isOnServer())
+        return {};
+    if (action == m_spotCommands->changeKeyAction())
+        return QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。");
+    if (action == m_serverCommands->uploadAction())
+        return QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。");
+    if (action == m_restore->restoreAction())
+        return QStringLiteral("只有钓场库文件可以从备份恢复；服务器上的钓场库由服务器的管理员恢复。");
+    if (m_changing.contains(action) && !m_session->mayChange())
+        return ServerCommands::kReadOnlyNote;
+    if (m_needsBin.contains(action))
+        return kNoBinOnServer;
+    return {};
+}
+
+void SpotsPage::explainCommands()
+{
+    QList<QAction *> explained = m_changing + m_needsBin;
+    explained << m_spotCommands->changeKeyAction() << m_serverCommands->uploadAction();
+    for (QAction *action : std::as_const(explained)) {
+        // The tooltip the command has where it can run comes back with it.
+        const QString why = whyNot(action);
+        const bool saying = action->property(kUsualToolTip).isValid();
+        if (!why.isEmpty()) {
+            if (!saying)
+                action->setProperty(kUsualToolTip, action->toolTip());
+            action->setToolTip(why);
+        } else if (saying) {
+            action->setToolTip(action->property(kUsualToolTip).toString());
+            action->setProperty(kUsualToolTip, QVariant());
+        }
+    }
+    m_availability->reconsider();
+}
+
+void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)
+{
+    CommandGuard::run([&] {
+        // Nothing of the file before carries over: no region of it is
+        // focused, listed or kept for the next start.
+        m_keyListDelay.stop();
         m_regionToRestore.clear();
-        m_tree->regionModel()->setRegions({});
-        updateCommands();
-        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"));
+        m_lastListedRegionId.clear();
+        m_tree->selectionModel()->clearCurrentIndex();
         m_regionCommands->loadRegions();
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, status](int rows) {
+            // The note on the built-in key follows, for this file too.
+            emit statusChanged(status(rows) + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
+        });
     });
 }
 
@@ -318,16 +350,28 @@ void SpotsPage::removeExpiredOnceRead()
     connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
 }
 
-QString SpotsPage::readyText(const QString &text, bool again)
+bool SpotsPage::isOnBuiltInKey() const
 {
     const Connection *connection = m_session->connection();
-    const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+    return connection && connection->settings().key == Settings::defaultDatabaseKey();
+}
+
+QString SpotsPage::readyText(const QString &text, bool again)
+{
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
-    const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    const bool note = isOnBuiltInKey() && (!std::exchange(m_builtInKeyNoted, true) || again);
     if (!m_session->mayChange())
         return text + ServerCommands::kReadOnlyNote;
     return note ? kBuiltInKeyNote : text;
+}
+
+QString SpotsPage::regionToRemember() const
+{
+    // The next start opens the directory in the current folder.
+    const Connection *connection = m_session->connection();
+    return connection && DirectoryDatabase::isCurrentPath(connection->settings().databasePath) ? m_lastListedRegionId
+                                                                                              : QString();
 }
 
 void SpotsPage::restoreRegionOnceRead()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 
 class BackgroundWrite;
+class QAction;
+class CommandAvailability;
 class DirectoryKeyChange;
+class DirectoryRestore;
 class DirectorySession;
 class GridFindBar;
 class LiveRefresh;
@@ -14,6 +18,7 @@ class RegionCommands;
 class RegionTree;
 class ServerCommands;
 class ShownSpots;
+class SortMenu;
 class SpotCommands;
 class SpotGrid;
 class UndoHistory;
@@ -39,6 +44,11 @@ public:
     ServerCommands *serverCommands() const { return m_serverCommands; }
     LiveRefresh *liveRefresh() const { return m_live; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
+    DirectoryRestore *restore() const { return m_restore; }
+    // Which commands may run now; the window tells it which page is on show.
+    CommandAvailability *availability() const { return m_availability; }
+    // The list's order, chosen from the keyboard.
+    SortMenu *sortMenu() const { return m_sortMenu; }
     UndoHistory *undoHistory() const { return m_undo; }
     RecycleBinCommands *recycleBin() const { return m_recycleBin; }
     BackgroundWrite *backgroundWrite() const { return m_background; }
@@ -57,6 +67,9 @@ public:
     void setRegionToRestore(const QString &regionId) { m_regionToRestore = regionId; }
     // The key of the region whose spots were listed last; empty for none.
     QString lastListedRegionId() const { return m_lastListedRegionId; }
+    // The same, to be listed at the next start: none while another file
+    // than the directory in the current folder is on show.
+    QString regionToRemember() const;
     // How long the focused node has to stay before its spots are listed.
     static constexpr int kKeyListDelayMs = 300;
     bool isKeyListPending() const { return m_keyListDelay.isActive(); }
@@ -92,6 +105,7 @@ private:
     // The status line's text, or once a run the note on the built-in key
     // (`again`: also when it has been said).
     QString readyText(const QString &text, bool again = false);
+    bool isOnBuiltInKey() const;
     void restoreRegionOnceRead();
     // Once the regions are first read: the recycle bin's clean-up.
     void removeExpiredOnceRead();
@@ -99,12 +113,18 @@ private:
     // told, and the lists are read again from it (but for the one about to
     // be read).
     void followReplacedFile();
-    // The window shows another directory now: every spot, then its regions.
-    void showNewHome();
-    // Which commands may run now: none while the session has let go of the
-    // file; those that only a file has (修改密钥…, 上传到服务器…) not on a
-    // server, each saying why.
-    void updateCommands();
+    // Another file is on show (the session went over to one, or a back-up
+    // was put in place): its regions and its first list are read, the
+    // status line says `status` of its rows.
+    void readFileAfresh(const std::function<QString(int rows)> &status);
+    // What the directory's home and the user's rights keep a command from
+    // (beside what CommandAvailability asks of the page): on a server, what
+    // only a file has, what needs the recycle bin, and for a member who may
+    // only look everything that changes the directory. Empty: nothing.
+    QString whyNot(const QAction *action);
+    void noteHomeRules();
+    // Each command that cannot run here says why in its tooltip.
+    void explainCommands();
     // The commands wait (and the page with them) while the file is let go or
     // another connection writes for long.
     void holdCommands(bool held);
@@ -112,8 +132,6 @@ private:
     // then are read again with what it wrote.
     void holdLists();
     void readListsAfterWrite();
-    // The undo and recycle bin commands in the grid's and the tree's menus.
-    void addHistoryToMenus();
 
     DirectorySession *m_session;
     RegionTree *m_tree = nullptr;
@@ -123,9 +141,13 @@ private:
     SpotCommands *m_spotCommands = nullptr;
     RegionCommands *m_regionCommands = nullptr;
     DirectoryKeyChange *m_keyChange = nullptr;
+    DirectoryRestore *m_restore = nullptr;
+    CommandAvailability *m_availability = nullptr;
+    SortMenu *m_sortMenu = nullptr;
     ServerCommands *m_serverCommands = nullptr;
     LiveRefresh *m_live = nullptr;
-    bool m_holdsFile = true;
+    QList<QAction *> m_needsBin;
+    QList<QAction *> m_changing;
     BackgroundWrite *m_background = nullptr;
     UndoHistory *m_undo = nullptr;
     RecycleBinCommands *m_recycleBin = nullptr;

@@ -155,11 +155,19 @@ void UndoHistory::conclude(Step *step, bool undoing, const ChangeOutcome &outcom
                                               .arg(done, text, QString::number(outcome.left), reasonText(outcome.why)));
 }
 
+bool UndoHistory::mayUndo() const
+{
+    return m_held && !m_background->isRunning() && m_stack.canUndo();
+}
+
+bool UndoHistory::mayRedo() const
+{
+    return m_held && !m_background->isRunning() && m_stack.canRedo();
+}
+
 void UndoHistory::updateActions()
 {
-    const bool free = m_held && !m_background->isRunning();
-    m_undo->setEnabled(free && m_stack.canUndo());
-    m_redo->setEnabled(free && m_stack.canRedo());
+    emit availabilityChanged();
     m_undo->setToolTip(m_stack.canUndo() ? QStringLiteral("撤销：%1").arg(m_stack.undoText()) : m_undo->text());
     m_redo->setToolTip(m_stack.canRedo() ? QStringLiteral("重做：%1").arg(m_stack.redoText()) : m_redo->text());
 }

@@ -32,6 +32,11 @@ public:
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
     const QUndoStack &stack() const { return m_stack; }
+    // Whether there is a step to undo (redo) and the file is free for it.
+    // The window's CommandAvailability enables the actions by these (and
+    // by the page on show), told by availabilityChanged().
+    bool mayUndo() const;
+    bool mayRedo() const;
 
     // A change made just now, as the next step; `text` names it ("删除钓场“汤逊湖”").
     void push(const QString &text, std::shared_ptr<DirectoryChange> change);
@@ -48,6 +53,8 @@ signals:
     // `spotId` (if any) current; `regions`: the region tree too. `said` is
     // for the status line once the list is there ("已撤销：…").
     void stepped(const QString &spotId, bool regions, const QString &said);
+    // mayUndo() or mayRedo() may have changed.
+    void availabilityChanged();
 
 private:
     class Step;
