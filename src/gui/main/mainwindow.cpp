@@ -281,7 +281,8 @@ void MainWindow::buildPages()
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         // The spot and region commands act on this page's grid and tree only.
-        m_spotsPage->availability()->setPageShown(index == SpotsTab);
+        if (CommandAvailability *availability = m_spotsPage->availability())
+            availability->setPageShown(index == SpotsTab);
         CommandGuard::run([&] {
             // The map opens at config.ini's place, on its map service, the
             // first time it is shown in a run; the merchants' article loads

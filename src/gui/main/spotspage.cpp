@@ -196,12 +196,20 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     });
 }
 
+SpotsPage::~SpotsPage()
+{
+    // What decides the commands asks this page (whyNot): it goes first,
+    // before the page's parts, whose going may still move it.
+    delete std::exchange(m_availability, nullptr);
+}
+
 void SpotsPage::holdCommands(bool held)
 {
     if (!held && isAncestorOf(QApplication::focusWidget()))
         m_focusBeforeHold = QApplication::focusWidget();
     setEnabled(held);
-    m_availability->setFileHeld(held);
+    if (m_availability)
+        m_availability->setFileHeld(held);
     if (held)
         explainCommands();
     // The keys go on where they were.
@@ -293,7 +301,8 @@ void SpotsPage::explainCommands()
             action->setProperty(kUsualToolTip, QVariant());
         }
     }
-    m_availability->reconsider();
+    if (m_availability)
+        m_availability->reconsider();
 }
 
 void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)

@@ -33,6 +33,7 @@ class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
     explicit SpotsPage(DirectorySession *session, QWidget *parent = nullptr);
+    ~SpotsPage() override;
 
     DirectorySession *session() const { return m_session; }
     RegionTree *regionTree() const { return m_tree; }
