@@ -1,0 +1,290 @@
+#include "core/transfer/gpxreader.h"
+
+#include "core/geo/geoposition.h"
+#include "core/geo/positionproblem.h"
+#include "core/import/addeddate.h"
+#include "core/import/importfailure.h"
+#include "core/transfer/waypointtext.h"
+
+#include <QDateTime>
+#include <QIODevice>
+
+namespace {
+
+constexpr qint64 kBlockBytes = 256 * 1024;
+// Characters of the file's own text shown in a message.
+constexpr qsizetype kShownCharacters = 40;
+
+QString shown(const QString &text)
+{
+    return text.size() > kShownCharacters ? text.left(kShownCharacters) + QStringLiteral("…") : text;
+}
+
+// The problem of one coordinate attribute; empty when it is fine.
+QString coordinateProblem(const QString &text, bool latitude, qint64 &units)
+{
+    const QString name = latitude ? QStringLiteral("纬度（lat）") : QStringLiteral("经度（lon）");
+    if (text.isNull())
+        return QStringLiteral("本航点缺少%1。").arg(name);
+    const std::optional<qint64> value = GeoPosition::parseDecimal(text.trimmed());
+    if (!value)
+        return QStringLiteral("本航点的%1“%2”不是数。").arg(name, shown(text));
+    if (latitude ? !GeoPosition::latitudeInRange(*value) : !GeoPosition::longitudeInRange(*value))
+        return PositionProblems::sentence(latitude ? PositionProblem::LatitudeOutOfRange
+                                                   : PositionProblem::LongitudeOutOfRange);
+    units = *value;
+    return {};
+}
+
+QString attribute(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.name() == name)
+            return a.value().toString();
+    return QString(); // null: absent
+}
+
+} // namespace
+
+QStringList GpxReader::titles()
+{
+    QStringList titles;
+    for (int field = 0; field < kImportFieldCount; ++field)
+        titles.append(importFieldTitle(ImportField(field)));
+    titles << QStringLiteral("经度") << QStringLiteral("纬度") << QStringLiteral("航点类型");
+    return titles;
+}
+
+bool GpxReader::looksLikeGpx(QByteArrayView head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    // Past the XML declaration, comments and processing instructions, the
+    // first element must be <gpx ...>.
+    qsizetype at = 0;
+    for (;;) {
+        at = head.indexOf('<', at);
+        if (at < 0 || at + 1 >= head.size())
+            return false;
+        const char next = head[at + 1];
+        if (next != '?' && next != '!')
+            break;
+        ++at;
+    }
+    const QByteArrayView rest = head.sliced(at + 1);
+    return rest.startsWith("gpx") && rest.size() > 3 &&
+           (rest[3] == '>' || rest[3] == ' ' || rest[3] == '\t' || rest[3] == '\r' || rest[3] == '\n' || rest[3] == '/');
+}
+
+GpxReader::GpxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options)
+    : m_device(device), m_fileName(fileName), m_cancel(options.cancel)
+{
+    m_size = device->isSequential() ? 0 : device->size();
+}
+
+double GpxReader::progress() const
+{
+    return m_size > 0 ? qMin(1.0, double(m_read) / double(m_size)) : 0.0;
+}
+
+void GpxReader::fail(const QString &what) const
+{
+    ImportFailure::raise(m_fileName, what);
+}
+
+QXmlStreamReader::TokenType GpxReader::readNext()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            fail(QStringLiteral("文件声明了文档类型（DTD）。GPX 文件从不需要它，而它可以让很小的文件展开成极多的文字，"
+                                "因此不读取这个文件。"));
+        if (token == QXmlStreamReader::Characters) {
+            // Without declared entities every character takes at least one
+            // byte of the file, so more text than bytes means expansion.
+            m_characters += m_xml.text().size();
+            if (m_characters > m_read)
+                fail(QStringLiteral("展开后的文字比文件本身还多，不读取这个文件。"));
+        }
+        if (token != QXmlStreamReader::Invalid) {
+            m_sinceToken = 0;
+            return token;
+        }
+        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (!m_started)
+                fail(QStringLiteral("这不是 GPX 文件（内容不是有效的 XML）。"));
+            fail(QStringLiteral("文件已损坏（第 %1 行第 %2 列附近不是有效的 XML）。")
+                     .arg(m_xml.lineNumber())
+                     .arg(m_xml.columnNumber()));
+        }
+        if (m_ended)
+            fail(m_read == 0 ? QStringLiteral("文件是空的。") : QStringLiteral("文件不完整（XML 在中途结束）。"));
+        feed();
+    }
+}
+
+void GpxReader::feed()
+{
+    ImportFailure::throwIfCancelled(m_cancel);
+    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    const qint64 got = m_device->read(block.data(), block.size());
+    if (got < 0)
+        fail(QStringLiteral("读取文件时出错。"));
+    if (got == 0) {
+        m_ended = true;
+        return;
+    }
+    m_read += got;
+    m_sinceToken += got;
+    if (m_read > kMaxFileBytes)
+        fail(QStringLiteral("文件超过 %1 MB，超出了能安全读取的大小。").arg(kMaxFileBytes / (1024 * 1024)));
+    if (m_sinceToken > kMaxTokenBytes)
+        fail(QStringLiteral("文件中有一个标记或一段文字超过 %1 MB，无法读取。").arg(kMaxTokenBytes / (1024 * 1024)));
+    block.resize(got);
+    m_xml.addData(block);
+}
+
+void GpxReader::startDocument()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (m_xml.name() != u"gpx")
+                fail(QStringLiteral("这不是 GPX 文件（最外层的元素是 <%1>，而不是 <gpx>）。")
+                         .arg(shown(m_xml.name().toString())));
+            return;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            fail(QStringLiteral("这不是 GPX 文件（其中没有 <gpx> 元素）。"));
+    }
+}
+
+void GpxReader::skipElement()
+{
+    for (int depth = 1; depth > 0;) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (m_xml.name() == u"trkpt")
+                ++m_trackPoints;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+}
+
+QString GpxReader::readText(bool &cut)
+{
+    QString text;
+    for (int depth = 1; depth > 0;) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::Characters) {
+            const QStringView piece = m_xml.text();
+            if (text.size() + piece.size() > kMaxTextCharacters)
+                cut = true;
+            else
+                text.append(piece);
+        }
+    }
+    return text;
+}
+
+void GpxReader::readPoint(SheetRow &row, const QString &kind)
+{
+    row.number = ++m_number;
+    row.cells = QStringList(kColumns, QString());
+    row.problem.clear();
+    row.cells[kKindColumn] = kind;
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QString lat = attribute(attributes, u"lat"), lon = attribute(attributes, u"lon");
+    qint64 latUnits = 0, lonUnits = 0;
+    const QString latProblem = coordinateProblem(lat, true, latUnits);
+    const QString lonProblem = coordinateProblem(lon, false, lonUnits);
+    row.cells[kLatitudeColumn] = latProblem.isEmpty() ? GeoPosition::unitsText(latUnits) : lat;
+    row.cells[kLongitudeColumn] = lonProblem.isEmpty() ? GeoPosition::unitsText(lonUnits) : lon;
+    row.problem = !latProblem.isEmpty() ? latProblem : lonProblem;
+
+    QString name, description, comment, time;
+    bool cut = false;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView element = m_xml.name();
+        if (element == u"name")
+            name = readText(cut);
+        else if (element == u"desc")
+            description = readText(cut);
+        else if (element == u"cmt")
+            comment = readText(cut);
+        else if (element == u"time")
+            time = readText(cut);
+        else
+            skipElement();
+    }
+    if (cut && row.problem.isEmpty())
+        row.problem = QStringLiteral("本航点的文字超过 %1 个字符，无法完整读取。").arg(kMaxTextCharacters);
+
+    QStringList &cells = row.cells;
+    cells[int(ImportField::Name)] = name;
+    QString remarks;
+    if (const auto described = WaypointText::fields(description)) {
+        for (const auto &[field, value] : *described)
+            cells[int(field)] = value;
+        remarks = cells[int(ImportField::Remarks)];
+    } else {
+        remarks = description;
+    }
+    if (!comment.isEmpty() && comment != description)
+        remarks = remarks.isEmpty() ? comment : remarks + u'\n' + comment;
+    cells[int(ImportField::Remarks)] = remarks;
+    if (cells[int(ImportField::AddedDate)].isEmpty() && !time.isEmpty()) {
+        const QDateTime when = QDateTime::fromString(time.trimmed(), Qt::ISODateWithMs);
+        if (when.isValid())
+            cells[int(ImportField::AddedDate)] = AddedDate::text(when.toLocalTime().date());
+    }
+}
+
+bool GpxReader::next(SheetRow &row)
+{
+    if (!m_started) {
+        startDocument();
+        m_started = true;
+        row.number = 0;
+        row.cells = titles();
+        row.problem.clear();
+        return true;
+    }
+    while (!m_done) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (m_inRoute)
+                m_inRoute = false; // </rte>
+            else
+                m_done = true; // </gpx>
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView element = m_xml.name();
+        if (!m_inRoute && element == u"wpt") {
+            readPoint(row, QStringLiteral("航点"));
+            return true;
+        }
+        if (m_inRoute && element == u"rtept") {
+            readPoint(row, QStringLiteral("航线点"));
+            return true;
+        }
+        if (!m_inRoute && element == u"rte")
+            m_inRoute = true;
+        else
+            skipElement();
+    }
+    return false;
+}
