@@ -234,7 +234,7 @@ private slots:
     void rowsFitTheImport()
     {
         const QStringList titles = GpxReader::titles();
-        QVERIFY(ImportPass::looksLikeTitles(titles));
+        QVERIFY(ColumnMapping::fromTitles(titles).matchedCount() >= 2); // taken as the row of titles
         const ColumnMapping mapping = ColumnMapping::fromTitles(titles);
         for (int field = 0; field < kImportFieldCount; ++field)
             QCOMPARE(mapping.columnOf(ImportField(field)), field);
@@ -349,7 +349,7 @@ private slots:
     {
         // One attribute value well past kMaxTokenBytes (the reader counts
         // the bytes it feeds in blocks): refused, not held.
-        const QByteArray file = gpx("<wpt lat=\"1\" lon=\"2\" x=\"" + QByteArray(GpxReader::kMaxTokenBytes + 1024 * 1024, 'y') +
+        const QByteArray file = gpx("<wpt lat=\"1\" lon=\"2\" x=\"" + QByteArray(GuardedXmlStream::kMaxTokenBytes + 1024 * 1024, 'y') +
                                     "\"/>");
         QCOMPARE(failureOf(file), QStringLiteral("无法导入“钓点.gpx”：文件中有一个标记或一段文字超过 16 MB，无法读取。"));
     }

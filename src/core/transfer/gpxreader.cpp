@@ -2,8 +2,8 @@
 
 #include "core/geo/geoposition.h"
 #include "core/geo/positionproblem.h"
-#include "core/import/addeddate.h"
-#include "core/import/importfailure.h"
+#include "core/directory/addeddate.h"
+#include "core/database/databaseerror.h"
 #include "core/transfer/waypointtext.h"
 
 #include <QDateTime>
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr qint64 kBlockBytes = 256 * 1024;
 // Characters of the file's own text shown in a message.
 constexpr qsizetype kShownCharacters = 40;
 
@@ -34,14 +33,6 @@ QString coordinateProblem(const QString &text, bool latitude, qint64 &units)
                                                    : PositionProblem::LongitudeOutOfRange);
     units = *value;
     return {};
-}
-
-QString attribute(const QXmlStreamAttributes &attributes, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : attributes)
-        if (a.name() == name)
-            return a.value().toString();
-    return QString(); // null: absent
 }
 
 } // namespace
@@ -77,71 +68,30 @@ bool GpxReader::looksLikeGpx(QByteArrayView head)
 }
 
 GpxReader::GpxReader(QIODevice *device, const QString &fileName, const SheetReadOptions &options)
-    : m_device(device), m_fileName(fileName), m_cancel(options.cancel)
+    : m_fileName(fileName), m_size(device->isSequential() ? 0 : device->size()),
+      m_stream({.read = [device](char *into, qint64 size) { return device->read(into, size); },
+                .readFailure = QStringLiteral("读取时出错。"),
+                .ended = {},
+                .fileName = fileName,
+                .subject = QStringLiteral("文件"),
+                .kind = QStringLiteral("GPX 文件"),
+                .sizeQualifier = {},
+                .notXml = QStringLiteral("这不是 GPX 文件（内容不是有效的 XML）。"),
+                .maxBytes = kMaxFileBytes,
+                .blockBytes = 256 * 1024,
+                .cancel = options.cancel}),
+      m_xml(m_stream.xml())
 {
-    m_size = device->isSequential() ? 0 : device->size();
 }
 
 double GpxReader::progress() const
 {
-    return m_size > 0 ? qMin(1.0, double(m_read) / double(m_size)) : 0.0;
+    return m_size > 0 ? qMin(1.0, double(m_stream.bytesRead()) / double(m_size)) : 0.0;
 }
 
 void GpxReader::fail(const QString &what) const
 {
-    ImportFailure::raise(m_fileName, what);
-}
-
-QXmlStreamReader::TokenType GpxReader::readNext()
-{
-    for (;;) {
-        const QXmlStreamReader::TokenType token = m_xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            fail(QStringLiteral("文件声明了文档类型（DTD）。GPX 文件从不需要它，而它可以让很小的文件展开成极多的文字，"
-                                "因此不读取这个文件。"));
-        if (token == QXmlStreamReader::Characters) {
-            // Without declared entities every character takes at least one
-            // byte of the file, so more text than bytes means expansion.
-            m_characters += m_xml.text().size();
-            if (m_characters > m_read)
-                fail(QStringLiteral("展开后的文字比文件本身还多，不读取这个文件。"));
-        }
-        if (token != QXmlStreamReader::Invalid) {
-            m_sinceToken = 0;
-            return token;
-        }
-        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-            if (!m_started)
-                fail(QStringLiteral("这不是 GPX 文件（内容不是有效的 XML）。"));
-            fail(QStringLiteral("文件已损坏（第 %1 行第 %2 列附近不是有效的 XML）。")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.columnNumber()));
-        }
-        if (m_ended)
-            fail(m_read == 0 ? QStringLiteral("文件是空的。") : QStringLiteral("文件不完整（XML 在中途结束）。"));
-        feed();
-    }
-}
-
-void GpxReader::feed()
-{
-    ImportFailure::throwIfCancelled(m_cancel);
-    QByteArray block(kBlockBytes, Qt::Uninitialized);
-    const qint64 got = m_device->read(block.data(), block.size());
-    if (got < 0)
-        fail(QStringLiteral("读取文件时出错。"));
-    if (got == 0) {
-        m_ended = true;
-        return;
-    }
-    m_read += got;
-    m_sinceToken += got;
-    if (m_read > kMaxFileBytes)
-        fail(QStringLiteral("文件超过 %1 MB，超出了能安全读取的大小。").arg(kMaxFileBytes / (1024 * 1024)));
-    if (m_sinceToken > kMaxTokenBytes)
-        fail(QStringLiteral("文件中有一个标记或一段文字超过 %1 MB，无法读取。").arg(kMaxTokenBytes / (1024 * 1024)));
-    block.resize(got);
-    m_xml.addData(block);
+    throw DatabaseError(DatabaseError::Kind::Import, m_fileName, 0, 0, what);
 }
 
 void GpxReader::startDocument()
@@ -199,8 +149,7 @@ void GpxReader::readPoint(SheetRow &row, const QString &kind)
     row.cells = QStringList(kColumns, QString());
     row.problem.clear();
     row.cells[kKindColumn] = kind;
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    const QString lat = attribute(attributes, u"lat"), lon = attribute(attributes, u"lon");
+    const QString lat = m_stream.attribute(u"lat"), lon = m_stream.attribute(u"lon");
     qint64 latUnits = 0, lonUnits = 0;
     const QString latProblem = coordinateProblem(lat, true, latUnits);
     const QString lonProblem = coordinateProblem(lon, false, lonUnits);

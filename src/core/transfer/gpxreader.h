@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/import/guardedxmlstream.h"
 #include "core/import/sheetreader.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 class QIODevice;
 
@@ -26,16 +26,12 @@ class QIODevice;
 //   does one whose text passes kMaxTextCharacters (the rest is not kept).
 //
 // The file is a stranger's: it is read as it streams (one waypoint in
-// memory), a document type declaration (DTD) is refused, since its entities
-// could make a small file expand into gigabytes, and the text handed on is
-// held to the bytes read; more than kMaxFileBytes, or one token of more than
-// kMaxTokenBytes (counted in the blocks the XML reader is fed, so give or
-// take one block), stops the reading. Everything that ends the reading is
-// thrown as SheetReader says, naming the file, in Chinese.
+// memory), guarded as GuardedXmlStream says, kMaxFileBytes being its bound.
+// Everything that ends the reading is thrown as SheetReader says, naming
+// the file, in Chinese.
 class GpxReader : public SheetReader {
 public:
     static constexpr qint64 kMaxFileBytes = 2LL * 1024 * 1024 * 1024;
-    static constexpr qint64 kMaxTokenBytes = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxTextCharacters = 1024 * 1024;
     // The columns after the export's ten.
     static constexpr int kLongitudeColumn = 10;
@@ -59,23 +55,17 @@ public:
     qint64 trackPoints() const { return m_trackPoints; }
 
 private:
-    QXmlStreamReader::TokenType readNext();
-    void feed();
+    QXmlStreamReader::TokenType readNext() { return m_stream.readNext(); }
     [[noreturn]] void fail(const QString &what) const;
     void startDocument();
     void skipElement();
     QString readText(bool &cut);
     void readPoint(SheetRow &row, const QString &kind);
 
-    QIODevice *m_device;
     QString m_fileName;
-    const std::atomic_bool *m_cancel;
-    QXmlStreamReader m_xml;
     qint64 m_size = 0;
-    qint64 m_read = 0;
-    qint64 m_sinceToken = 0;
-    qint64 m_characters = 0;
-    bool m_ended = false;   // the device has no more
+    GuardedXmlStream m_stream;
+    QXmlStreamReader &m_xml;
     bool m_started = false; // the title row and <gpx> are behind
     bool m_done = false;    // </gpx> is behind
     bool m_inRoute = false;

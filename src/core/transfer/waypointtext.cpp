@@ -1,6 +1,6 @@
 #include "core/transfer/waypointtext.h"
 
-#include "core/import/addeddate.h"
+#include "core/directory/addeddate.h"
 
 #include <algorithm>
 
