@@ -51,18 +51,21 @@ private slots:
                                                 << osm;
         QTest::newRow("OSM page of a way") << "https://www.openstreetmap.org/way/123456" << noCoordinates(osm) << wgs
                                            << osm;
-        QTest::newRow("Google view") << "https://www.google.com/maps/@30.5184,114.3108,15z" << kEastLake << wgs << google;
+        QTest::newRow("Google view") << "https://www.google.com/maps/@30.5184,114.3108,15z" << kEastLake << gcj << google;
         QTest::newRow("Google place before its view")
             << "https://www.google.com/maps/place/%E4%B8%9C%E6%B9%96/@30.55,114.37,13z/data=!3m1!4b1!4m6!3m5"
                "!1s0x0:0x0!8m2!3d30.5184!4d114.3108!16s"
-            << kEastLake << wgs << google;
-        QTest::newRow("Google q") << "https://maps.google.com/?q=30.5184,114.3108" << kEastLake << wgs << google;
-        QTest::newRow("Google q with a plus") << "https://maps.google.com/?q=30.5184,+114.3108" << kEastLake << wgs
+            << kEastLake << gcj << google;
+        QTest::newRow("Google q") << "https://maps.google.com/?q=30.5184,114.3108" << kEastLake << gcj << google;
+        QTest::newRow("Google q with a plus") << "https://maps.google.com/?q=30.5184,+114.3108" << kEastLake << gcj
                                               << google;
         QTest::newRow("Google query, encoded comma")
-            << "https://www.google.com/maps/search/?api=1&query=30.5184%2C114.3108" << kEastLake << wgs << google;
+            << "https://www.google.com/maps/search/?api=1&query=30.5184%2C114.3108" << kEastLake << gcj << google;
         QTest::newRow("Google search path") << "https://www.google.com.hk/maps/search/30.5184,+114.3108" << kEastLake
-                                            << wgs << google;
+                                            << gcj << google;
+        // Google's links do not say their datum: outside China its map is WGS-84.
+        QTest::newRow("Google outside China") << "https://www.google.com/maps/@48.8584,2.2945,17z" << "48.8584, 2.2945"
+                                              << wgs << google;
         QTest::newRow("Google short link") << "https://maps.app.goo.gl/AbCdEf123" << noCoordinates(google) << wgs
                                            << google;
         QTest::newRow("Amap marker: lng,lat in GCJ-02")
@@ -121,6 +124,8 @@ private slots:
         QCOMPARE(r.service, service);
         if (r.isPosition())
             QCOMPARE(r.datum, datum);
+        // Only Google's links leave their datum to a judgement.
+        QCOMPARE(r.datumAssumed, r.isPosition() && service == QStringLiteral("谷歌地图"));
     }
 
     // A link of a map drawn in GCJ-02 is converted to what the directory

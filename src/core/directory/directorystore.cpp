@@ -9,6 +9,7 @@
 #include "core/database/transaction.h"
 #include "core/directory/addeddate.h"
 #include "core/directory/regionlist.h"
+#include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
@@ -51,6 +52,9 @@ template <typename Write>
 void DirectoryStore::inTransaction(Write write)
 {
     change([&](Connection &c) {
+        if (m_inTransaction)
+            return write(); // a part of the transaction under way
+        const QScopedValueRollback inside(m_inTransaction, true);
         Transaction transaction(c);
         write();
         transaction.commit();
@@ -86,6 +90,7 @@ std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString
         return std::nullopt;
     StoredSpot spot{SpotStatements::fieldsFrom(statement, 2), statement.text(0)};
     spot.fields.region = statement.text(1);
+    spot.fields.position = SpotPositions::read(connected(), spotId);
     return spot;
 }
 
@@ -96,8 +101,12 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
-        Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
-        key = lastKey.next() ? lastKey.text(0) : QString();
+        {
+            Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
+            key = lastKey.next() ? lastKey.text(0) : QString();
+        }
+        // A row left under the key by a damaged file is no position of the new spot.
+        SpotPositions::write(connected(), key, spot.position);
     });
     return key;
 }
@@ -133,12 +142,33 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
                                                        {"yq", was.fishSituation},
                                                        {"bz", was.remarks}},
                                                       values);
-    return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
+    SpotSave save;
+    inTransaction([&] {
+        // The position is compared first, in the same transaction: the
+        // statement's condition covers the row's own columns.
+        if (loaded && SpotPositions::read(connected(), spotId) != was.position) {
+            const auto now = spotAsStored(spotId);
+            save.outcome = now ? SaveOutcome::ChangedMeanwhile : SaveOutcome::Gone;
+            if (now)
+                save.now = *now;
+            return;
+        }
+        save = saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values,
+                                  [&] { return spotAsStored(spotId); });
+        if (save.outcome == SaveOutcome::Saved && SpotPositions::read(connected(), spotId) != spot.position)
+            SpotPositions::write(connected(), spotId, spot.position);
+    });
+    return save;
 }
 
 bool DirectoryStore::deleteSpot(const QString &spotId)
 {
-    return 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
+    bool deleted = false;
+    inTransaction([&] {
+        deleted = 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
+        SpotPositions::remove(connected(), spotId);
+    });
+    return deleted;
 }
 
 void DirectoryStore::recomputeShortCodes()

@@ -48,8 +48,10 @@ PositionReading fromLink(const MapLinkReading &link)
     }
     const qint64 first = *GeoPosition::parseDecimal(link.first);
     const qint64 second = *GeoPosition::parseDecimal(link.second);
-    return link.longitudeFirst ? position(second, first, true, link.datum, link.service)
-                               : position(first, second, false, link.datum, link.service);
+    PositionReading r = link.longitudeFirst ? position(second, first, true, link.datum, link.service)
+                                            : position(first, second, false, link.datum, link.service);
+    r.datumAssumed = link.datumAssumed;
+    return r;
 }
 
 bool couldBeLatitude(qint64 units)

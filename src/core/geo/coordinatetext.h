@@ -28,6 +28,8 @@ struct PositionReading {
     bool longitudeFirst = false;
     // The map service of a link ("高德地图"); empty for typed coordinates.
     QString service;
+    // The link does not say its datum, and `datum` was judged (MapLinks).
+    bool datumAssumed = false;
 
     bool isPosition() const { return status == Status::Position; }
     // The position in WGS-84, as the directory stores it.

@@ -1,5 +1,7 @@
 #include "core/geo/maplinks.h"
 
+#include "core/geo/chinaregion.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -86,6 +88,20 @@ MapLinkReading openStreetMap(const QUrl &url, const QUrlQuery &query)
     return without(service);
 }
 
+// Google's road map of mainland China is drawn in GCJ-02 and its links give
+// positions there in it; its satellite view, and the map everywhere else,
+// are in WGS-84. A link does not say which view it came from: a position
+// inside China is taken as GCJ-02 (the road map is what links are mostly
+// copied from), and either way the datum is marked as assumed.
+MapLinkReading googleFound(const Pair &pair)
+{
+    const double latitude = pair.first.toDouble(), longitude = pair.second.toDouble();
+    MapLinkReading r = found(QStringLiteral("谷歌地图"), pair, false,
+                             ChinaRegion::contains(longitude, latitude) ? GeoDatum::Gcj02 : GeoDatum::Wgs84);
+    r.datumAssumed = true;
+    return r;
+}
+
 MapLinkReading google(const QUrl &url, const QUrlQuery &query)
 {
     const QString service = QStringLiteral("谷歌地图");
@@ -93,19 +109,19 @@ MapLinkReading google(const QUrl &url, const QUrlQuery &query)
     static const QRegularExpression place(QStringLiteral("!3d([-+0-9.]+)!4d([-+0-9.]+)"));
     QRegularExpressionMatch m = place.match(path);
     if (m.hasMatch() && isNumber(m.captured(1)) && isNumber(m.captured(2)))
-        return found(service, {m.captured(1), m.captured(2)}, false, GeoDatum::Wgs84);
+        return googleFound({m.captured(1), m.captured(2)});
     for (QStringView name : {u"q", u"query", u"ll", u"center", u"destination", u"daddr"})
         if (const std::optional<Pair> pair = pairIn(param(query, name)))
-            return found(service, *pair, false, GeoDatum::Wgs84);
+            return googleFound(*pair);
     static const QRegularExpression view(QStringLiteral("/@([-+0-9.]+),([-+0-9.]+)"));
     m = view.match(path);
     if (m.hasMatch() && isNumber(m.captured(1)) && isNumber(m.captured(2)))
-        return found(service, {m.captured(1), m.captured(2)}, false, GeoDatum::Wgs84);
+        return googleFound({m.captured(1), m.captured(2)});
     static const QRegularExpression searched(QStringLiteral("/(?:search|place)/([^/]+)"));
     m = searched.match(path);
     if (m.hasMatch())
         if (const std::optional<Pair> pair = pairIn(m.captured(1)))
-            return found(service, *pair, false, GeoDatum::Wgs84);
+            return googleFound(*pair);
     return without(service);
 }
 

@@ -21,6 +21,8 @@ struct MapLinkReading {
     QString second;
     bool longitudeFirst = false;
     GeoDatum datum = GeoDatum::Wgs84;
+    // The link does not say its datum: `datum` is a judgement (Google's).
+    bool datumAssumed = false;
 };
 
 // Recognises the common ways map services put a position in a link:
@@ -37,7 +39,9 @@ struct MapLinkReading {
 // - geo: URIs (RFC 5870), lat,lon[,alt], with ;crs=wgs84 or none, and the
 //   Android form geo:0,0?q=lat,lng(label).
 // A link may come without its scheme ("www.openstreetmap.org/...") when its
-// host is one of these. Google Maps links are taken as WGS-84.
+// host is one of these. Google Maps links do not say their datum: a position
+// inside China (ChinaRegion) is taken as GCJ-02, which Google's road map
+// there is drawn in, any other as WGS-84, and datumAssumed is set.
 namespace MapLinks {
 MapLinkReading read(QStringView text);
 } // namespace MapLinks

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,12 @@ public:
     QLineEdit *managingBodyEdit = nullptr;
     QLabel *remarksLabel = nullptr;
     QLineEdit *remarksEdit = nullptr;
+    // Where the spot lies, WGS-84 degrees (optional). A whole position typed
+    // or pasted into either (a pair, a map link) fills both; the note says
+    // how it was read, or what is wrong with what the fields hold.
+    QLineEdit *longitudeEdit = nullptr;
+    QLineEdit *latitudeEdit = nullptr;
+    QLabel *positionNote = nullptr;
     QCheckBox *keepAddingCheck = nullptr;
     QPushButton *saveButton = nullptr;
 
@@ -60,6 +67,10 @@ private:
     // box's own).
     QList<std::pair<QString SpotFields::*, QLineEdit *>> fieldEdits() const;
     void showManagingBodyPrefix();
+    void buildPositionInputs(QGridLayout *grid, int row);
+    // A text typed or pasted into one of the two position fields.
+    void positionEdited(QLineEdit *edit);
+    void showPosition(const std::optional<GeoPosition> &position);
 
     // The regions the box was filled with, by key (the first of a key).
     QHash<QString, RegionRow> m_regions;
