@@ -138,8 +138,8 @@ private slots:
             QVERIFY(content.startsWith(CsvText::kByteOrderMark));
             const QList<QByteArray> lines = content.mid(3).split('\n');
             QCOMPARE(lines.size(), 47); // titles, 45 spots, and nothing after the last CRLF
-            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域\r").toUtf8());
-            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\",湖北省\r").toUtf8());
+            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域,经度,纬度\r").toUtf8());
+            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\",湖北省,,\r").toUtf8());
             QVERIFY(lines[45].startsWith("w45,"));
         } else {
             const QByteArray sheet = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));

@@ -223,7 +223,7 @@ private slots:
         const SheetRow &row = rows[1];
         QCOMPARE(row.number, 1);
         QVERIFY(row.problem.isEmpty());
-        for (int field = 0; field < kImportFieldCount; ++field)
+        for (int field = 0; field < kSpotTextFieldCount; ++field)
             QCOMPARE(row.cells[field], QString::fromUtf8(kEastLakeRow[field]));
         QCOMPARE(row.cells[GpxReader::kLongitudeColumn], QStringLiteral("114.3108"));
         QCOMPARE(row.cells[GpxReader::kLatitudeColumn], QStringLiteral("30.5184"));
@@ -236,10 +236,9 @@ private slots:
         const QStringList titles = GpxReader::titles();
         QVERIFY(ColumnMapping::fromTitles(titles).matchedCount() >= 2); // taken as the row of titles
         const ColumnMapping mapping = ColumnMapping::fromTitles(titles);
-        for (int field = 0; field < kImportFieldCount; ++field)
+        for (int field = 0; field < kExportFieldCount; ++field)
             QCOMPARE(mapping.columnOf(ImportField(field)), field);
-        QCOMPARE(mapping.unmatchedColumns(),
-                 (QList<int>{GpxReader::kLongitudeColumn, GpxReader::kLatitudeColumn, GpxReader::kKindColumn}));
+        QCOMPARE(mapping.unmatchedColumns(), QList<int>{GpxReader::kKindColumn});
     }
 
     // A file from a fish finder: GPX 1.0, its own elements, a route and a track.

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Connection;
 
@@ -44,4 +46,42 @@ void removeOrphans(Connection &connection);
 // damaged cells.
 std::optional<GeoPosition> fromCells(QByteArrayView longitude, QByteArrayView latitude);
 
+// Writes positions of many spots in the caller's transaction (an import):
+// the table is made, and the positions of spots that are gone removed, on
+// the first write; each statement is prepared once.
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    // Sets or takes away (nothing) the position of the spot `spotId`.
+    void set(Connection &connection, const QString &spotId, const std::optional<GeoPosition> &position);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
+};
+
 } // namespace SpotPositions
+
+// Every position of a spot that is there, read at once and kept sorted by
+// the spot's key, 16 bytes a spot: for work that goes through a list of
+// spots (an export, the map) without a statement per spot.
+class PositionsByKey {
+public:
+    // Reads them on `connection`; none when the directory has no table.
+    static PositionsByKey read(Connection &connection);
+
+    std::optional<GeoPosition> of(qint64 spotKey) const;
+    // The key as a list's cell holds it; nothing for text that is no key.
+    std::optional<GeoPosition> of(QByteArrayView spotKey) const;
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        qint64 spot;
+        qint32 longitude; // GeoPosition's units: within ±1.8e9
+        qint32 latitude;
+    };
+    std::vector<Entry> m_entries;
+    mutable std::size_t m_lastFound = std::size_t(-1);
+};

@@ -3,6 +3,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
+#include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
 
 #include <QHash>
@@ -67,8 +68,9 @@ private:
 class RowWriter {
 public:
     RowWriter(Connection &connection, const ImportChoices &choices)
-        : m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
-          m_update(connection, SpotStatements::updateSpot()), m_regions(connection)
+        : m_connection(connection), m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
+          m_update(connection, SpotStatements::updateSpot()),
+          m_lastKey(connection, QStringLiteral("select last_insert_rowid()")), m_regions(connection)
     {
     }
 
@@ -83,12 +85,18 @@ public:
                 regionId = m_regions.create(regionToMake(row), created);
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
+            if (row.fields.position)
+                m_positions.set(m_connection, newKey(), row.fields.position);
             break;
         case ImportReport::Outcome::Updated: {
             // Only the fields the row fills change; the name stays as stored.
             SpotFields fields = row.existingFields;
-            for (const FieldChange &change : row.changes)
-                fields.*kImportFieldMembers[int(change.field)] = change.after;
+            for (const FieldChange &change : row.changes) {
+                if (change.field == ImportField::Position)
+                    m_positions.set(m_connection, row.existingSpotId, row.fields.position);
+                else
+                    fields.*kImportFieldMembers[int(change.field)] = change.after;
+            }
             m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
             m_update.execute();
             break;
@@ -114,10 +122,22 @@ private:
         return match;
     }
 
+    QString newKey()
+    {
+        m_lastKey.rebind({});
+        m_lastKey.next();
+        const QString key = m_lastKey.text(0);
+        m_lastKey.rebind({}); // no statement stays open until the commit
+        return key;
+    }
+
+    Connection &m_connection;
     ImportChoices m_choices;
     Statement m_insert;
     Statement m_update;
+    Statement m_lastKey;
     MissingRegions m_regions;
+    SpotPositions::Writer m_positions;
     ImportReport m_report;
 };
 

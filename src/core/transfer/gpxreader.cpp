@@ -40,9 +40,9 @@ QString coordinateProblem(const QString &text, bool latitude, qint64 &units)
 QStringList GpxReader::titles()
 {
     QStringList titles;
-    for (int field = 0; field < kImportFieldCount; ++field)
+    for (int field = 0; field < kExportFieldCount; ++field)
         titles.append(importFieldTitle(ImportField(field)));
-    titles << QStringLiteral("经度") << QStringLiteral("纬度") << QStringLiteral("航点类型");
+    titles << QStringLiteral("航点类型");
     return titles;
 }
 
@@ -87,6 +87,13 @@ GpxReader::GpxReader(QIODevice *device, const QString &fileName, const SheetRead
 double GpxReader::progress() const
 {
     return m_size > 0 ? qMin(1.0, double(m_stream.bytesRead()) / double(m_size)) : 0.0;
+}
+
+QString GpxReader::leftOut() const
+{
+    if (m_trackPoints == 0)
+        return {};
+    return QStringLiteral("文件中的 %1 个航迹点没有导入：航迹是走过的路线，不是钓场。").arg(m_trackPoints);
 }
 
 void GpxReader::fail(const QString &what) const

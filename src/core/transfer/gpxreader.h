@@ -53,6 +53,8 @@ public:
 
     // Track points read past so far.
     qint64 trackPoints() const { return m_trackPoints; }
+    bool holdsWaypoints() const override { return true; }
+    QString leftOut() const override;
 
 private:
     QXmlStreamReader::TokenType readNext() { return m_stream.readNext(); }

@@ -8,14 +8,18 @@
 #include "core/directory/directorystore.h"
 #include "core/directory/spotcolumns.h"
 #include "core/directory/spotlist.h"
+#include "core/directory/spotpositions.h"
 #include "core/import/importfield.h"
 #include "core/import/regionresolver.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
+#include "core/transfer/waypointtext.h"
+#include "core/transfer/waypointwriter.h"
 #include "core/transfer/workbooktext.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QHash>
 
@@ -116,10 +120,13 @@ private:
     bool m_spotRegionsRead = false;
 };
 
-// The grid's nine columns, then the spot's region path.
+// The grid's nine columns, the spot's region path, then its position.
 constexpr int kGridColumns = int(std::size(kSpotColumns));
-constexpr int kColumns = kGridColumns + 1;
-static_assert(kColumns == kImportFieldCount);
+constexpr int kRegionColumn = kGridColumns;
+constexpr int kLongitudeColumn = int(ImportField::Longitude);
+constexpr int kLatitudeColumn = int(ImportField::Latitude);
+constexpr int kColumns = kExportFieldCount;
+static_assert(kRegionColumn == int(ImportField::Region) && kLatitudeColumn + 1 == kColumns);
 constexpr int kProgressEvery = 1000;
 // The cut cells a notice names one by one.
 constexpr int kListedCutCells = 10;
@@ -129,10 +136,10 @@ constexpr int kAddedDateColumn = int(ImportField::AddedDate);
 using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
 
 // Runs the list's statement and hands on each row's cells in the export's
-// columns (an empty cell where the statement has no such column); the cells
-// are valid during the call only. The list, the regions and the spots'
-// regions are read in one read transaction, so they agree however the
-// directory changes meanwhile. Returns the number of rows; throws
+// columns (an empty cell where the statement has no such column, or the spot
+// no position); the cells are valid during the call only. The list, the
+// regions, the spots' regions and their positions are read in one read
+// transaction, so they agree however the directory changes meanwhile. Returns the number of rows; throws
 // StoppedOnRequest when `progress` said false.
 int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
 {
@@ -140,6 +147,8 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
     if (!connection.inTransaction())
         read.emplace(connection);
     SpotRegions regions(connection);
+    const PositionsByKey positions = PositionsByKey::read(connection);
+    QByteArray longitude, latitude;
     Statement statement(connection, list.sql, list.params);
     std::array<int, kGridColumns> fieldOf{};
     for (int c = 0; c < kGridColumns; ++c)
@@ -154,9 +163,15 @@ int eachRow(Connection &connection, const ListRequest &list, const Progress &pro
             const int f = fieldOf[std::size_t(c)];
             cells[c] = f >= 0 ? row.cell(f) : QByteArrayView();
         }
-        cells[kGridColumns] = regionColumn >= 0 ? regions.pathOfRegion(row.cell(regionColumn))
-                              : spotColumn >= 0 ? regions.pathOfSpot(row.cell(spotColumn))
-                                                : QByteArrayView();
+        cells[kRegionColumn] = regionColumn >= 0 ? regions.pathOfRegion(row.cell(regionColumn))
+                               : spotColumn >= 0 ? regions.pathOfSpot(row.cell(spotColumn))
+                                                 : QByteArrayView();
+        const std::optional<GeoPosition> position =
+            spotColumn >= 0 && positions.size() > 0 ? positions.of(row.cell(spotColumn)) : std::nullopt;
+        longitude = position ? position->longitudeText().toLatin1() : QByteArray();
+        latitude = position ? position->latitudeText().toLatin1() : QByteArray();
+        cells[kLongitudeColumn] = longitude;
+        cells[kLatitudeColumn] = latitude;
         writeRow(cells);
         ++rows;
         if (progress && rows % kProgressEvery == 0 && !progress(rows))
@@ -202,7 +217,7 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
     for (int c = 0; c < kColumns; ++c) {
-        const int pixels = c < kGridColumns ? kSpotColumns[c].width : 200;
+        const int pixels = c < kGridColumns ? kSpotColumns[c].width : c == kRegionColumn ? 200 : 90;
         book.addColumn(c, pixels / 7.0, importFieldTitle(ImportField(c)));
     }
     book.freezeTitleRow();
@@ -220,6 +235,11 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
                     continue;
                 }
             }
+            // Degrees as numbers, which reading back rounds to the same units.
+            if (c == kLongitudeColumn || c == kLatitudeColumn) {
+                book.writeNumber(row, c, QByteArray(cells[c].data(), cells[c].size()).toDouble());
+                continue;
+            }
             if (!book.writeText(row, c, cells[c])) {
                 if (result.cutCells.size() < kListedCutCells)
                     result.cutCells.append({row + 1, c});
@@ -231,10 +251,53 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
     temporary.moveIntoPlace();
 }
 
+// The positioned spots as waypoints of a GPX or KML file, the others
+// counted; written in blocks through the temporary file.
+void writeWaypoints(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
+                    const Progress &progress, Result &result)
+{
+    PartialFile temporary(path);
+    constexpr qsizetype kBlock = 1 << 16;
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    const auto flush = [&] {
+        temporary.write(block.data());
+        block.buffer().clear();
+        block.seek(0);
+    };
+    const std::unique_ptr<WaypointWriter> writer = WaypointWriter::create(WaypointWriter::formatFor(path), &block);
+    writer->begin(title, QDateTime::currentDateTimeUtc());
+    eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+        const std::optional<GeoPosition> position =
+            SpotPositions::fromCells(cells[kLongitudeColumn], cells[kLatitudeColumn]);
+        if (!position) {
+            ++result.withoutPosition;
+            return;
+        }
+        writer->write(WaypointText::fromExportRow(cells, *position));
+        ++result.spots;
+        if (block.size() >= kBlock)
+            flush();
+    });
+    writer->finish();
+    flush();
+    temporary.moveIntoPlace();
+}
+
 } // namespace
+
+bool isWaypointFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive);
+}
 
 QString Result::notice() const
 {
+    if (withoutPosition > 0)
+        return QStringLiteral("列表中有 %1 处钓场没有经纬度，没有写入文件（航点必须有位置）。"
+                              "可在“修改”中为它们填写经度和纬度。")
+            .arg(withoutPosition);
     if (cutCellCount == 0)
         return {};
     QStringList cells;
@@ -257,6 +320,8 @@ Result write(Connection &connection, const ListRequest &list, const QString &pat
     Result result;
     if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         writeXlsx(connection, list, path, title, progress, result);
+    else if (isWaypointFile(path))
+        writeWaypoints(connection, list, path, title, progress, result);
     else
         writeCsv(connection, list, path, progress, result);
     return result;

@@ -209,7 +209,9 @@ void SpotCommands::exportShownList()
     CommandGuard::run([this] {
         const QString target = askForTarget(QStringLiteral("导出"), WorkbookText::sheetName(m_parts.spots->title()),
                                             {{QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx")},
-                                             {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral(".csv")}});
+                                             {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral(".csv")},
+                                             {QStringLiteral("GPX 航点文件，用于 GPS 和鱼探 (*.gpx)"), QStringLiteral(".gpx")},
+                                             {QStringLiteral("KML 文件，用于地图程序 (*.kml)"), QStringLiteral(".kml")}});
         if (!target.isEmpty())
             writeTo(Transfer::Export, target);
     });
@@ -257,7 +259,8 @@ void SpotCommands::importSpots()
 {
     CommandGuard::run([this] {
         QFileDialog dialog(m_parts.window, QStringLiteral("导入"), TargetFolder::start(QDir::currentPath()),
-                           QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+                           QStringLiteral("表格或 GPS 文件 (*.xlsx *.csv *.gpx);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv);;"
+                                          "GPX 航点文件 (*.gpx)"));
         dialog.setObjectName(QStringLiteral("sourceDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
