@@ -11,7 +11,9 @@
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/spotcommands.h"
+#include "gui/main/shownspots.h"
 #include "gui/main/spotspage.h"
+#include "gui/map/spotmappage.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -113,7 +116,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // user has read why, the window closes and the program ends.
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
-    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction()});
+    addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
+                m_spotMapPage->showOnMapAction()});
+    spots->menu()->insertAction(spots->copyAddressAction(), m_spotMapPage->showOnMapAction());
     HelpWindow::addHelpAction(this);
 }
 
@@ -220,6 +225,10 @@ void MainWindow::buildPages()
     m_session = new DirectorySession(this);
     m_spotsPage = new SpotsPage(m_session);
     m_pages->addTab(m_spotsPage, QStringLiteral("钓场资源"));
+    m_spotMapPage = new SpotMapPage(m_spotsPage->shownSpots(), m_spotsPage->grid(), m_session);
+    m_pages->addTab(m_spotMapPage, QStringLiteral("钓场地图"));
+    connect(m_spotMapPage, &SpotMapPage::showRequested, this,
+            [this] { m_pages->setCurrentWidget(m_spotMapPage); });
     const QString baitGuide = QStringLiteral("用饵之道");
     m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), baitGuide, WebAddresses::baitItems());
     m_pages->addTab(m_baitGuidePage, baitGuide);

@@ -13,6 +13,7 @@ class QTabWidget;
 class QTimer;
 class ScanCaption;
 class DirectorySession;
+class SpotMapPage;
 class SpotsPage;
 class WebPane;
 
@@ -25,7 +26,7 @@ class WebPane;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum Page { SpotsTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
+    enum Page { SpotsTab, SpotMapTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
 
     explicit MainWindow(QWidget *parent = nullptr);
 
@@ -37,6 +38,7 @@ public:
     void setStatusText(const QString &text);
 
     SpotsPage *spotsPage() const { return m_spotsPage; }
+    SpotMapPage *spotMapPage() const { return m_spotMapPage; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
     ListedWebPage *videoPage() const { return m_videoPage; }
     WebPane *mapBrowser() const { return m_mapBrowser; }
@@ -80,6 +82,7 @@ private:
     QTabWidget *m_pages = nullptr;
     DirectorySession *m_session = nullptr;
     SpotsPage *m_spotsPage = nullptr;
+    SpotMapPage *m_spotMapPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;
     WebPane *m_mapBrowser = nullptr;
