@@ -3,20 +3,27 @@
 // the grid's current row both ways, a spot's texts never taken for code,
 // and the plain background with its note when there are no tiles.
 
+#include "core/geo/datumconversion.h"
+#include "gui/dialogs/spoteditor.h"
 #include "gui/main/webpane.h"
+#include "gui/map/positionpicker.h"
 #include "gui/map/mapprofile.h"
 #include "gui/map/spotmappage.h"
 #include "gui/map/spotmapview.h"
+#include "support/dialogs.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/mbtilesfixture.h"
 #include "support/testmain.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QWebEnginePage>
@@ -261,6 +268,79 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(m.view, "const n = document.getElementById('note'); return n.hidden ? '' : n.textContent;").toString(),
             expected, 30000);
+    }
+
+    // 在地图上选取… in the spot editor: the map opens on the spot's pin, in
+    // the tiles' datum (GCJ-02 here); a click and a dragged pin set the
+    // position, turned back into WGS-84; 取消 keeps the fields.
+    void pickingAPositionInTheEditor()
+    {
+        Fixture fixture(positionedDirectory());
+        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\nmapdatum=gcj02\n"));
+        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        MainWindowHarness w;
+        QVERIFY(selectSpot(w, QStringLiteral("汤逊湖")));
+        const auto pickedPin = [](PositionPicker *p) {
+            const QJsonObject at = evaluate(p->mapView()->view(),
+                                            "const m = document.querySelector('[data-picked]');"
+                                            "if (!m) return null; const at = window.spotMap.picked.getLatLng();"
+                                            "return {lat: at.lat, lng: at.lng};")
+                                       .toObject();
+            return DatumConversion::LngLat{at.value("lng").toDouble(), at.value("lat").toDouble()};
+        };
+        const auto asStored = [](DatumConversion::LngLat gcj) {
+            return *DatumConversion::convert(*GeoPosition::fromDegrees(gcj.longitude, gcj.latitude), GeoDatum::Gcj02,
+                                             GeoDatum::Wgs84);
+        };
+        GeoPosition expected = *GeoPosition::fromDegrees(0, 0);
+        QVERIFY(withDialog<SpotEditor>([&] { w.commands()->modifySpot(); }, [&](SpotEditor *d) {
+            QCOMPARE(d->pickOnMapButton->text(), QStringLiteral("在地图上选取…"));
+            // 取消 leaves the fields as they were.
+            QVERIFY(withDialog<PositionPicker>([&] { QTest::mouseClick(d->pickOnMapButton, Qt::LeftButton); },
+                                               [&](PositionPicker *p) { p->buttons()->rejected(); }));
+            QCOMPARE(d->longitudeEdit->text(), QStringLiteral("114.4"));
+
+            QVERIFY(withDialog<PositionPicker>([&] { QTest::mouseClick(d->pickOnMapButton, Qt::LeftButton); }, [&](PositionPicker *p) {
+                QTRY_VERIFY_WITH_TIMEOUT(p->mapView()->isReady(), 30000);
+                QWebEngineView *view = p->mapView()->view();
+                const DatumConversion::LngLat start = pickedPin(p);
+                const DatumConversion::LngLat drawn =
+                    DatumConversion::convert(DatumConversion::LngLat{114.4, 30.4}, GeoDatum::Wgs84, GeoDatum::Gcj02);
+                QVERIFY(qAbs(start.longitude - drawn.longitude) < 1e-7 && qAbs(start.latitude - drawn.latitude) < 1e-7);
+                QCOMPARE(p->positionLabel()->text(), QStringLiteral("经度 114.4，纬度 30.4"));
+
+                // A click a little to the north-east, with the mouse.
+                const QJsonObject point = evaluate(view, "const at = window.spotMap.map.latLngToContainerPoint([30.42, 114.42]);"
+                                                         "return {x: at.x, y: at.y};")
+                                              .toObject();
+                QWidget *surface = view->focusProxy();
+                QVERIFY(surface);
+                QTest::mouseClick(surface, Qt::LeftButton, {},
+                                  QPoint(qRound(point.value("x").toDouble()), qRound(point.value("y").toDouble())));
+                QTRY_VERIFY_WITH_TIMEOUT(qAbs(pickedPin(p).latitude - 30.42) < 1e-3, 20000);
+                expected = asStored(pickedPin(p));
+                QTRY_COMPARE_WITH_TIMEOUT(p->positionLabel()->text(),
+                                          QStringLiteral("经度 %1，纬度 %2").arg(expected.longitudeText(), expected.latitudeText()),
+                                          20000);
+                QVERIFY(qAbs(expected.longitude() - 114.42) > 0.003); // converted, not taken as it is
+
+                // The pin dragged elsewhere: Leaflet's drag ends where it was dropped.
+                evaluate(view, "const pin = window.spotMap.picked; pin.setLatLng([30.35, 114.3]);"
+                               "pin.fire('dragend'); return true;");
+                expected = asStored({114.3, 30.35});
+                QTRY_COMPARE_WITH_TIMEOUT(p->positionLabel()->text(),
+                                          QStringLiteral("经度 %1，纬度 %2").arg(expected.longitudeText(), expected.latitudeText()),
+                                          20000);
+                QTest::mouseClick(p->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            }));
+            QCOMPARE(d->longitudeEdit->text(), expected.longitudeText());
+            QCOMPARE(d->latitudeEdit->text(), expected.latitudeText());
+            QCOMPARE(d->positionNote->text(), QStringLiteral("已将地图上的 GCJ-02 坐标换算为 GPS 坐标（WGS-84）。"));
+            QTest::mouseClick(d->saveButton, Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(fixture.column("select longitude || ',' || latitude from fish_position where fish_id = 1"),
+                 expected.longitudeText() + u',' + expected.latitudeText());
     }
 
     // Tile servers are told who asks.

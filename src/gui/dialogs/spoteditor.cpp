@@ -4,6 +4,7 @@
 #include "core/database/databasemessages.h"
 #include "core/directory/changedmeanwhile.h"
 #include "core/geo/positionentry.h"
+#include "gui/map/positionpicker.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <optional>
 #include <utility>
@@ -117,7 +119,22 @@ void SpotEditor::buildPositionInputs(QGridLayout *grid, int row)
     grid->addWidget(longitudeEdit, row, 1);
     grid->addWidget(labelFor(latitudeEdit, QStringLiteral("latitudeLabel"), QStringLiteral("纬        度：")), row, 2);
     grid->addWidget(latitudeEdit, row, 3);
+    pickOnMapButton = new QPushButton(QStringLiteral("在地图上选取…"), fieldsGroup);
+    pickOnMapButton->setObjectName(QStringLiteral("pickOnMapButton"));
+    pickOnMapButton->setAutoDefault(false);
+    connect(pickOnMapButton, &QPushButton::clicked, this, &SpotEditor::pickOnMap);
+    grid->addWidget(pickOnMapButton, row, 4, 1, 2);
     grid->addWidget(positionNote, row + 1, 0, 1, 6);
+}
+
+void SpotEditor::pickOnMap()
+{
+    // The map opens on what the fields hold, when that is a position.
+    PositionPicker picker(PositionEntry::check(longitudeEdit->text(), latitudeEdit->text()).position, this);
+    if (picker.exec() != QDialog::Accepted || !picker.position())
+        return;
+    showPosition(picker.position());
+    positionNote->setText(picker.note());
 }
 
 void SpotEditor::positionEdited(QLineEdit *edit)

@@ -50,6 +50,8 @@ public:
     QLineEdit *longitudeEdit = nullptr;
     QLineEdit *latitudeEdit = nullptr;
     QLabel *positionNote = nullptr;
+    // 在地图上选取…: a map where a click or a dragged pin sets the position.
+    QPushButton *pickOnMapButton = nullptr;
     QCheckBox *keepAddingCheck = nullptr;
     QPushButton *saveButton = nullptr;
 
@@ -71,6 +73,7 @@ private:
     // A text typed or pasted into one of the two position fields.
     void positionEdited(QLineEdit *edit);
     void showPosition(const std::optional<GeoPosition> &position);
+    void pickOnMap();
 
     // The regions the box was filled with, by key (the first of a key).
     QHash<QString, RegionRow> m_regions;

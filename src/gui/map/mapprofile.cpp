@@ -50,6 +50,8 @@ MapProfile::MapProfile(const MapTileSource &tiles, QObject *parent) : QObject(pa
     }
     m_tileConfig.insert(QStringLiteral("attribution"), attribution);
     m_tileConfig.insert(QStringLiteral("note"), note);
-    m_tileConfig.insert(QStringLiteral("offlineNote"), kOfflineNote);
+    // A file's tiles that fail are tiles it does not have (a region's map
+    // has none elsewhere): no note for those.
+    m_tileConfig.insert(QStringLiteral("offlineNote"), mbtiles ? QString() : kOfflineNote);
     m_profile->installUrlSchemeHandler(MapScheme::kName, new MapSchemeHandler(m_tiles, std::move(mbtiles), this));
 }
