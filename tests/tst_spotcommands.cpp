@@ -328,7 +328,7 @@ private slots:
         QStringList items;
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "复制", "-", "删除", "-", "导出…", "导入…", "备份数据库…", "修改密钥…"}));
+        QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "附近的钓场…", "复制", "-", "删除", "-", "导出…", "导入…", "备份数据库…", "修改密钥…"}));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);

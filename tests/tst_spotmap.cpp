@@ -6,6 +6,7 @@
 #include "core/geo/datumconversion.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/webpane.h"
+#include "gui/map/nearbyspotsdialog.h"
 #include "gui/map/positionpicker.h"
 #include "gui/map/mapprofile.h"
 #include "gui/map/spotmappage.h"
@@ -341,6 +342,31 @@ private slots:
         }));
         QCOMPARE(fixture.column("select longitude || ',' || latitude from fish_position where fish_id = 1"),
                  expected.longitudeText() + u',' + expected.latitudeText());
+    }
+
+    // 附近的钓场… for a spot without a position starts from the point last
+    // clicked on the map.
+    void nearbyFromAPointClickedOnTheMap()
+    {
+        Fixture fixture(positionedDirectory());
+        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\n"));
+        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        MapWindow m;
+        QVERIFY(m.open(QStringLiteral("湖北省")));
+        QVERIFY(selectSpot(m.w, QStringLiteral("木兰湖")));
+        const QPoint point(40, m.view->height() - 40);
+        QTest::mouseClick(m.view->focusProxy(), Qt::LeftButton, {}, point);
+        const QJsonObject at = evaluate(m.view, QStringLiteral("const at = window.spotMap.map.containerPointToLatLng([%1, %2]);"
+                                                               "return {lat: at.lat, lng: at.lng};")
+                                                    .arg(point.x())
+                                                    .arg(point.y()))
+                                   .toObject();
+        const GeoPosition clicked = *GeoPosition::fromDegrees(at.value("lng").toDouble(), at.value("lat").toDouble());
+        QTest::qWait(200); // the click's word over the channel
+        QVERIFY(withDialog<NearbySpotsDialog>([&] { m.page->nearbySpotsAction()->trigger(); }, [&](NearbySpotsDialog *d) {
+            QCOMPARE(d->longitudeEdit()->text(), clicked.longitudeText());
+            QCOMPARE(d->latitudeEdit()->text(), clicked.latitudeText());
+        }));
     }
 
     // Tile servers are told who asks.

@@ -1,11 +1,13 @@
 // The map's pins: what a view shows of a list's positions (each spot on its
 // own where they lie apart, clusters where they crowd, never more than a
-// screenful of markers), in the datum of the tiles, and the positions of a
-// list read by its keys.
+// screenful of markers), in the datum of the tiles, the positions of a list
+// read by its keys, and the spots near a point.
 
 #include "core/database/rowblock.h"
 #include "core/database/rowset.h"
 #include "core/directory/listedpositions.h"
+#include "core/directory/nearbyspots.h"
+#include "core/geo/geodistance.h"
 #include "core/geo/datumconversion.h"
 #include "core/geo/spotpins.h"
 #include "support/coretest.h"
@@ -169,6 +171,51 @@ private slots:
         QCOMPARE(spots[0].position.text(), QStringLiteral("30.4, 114.4"));
         QCOMPARE(spots[1].key, qint64(3));
         QCOMPARE(spots[1].row, 0);
+    }
+
+    // The spots within a distance, nearest first with their distance; a
+    // position whose spot is gone is not one, and a circle across the 180th
+    // meridian takes both sides.
+    void nearbySpots_data()
+    {
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QStringList>("found"); // spot keys, nearest first
+        QTest::newRow("50 km around 汤逊湖") << 114.4 << 30.4 << 50000.0 << QStringList{"1", "2", "3"};
+        QTest::newRow("10 km") << 114.4 << 30.4 << 10000.0 << QStringList{"1"};
+        QTest::newRow("a little off") << 114.41 << 30.41 << 200.0 << QStringList{};
+        QTest::newRow("across the 180th meridian") << 180.0 << -16.5 << 5000.0 << QStringList{"5", "4"};
+    }
+    void nearbySpots()
+    {
+        QFETCH(double, longitude);
+        QFETCH(double, latitude);
+        QFETCH(double, radius);
+        QFETCH(QStringList, found);
+        Fixture fixture(Fixture::smallDirectory());
+        Session session(fixture);
+        const GeoPosition centre = *GeoPosition::fromDegrees(longitude, latitude);
+        QVERIFY(NearbySpots::find(session.connection, centre, radius).empty()); // no table yet
+        fixture.exec(QStringLiteral(
+            "CREATE TABLE fish_position (fish_id INTEGER PRIMARY KEY, longitude REAL NOT NULL, latitude REAL NOT NULL);"
+            "INSERT INTO fish_position VALUES (1, 114.4, 30.4), (2, 114.1, 30.3), (3, 114.3, 30.1), (4, -179.99, -16.5),"
+            " (5, 179.995, -16.5), (99, 114.41, 30.41);"));
+        const std::vector<NearbySpots::Found> spots = NearbySpots::find(session.connection, centre, radius);
+        QStringList keys;
+        double last = 0;
+        for (const NearbySpots::Found &spot : spots) {
+            keys.append(spot.spotId);
+            QVERIFY(spot.metres >= last && spot.metres <= radius);
+            QCOMPARE(spot.metres, GeoDistance::metres(centre, spot.position));
+            last = spot.metres;
+        }
+        QCOMPARE(keys, found);
+        if (!spots.empty() && spots[0].spotId == u"1") {
+            QCOMPARE(spots[0].name, QStringLiteral("汤逊湖"));
+            QCOMPARE(spots[0].regionId, QStringLiteral("3"));
+            QCOMPARE(spots[0].address, QStringLiteral("湖北省武汉市江夏区汤逊湖"));
+        }
     }
 };
 

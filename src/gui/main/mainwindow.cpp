@@ -117,8 +117,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
-                m_spotMapPage->showOnMapAction()});
-    spots->menu()->insertAction(spots->copyAddressAction(), m_spotMapPage->showOnMapAction());
+                m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
+    spots->menu()->insertActions(spots->copyAddressAction(),
+                                 {m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
     HelpWindow::addHelpAction(this);
 }
 
@@ -229,6 +230,8 @@ void MainWindow::buildPages()
     m_pages->addTab(m_spotMapPage, QStringLiteral("钓场地图"));
     connect(m_spotMapPage, &SpotMapPage::showRequested, this,
             [this] { m_pages->setCurrentWidget(m_spotMapPage); });
+    // On either page: the map follows the grid's current row.
+    connect(m_spotMapPage, &SpotMapPage::spotWanted, m_spotsPage, &SpotsPage::showSpot);
     const QString baitGuide = QStringLiteral("用饵之道");
     m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), baitGuide, WebAddresses::baitItems());
     m_pages->addTab(m_baitGuidePage, baitGuide);

@@ -4,12 +4,15 @@
 #include "core/directory/directorysession.h"
 #include "core/directory/listedpositions.h"
 #include "core/directory/spotlist.h"
+#include "core/directory/spotpositions.h"
+#include "core/geo/datumconversion.h"
 #include "core/jobs/job.h"
 #include "gui/commandguard.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
 #include "gui/map/mapbridge.h"
+#include "gui/map/nearbyspotsdialog.h"
 #include "gui/map/spotmapview.h"
 #include "gui/messagebox.h"
 
@@ -21,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 SpotMapPage::SpotMapPage(ShownSpots *spots, SpotGrid *grid, DirectorySession *session, QWidget *parent)
     : QWidget(parent), m_spots(spots), m_grid(grid), m_session(session)
@@ -47,6 +51,14 @@ SpotMapPage::SpotMapPage(ShownSpots *spots, SpotGrid *grid, DirectorySession *se
             emit showRequested();
             showCurrent(true);
         });
+    });
+
+    m_nearby = new QAction(QStringLiteral("附近的钓场…"), this);
+    m_nearby->setObjectName(QStringLiteral("nearbySpotsAction"));
+    connect(m_nearby, &QAction::triggered, this, [this] { CommandGuard::run([this] { findNearby(); }); });
+    connect(m_map, &SpotMapView::pointClicked, this, [this](double latitude, double longitude) {
+        if (const std::optional<GeoPosition> at = GeoPosition::fromDegrees(std::remainder(longitude, 360.0), latitude))
+            m_clicked = DatumConversion::convert(*at, m_map->datum(), GeoDatum::Wgs84);
     });
 
     connect(&m_spots->list(), &ShownList::finished, this, [this] { listChanged(); });
@@ -205,6 +217,22 @@ void SpotMapPage::showCurrent(bool centre)
         return;
     const QString spot = m_grid->currentText(SpotList::kIdColumn);
     m_map->showCurrent(spot, spot.isEmpty() ? std::nullopt : m_pins->pinOf(spot.toLongLong()), centre);
+}
+
+void SpotMapPage::findNearby()
+{
+    m_session->checkFile();
+    const QString spot = m_grid->currentText(SpotList::kIdColumn);
+    Connection *connection = m_session->connection();
+    std::optional<GeoPosition> centre =
+        spot.isEmpty() || !connection ? std::nullopt : SpotPositions::read(*connection, spot);
+    if (!centre)
+        centre = m_clicked;
+    NearbySpotsDialog dialog(m_session, centre, window());
+    connect(&dialog, &NearbySpotsDialog::spotChosen, this, &SpotMapPage::spotWanted);
+    if (centre)
+        dialog.find();
+    dialog.exec();
 }
 
 void SpotMapPage::chooseSpot(const QString &spot)

@@ -40,10 +40,15 @@ public:
 
     // 在地图上显示: the page, centred on the current spot's pin.
     QAction *showOnMapAction() const { return m_showOnMap; }
+    // 附近的钓场…: the spots near the current spot (or the point last
+    // clicked on the map, or coordinates typed in).
+    QAction *nearbySpotsAction() const { return m_nearby; }
 
 signals:
     // The page wants to be shown.
     void showRequested();
+    // A spot chosen among those nearby, to be made the grid's current row.
+    void spotWanted(const QString &regionId, const QString &spotId);
     // The pins of a list are in (for tests and benchmarks).
     void pinsShown(int pins);
     void markersShown(int markers);
@@ -58,6 +63,7 @@ private:
     void askMarkers();
     void showCurrent(bool centre);
     void chooseSpot(const QString &spot);
+    void findNearby();
     // The row of the list on show that holds `key`; -1 for none.
     int rowOf(qint64 key) const;
 
@@ -67,6 +73,9 @@ private:
     QLabel *m_summary;
     SpotMapView *m_map;
     QAction *m_showOnMap;
+    QAction *m_nearby;
+    // Where the map was last clicked off the pins, WGS-84.
+    std::optional<GeoPosition> m_clicked;
     std::shared_ptr<const SpotPins> m_pins;
     QPointer<Job> m_reading;
     bool m_stale = true;
