@@ -54,6 +54,14 @@ void writeConfig(const QString &lines)
     file.write("[setting]\n" + lines.toUtf8());
 }
 
+// A map of one tile in tiles.mbtiles, named by config.ini with `more` lines.
+void useTileFile(const QString &more = {})
+{
+    writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\n") + more);
+    MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}},
+                          QStringLiteral("('minzoom', '0'), ('maxzoom', '0')"));
+}
+
 // What `script` gives in the page, as JSON text; a null value when it has
 // not answered in time.
 QJsonValue evaluate(QWebEngineView *view, const QString &script)
@@ -133,9 +141,7 @@ private slots:
     void theListsSpotsArePins()
     {
         Fixture fixture(positionedDirectory());
-        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\nmapattribution=测试底图\n"));
-        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}},
-                              QStringLiteral("('minzoom', '0'), ('maxzoom', '0')"));
+        useTileFile(QStringLiteral("mapattribution=测试底图\n"));
         MapWindow m;
         QVERIFY(m.open(QStringLiteral("湖北省")));
         // A top-level region lists every spot.
@@ -178,8 +184,7 @@ private slots:
     void pinsAndTheCurrentRowFollowEachOther()
     {
         Fixture fixture(positionedDirectory());
-        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\n"));
-        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        useTileFile();
         MapWindow m;
         QVERIFY(m.open(QStringLiteral("湖北省")));
         QTRY_COMPARE_WITH_TIMEOUT(shown(m.view).size(), 4, 20000);
@@ -224,8 +229,7 @@ private slots:
     void aSpotNamedLikeScriptIsText()
     {
         Fixture fixture(positionedDirectory());
-        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\n"));
-        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        useTileFile();
         MapWindow m;
         QVERIFY(m.open(QStringLiteral("江夏区")));
         QTRY_COMPARE_WITH_TIMEOUT(shown(m.view).size(), 3, 20000);
@@ -277,8 +281,7 @@ private slots:
     void pickingAPositionInTheEditor()
     {
         Fixture fixture(positionedDirectory());
-        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\nmapdatum=gcj02\n"));
-        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        useTileFile(QStringLiteral("mapdatum=gcj02\n"));
         MainWindowHarness w;
         QVERIFY(selectSpot(w, QStringLiteral("汤逊湖")));
         const auto pickedPin = [](PositionPicker *p) {
@@ -349,8 +352,7 @@ private slots:
     void nearbyFromAPointClickedOnTheMap()
     {
         Fixture fixture(positionedDirectory());
-        writeConfig(QStringLiteral("mbtiles=tiles.mbtiles\n"));
-        MbTilesFixture::write(QStringLiteral("tiles.mbtiles"), {{0, 0, 0, MbTilesFixture::pngTile()}});
+        useTileFile();
         MapWindow m;
         QVERIFY(m.open(QStringLiteral("湖北省")));
         QVERIFY(selectSpot(m.w, QStringLiteral("木兰湖")));
