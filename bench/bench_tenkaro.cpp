@@ -18,7 +18,9 @@
 #include "core/import/importrowchecker.h"
 #include "core/import/sheetreader.h"
 #include "core/text/pinyininitials.h"
+#include "core/transfer/backuprestore.h"
 #include "core/transfer/csvtext.h"
+#include "core/transfer/directorybackup.h"
 #include "core/transfer/spotexport.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
@@ -34,7 +36,9 @@
 #include <xlsxwriter.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -262,6 +266,36 @@ void BM_BackUpFromTheWindow(benchmark::State &state)
     QFile::remove(path);
 }
 BENCHMARK(BM_BackUpFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 从备份恢复's two steps on a copy of the directory, with a back-up of the
+// same size: checking the back-up (integrity, tables, what it holds) while
+// the window goes on, then the restore itself (the file in use kept as a
+// checked copy, the back-up copied, checked again and renamed into place).
+void BM_RestoreFromBackUp(benchmark::State &state)
+{
+    const QString target = directory().dir.filePath(QStringLiteral("restore-target.db"));
+    const QString backup = directory().dir.filePath(QStringLiteral("restore-backup.db"));
+    DirectoryBackup::copyTo(directory().connection, target);
+    DirectoryBackup::copyTo(directory().connection, backup);
+    double checkMs = 0;
+    double restoreMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const BackupRestore::Contents contents = BackupRestore::inspect(backup, kBenchKey);
+        checkMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        const QString kept = BackupRestore::keptCopyPath(target, QDateTime::currentDateTime());
+        BackupRestore::run({target, kBenchKey, backup, kBenchKey, contents, kept});
+        restoreMs += double(timer.nsecsElapsed()) / 1e6;
+        QFile::remove(kept);
+    }
+    state.counters["check ms"] = checkMs / double(state.iterations());
+    state.counters["restore ms"] = restoreMs / double(state.iterations());
+    QFile::remove(target);
+    QFile::remove(backup);
+}
+BENCHMARK(BM_RestoreFromBackUp)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A click on a top-level region: every spot, read at once, into the grid.
 void BM_TopRegionClickShowsEverySpot(benchmark::State &state)

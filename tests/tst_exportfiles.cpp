@@ -5,7 +5,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/listrequest.h"
 #include "core/directory/spotlist.h"
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "core/import/sheetreader.h"
 #include "core/import/sheetrow.h"
 #include "core/import/xlsxpart.h"
@@ -14,6 +14,7 @@
 #include "core/transfer/workbooktext.h"
 #include "support/coretest.h"
 #include "support/fixture.h"
+#include "support/importfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -29,16 +30,6 @@ const QString kRegionsAndSpots = QStringLiteral(
     "INSERT INTO qy (id, qy, pid) VALUES (1, '湖北省', -1), (2, '武汉市', 1), (3, '江夏/新区', 2), (4, '孤儿区', 99);"
     "INSERT INTO fish (id, qyid, reservoir, add_time, bz) VALUES (1, 3, '汤逊湖', '2015-9-1', '城中湖'),"
     " (2, 4, '孤湖', '去年', ''), (3, 42, '无区湖', '2016-01-03', ''), (4, 1, '省湖', '1899-12-31', '');");
-
-QList<QStringList> readBack(const QString &path)
-{
-    QList<QStringList> rows;
-    readSheet(path, {}, [&](const SheetRow &row) {
-        rows.append(row.cells);
-        return true;
-    });
-    return rows;
-}
 
 QByteArray unzipped(const QString &file, const QString &part)
 {

@@ -80,7 +80,7 @@ private slots:
         const QString guide = guideText(help);
         QVERIFY(!guide.isEmpty());
         QStringList named;
-        for (const char *menuName : {"spotMenu", "regionMenu"}) {
+        for (const char *menuName : {"spotMenu", "regionMenu", "fileMenu", "editMenu", "viewMenu", "helpMenu"}) {
             auto *menu = w->findChild<QMenu *>(QLatin1String(menuName));
             QVERIFY2(menu, menuName);
             for (QAction *a : menu->actions()) {

@@ -94,7 +94,7 @@ private slots:
         MessageBox::queueAnswer(MessageBox::Cancel);
         w.commands()->deleteSpot();
         QCOMPARE(MessageBox::takeShown().value(0).text,
-                 QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“%1”吗？").arg(payload));
+                 QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“%1”吗？").arg(payload));
 
         w.spots()->findBar()->edit()->setText(payload);
         w.spots()->findBar()->edit()->setText(payload + QStringLiteral("x"));

@@ -7,7 +7,7 @@
 #include "core/import/importcounts.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/numberformats.h"
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "core/import/regionresolver.h"
 #include "core/import/xlsxreader.h"
 

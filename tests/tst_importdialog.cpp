@@ -69,7 +69,9 @@ private slots:
         QCOMPARE(import->text(), QStringLiteral("导入…"));
         QCOMPARE(import->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
         const QList<QAction *> items = w.commands()->menu()->actions();
-        QCOMPARE(items.indexOf(import), items.indexOf(w.commands()->exportAction()) + 1);
+        // After the two exports: all of the list, and the rows chosen in it.
+        QCOMPARE(items.indexOf(import), items.indexOf(w.commands()->exportAction()) + 2);
+        QCOMPARE(items.indexOf(w.commands()->exportChosenAction()), items.indexOf(w.commands()->exportAction()) + 1);
         // Ctrl+I works wherever the focus is in the window.
         QVERIFY(w->actions().contains(import));
     }

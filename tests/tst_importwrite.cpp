@@ -11,7 +11,7 @@
 #include "core/import/importpreview.h"
 #include "core/import/importrowchecker.h"
 #include "core/import/importwriter.h"
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "core/import/regionresolver.h"
 #include "core/directory/directorystore.h"
 #include "core/settings/clock.h"

@@ -75,18 +75,11 @@ int spotsIn(const Fixture &fixture, const QString &key)
     return count.next() ? count.text(0).toInt() : -1;
 }
 
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
-}
-
 // The directory's commands are back (or waiting, while the key changes).
 bool commandsEnabled(const MainWindowHarness &w)
 {
     return w.spots()->isEnabled() && w.commands()->addSpotAction()->isEnabled()
-        && w.commands()->exportAction()->isEnabled() && w.regionCommands()->refreshRegionsAction()->isEnabled();
+        && w.commands()->exportAction()->isEnabled() && w.regionCommands()->addRegionAction()->isEnabled();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -87,8 +88,13 @@ private slots:
                                   w.tree(), w.grid(), w->statusBar(), w->pages()->tabBar()};
         for (QToolButton *b : w->toolbar()->findChildren<QToolButton *>())
             controls << b;
+        controls << w->menuBar();
         for (QWidget *control : controls)
             QVERIFY2(inside(w.window.get(), control), qPrintable(control->objectName()));
+        // The menu bar sits above the toolbar, which keeps its height.
+        QCOMPARE(w->menuBar()->mapTo(w.window.get(), QPoint(0, 0)).y() + w->menuBar()->height(),
+                 w->toolbar()->mapTo(w.window.get(), QPoint(0, 0)).y());
+        QCOMPARE(w->toolbar()->height(), 73);
         // The caption beside the code gives its room up when it must.
         w->resize(1400, 740);
         QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "gui/dialogs/regioneditor.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "core/directory/spotlist.h"
 
@@ -194,9 +195,11 @@ private slots:
         QStringList items;
         for (QAction *a : w.regionCommands()->menu()->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-            QVERIFY(a->isEnabled());
+            // (Nothing to undo yet.)
+            QCOMPARE(a->isEnabled(), a != w.spots()->undoHistory()->undoAction()
+                                         && a != w.spots()->undoHistory()->redoAction());
         }
-        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域"}));
+        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域", "-", "撤销", "重做", "回收站…"}));
         w.regionCommands()->menu()->hide();
 
         // A node whose text is empty: no menu.
@@ -242,7 +245,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
         QCOMPARE(shown[0].caption, QStringLiteral("提示"));
-        QCOMPARE(shown[0].text, QStringLiteral("删除数据后不能恢复，确定删除“沙市区”吗？"));
+        QCOMPARE(shown[0].text, QStringLiteral("删除后可在回收站中恢复，确定删除“沙市区”吗？"));
         QCOMPARE(fixture.column("select qy from qy where id = 9"), QString());
         QCOMPARE(childTexts(w.tree()->model(), node(w, {"湖北省", "荆州市"})), QStringList{"洪湖市"});
         QVERIFY(w.tree()->isExpanded(node(w, {"湖北省", "荆州市"})));

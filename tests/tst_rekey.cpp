@@ -26,21 +26,6 @@ Verdict verdict(const QString &path, const QString &key)
     return KeyProbe::check(path, key).verdict;
 }
 
-int mode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// Overwrites a stretch in the middle of the file: pages no key decrypts.
-[[nodiscard]] bool damage(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    return file.seek(file.size() / 2) && file.write(QByteArray(2048, '\x5a')) == 2048;
-}
-
 // Runs the re-key and returns how it failed, or nothing when it succeeded.
 std::optional<DirectoryRekey::Failed> failureOf(DirectoryRekey &rekey)
 {
@@ -120,7 +105,7 @@ private slots:
         QCOMPARE(verdict(path, kNewKey), Verdict::Opens);
         QCOMPARE(verdict(path, kTestKey), Verdict::WrongKey);
         QCOMPARE(DirectoryBackup::checkedSpotCount(path, kNewKey), kSpots);
-        QCOMPARE(mode(path), 0600);
+        QCOMPARE(fileMode(path), 0600);
         // The back-up opens with the old key: gone once the change is done.
         QVERIFY(!QFileInfo::exists(rekey.backupPath()));
         QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{"fidb.db"});
@@ -140,7 +125,7 @@ private slots:
         rekey.setKeepBackup(true);
         QCOMPARE(rekey.run(), kSpots);
         QCOMPARE(DirectoryBackup::checkedSpotCount(fixture.folder() + "/kept.db", kTestKey), kSpots);
-        QCOMPARE(mode(fixture.folder() + "/kept.db"), 0600);
+        QCOMPARE(fileMode(fixture.folder() + "/kept.db"), 0600);
     }
 
     void nothingHappensBeforeTheFileIsTouched_data()
@@ -198,7 +183,7 @@ private slots:
         rekey.setAfterRekeyForTesting([&] {
             if (fault == "throw")
                 throw DatabaseError("injected failure");
-            if (fault == "damage" && !damage(path))
+            if (fault == "damage" && !damageFile(path))
                 qFatal("cannot damage the file");
             if (fault == "add spot") {
                 Connection connection(directoryConnectionSettings(path, kNewKey));
@@ -326,7 +311,7 @@ private slots:
         rekey.setAfterRekeyForTesting([&] {
             // The file damaged, and the back-up moved where the restore
             // does not look.
-            if (!damage(path) || !QFile::rename(fixture.folder() + "/backup.db", fixture.folder() + "/moved.db"))
+            if (!damageFile(path) || !QFile::rename(fixture.folder() + "/backup.db", fixture.folder() + "/moved.db"))
                 qFatal("cannot set the fault up");
         });
         const std::optional<DirectoryRekey::Failed> failed = failureOf(rekey);

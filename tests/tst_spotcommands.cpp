@@ -99,7 +99,7 @@ private slots:
         auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, MessageBox::Confirmation);
-        QCOMPARE(shown[0].text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
+        QCOMPARE(shown[0].text, QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“斧头湖”吗？"));
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
         QCOMPARE(gridRows(w).size(), 5);
 
@@ -123,7 +123,7 @@ private slots:
         QTest::keyClick(w.grid(), Qt::Key_Delete);
         auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“木兰湖”吗？"));
+        QCOMPARE(shown[0].text, QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“木兰湖”吗？"));
         QCOMPARE(fixture.column("select count(*) from fish"), QStringLiteral("5"));
 
         MessageBox::queueAnswer(MessageBox::Ok);
@@ -328,13 +328,14 @@ private slots:
         QStringList items;
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "附近的钓场…", "复制", "-", "删除", "-", "导出…", "导入…", "备份数据库…", "修改密钥…"}));
+        QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "附近的钓场…", "复制", "复制所选行", "-", "删除", "-", "撤销",
+                                     "重做", "回收站…", "-", "导出…", "导出所选…", "导入…", "备份数据库…", "修改密钥…"}));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);
         QVERIFY(triggerMenuAction(w.commands()->menu(), w.commands()->deleteSpotAction()));
         QCOMPARE(MessageBox::takeShown().value(0).text,
-                 QStringLiteral("数据删除后不能恢复。\r\n\r\n确定删除“斧头湖”吗？"));
+                 QStringLiteral("删除后可在回收站中恢复。\r\n\r\n确定删除“斧头湖”吗？"));
 
         search(w, QStringLiteral("nothing like this"));
         QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, QPoint(30, 10));

@@ -355,15 +355,16 @@ private slots:
         useTileFile();
         MapWindow m;
         QVERIFY(m.open(QStringLiteral("湖北省")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(m.view).size(), 4, 20000); // the list's view, settled
         QVERIFY(selectSpot(m.w, QStringLiteral("木兰湖")));
         const QPoint point(40, m.view->height() - 40);
-        QTest::mouseClick(m.view->focusProxy(), Qt::LeftButton, {}, point);
         const QJsonObject at = evaluate(m.view, QStringLiteral("const at = window.spotMap.map.containerPointToLatLng([%1, %2]);"
                                                                "return {lat: at.lat, lng: at.lng};")
                                                     .arg(point.x())
                                                     .arg(point.y()))
                                    .toObject();
         const GeoPosition clicked = *GeoPosition::fromDegrees(at.value("lng").toDouble(), at.value("lat").toDouble());
+        QTest::mouseClick(m.view->focusProxy(), Qt::LeftButton, {}, point);
         QTest::qWait(200); // the click's word over the channel
         QVERIFY(withDialog<NearbySpotsDialog>([&] { m.page->nearbySpotsAction()->trigger(); }, [&](NearbySpotsDialog *d) {
             QCOMPARE(d->longitudeEdit()->text(), clicked.longitudeText());

@@ -6,6 +6,7 @@
 #include "core/directory/changedmeanwhile.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/directorystore.h"
+#include "core/directory/recyclebin.h"
 #include "core/directory/spotpositions.h"
 #include "core/geo/positionentry.h"
 #include "support/coretest.h"
@@ -40,7 +41,9 @@ private slots:
         spot.remarks = QStringLiteral("改过");
         QCOMPARE(store.updateSpot(QStringLiteral("1"), QStringLiteral("3"), spot, std::nullopt).outcome,
                  DirectoryStore::SaveOutcome::Saved);
-        QVERIFY(store.deleteSpot(QStringLiteral("2")));
+        QCOMPARE(RecycleBin(store).moveIn({BinItem::ofSpot(QStringLiteral("2"))}, false, QDateTime::currentDateTimeUtc())
+                     .outcome.done,
+                 1);
         QCOMPARE(fixture.column("select count(*) from sqlite_master where name = 'fish_position'"), QStringLiteral("0"));
 
         spot.position = at("114.3108", "30.5184");
@@ -117,7 +120,10 @@ private slots:
                  DirectoryStore::SaveOutcome::Saved);
         QCOMPARE(fixture.column("select count(*) from fish_position where fish_id = 1"), QStringLiteral("0"));
 
-        QVERIFY(store.deleteSpot(QStringLiteral("4")));
+        // Deleted, it goes into the bin with its position.
+        QCOMPARE(RecycleBin(store).moveIn({BinItem::ofSpot(QStringLiteral("4"))}, false, QDateTime::currentDateTimeUtc())
+                     .outcome.done,
+                 1);
         QCOMPARE(fixture.column("select count(*) from fish_position"), QStringLiteral("0"));
     }
 

@@ -3,7 +3,7 @@
 // three tries, 取消; kept in a real Secret Service on a private session bus
 // when the user asks; and found in no file and no child's environment.
 
-#include "app/directoryunlock.h"
+#include "gui/directoryunlock.h"
 #include "app/startup.h"
 #include "core/keyring/passphrasekeyring.h"
 #include "core/passphrase/keyprobe.h"

@@ -140,7 +140,6 @@ int CommandLine::exportList(DirectoryDatabase &database)
 
 void CommandLine::printReasons(const ImportReport &report)
 {
-    using Outcome = ImportReport::Outcome;
     for (const ImportReport::Group &group : report.groups()) {
         if (group.reason.isEmpty())
             continue;
@@ -149,11 +148,8 @@ void CommandLine::printReasons(const ImportReport &report)
             numbers.append(QString::number(n));
         if (group.rows > numbers.size())
             numbers.append(QStringLiteral("…"));
-        const QString done = group.outcome == Outcome::Added     ? tr("新增")
-                             : group.outcome == Outcome::Updated ? tr("更新")
-                                                                 : tr("跳过");
         m_out << tr("  %1 %2 行：%3（第 %4 行）")
-                     .arg(done)
+                     .arg(ImportReport::outcomeName(group.outcome))
                      .arg(group.rows)
                      .arg(group.reason, numbers.join(QStringLiteral(", ")))
               << '\n';
@@ -180,8 +176,7 @@ TextEncoding CommandLine::usedEncoding()
 int CommandLine::importFile(DirectoryDatabase &database)
 {
     const ImportSource source{m_options.importFile, usedEncoding(), std::nullopt, 0};
-    ImportChoices choices;
-    choices.createMissingRegions = m_options.createRegions;
+    const ImportChoices choices{.createMissingRegions = m_options.createRegions};
     if (m_options.dryRun) {
         const ImportPreview::Summary summary =
             ImportPreview::run(database.connection().settings(), source, choices, nullptr);

@@ -9,12 +9,7 @@ using Problem = CommandLineOptions::Problem;
 
 CommandLineOptions refused(Problem problem, const QString &option, const QString &argument = QString())
 {
-    CommandLineOptions refusal;
-    refusal.action = CommandLineOptions::Action::Refuse;
-    refusal.problem = problem;
-    refusal.option = option;
-    refusal.argument = argument;
-    return refusal;
+    return {.action = CommandLineOptions::Action::Refuse, .problem = problem, .option = option, .argument = argument};
 }
 
 QString longName(const QCommandLineOption &option)

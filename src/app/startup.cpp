@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/directoryunlock.h"
 #include "core/directory/directorydatabase.h"
 #include "core/passphrase/rekeyleftovers.h"
 #include "core/settings/settings.h"
+#include "gui/directoryunlock.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/mainwindow.h"
@@ -63,8 +63,9 @@ bool Startup::run()
     m_splash->repaint();
     step("splash shown");
 
-    const DirectoryUnlock::Result unlock = DirectoryUnlock::run(DirectoryDatabase::currentPath(),
-                                                                Settings::databaseKey(), [this] { m_splash->hide(); });
+    const DirectoryUnlock::Result unlock =
+        DirectoryUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey(),
+                             DirectoryUnlock::After::ProgramEnds, nullptr, [this] { m_splash->hide(); });
     if (unlock.outcome != DirectoryUnlock::Outcome::Open) {
         delete m_splash;
         m_exitStatus = unlock.outcome == DirectoryUnlock::Outcome::Cancelled ? 0 : 1;

@@ -1,9 +1,13 @@
 #include "support/fixture.h"
 
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace {
 QString readFile(const QString &path)
@@ -54,12 +58,35 @@ Fixture::Fixture(const QString &sql, bool withSchema, const QString &key)
     QDir::setCurrent(m_dir.path());
 }
 
-void Fixture::writeFile(const QString &path, const QString &sql)
+QString Fixture::writeFile(const QString &path, const QString &sql, const QString &key, bool withSchema)
 {
-    ConnectionSettings settings = directoryConnectionSettings(path, kTestKey);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ConnectionSettings settings = directoryConnectionSettings(path, key);
     settings.createIfMissing = true;
     Connection connection(settings);
-    connection.executeScript(schemaSql() + sql);
+    connection.executeScript((withSchema ? schemaSql() : QString()) + sql);
+    return path;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+int fileMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+bool damageFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.seek(file.size() / 2) && file.write(QByteArray(2048, '\x5a')) == 2048;
 }
 
 Fixture::~Fixture()

@@ -34,14 +34,23 @@ public:
     static QString smallDirectory();
     static QString schemaSql();
     static QString sampleSql();
-    // Writes another keyed directory file at `path`: the schema, then `sql`.
-    static void writeFile(const QString &path, const QString &sql);
+    // Writes another keyed directory file at `path` (its folders made): the
+    // schema unless `withSchema` is false, then `sql`. Returns `path`.
+    static QString writeFile(const QString &path, const QString &sql, const QString &key = kTestKey,
+                             bool withSchema = true);
 
 private:
     QTemporaryDir m_dir;
     QString m_previous;
     QString m_key;
 };
+
+// Files as a test looks at them: their bytes' digest, their permission
+// bits (-1 when there is no such file), and damage: a stretch in the middle
+// overwritten, pages no key decrypts (false when it could not be written).
+QByteArray fileHash(const QString &path);
+int fileMode(const QString &path);
+[[nodiscard]] bool damageFile(const QString &path);
 
 // A connection of its own to a fixture's file.
 struct Session {

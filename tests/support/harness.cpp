@@ -71,7 +71,8 @@ QModelIndex findText(const QAbstractItemModel *model, const QString &text, Qt::M
 bool selectSpot(const MainWindowHarness &w, const QString &reservoir)
 {
     const QModelIndex index = findText(w.grid()->model(), reservoir, Qt::MatchExactly);
-    w.grid()->setCurrentIndex(index);
+    // That row alone, whatever keys the last simulated press left held.
+    w.grid()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return index.isValid();
 }
 

@@ -44,8 +44,9 @@ struct MainWindowHarness {
     std::unique_ptr<MainWindow> window;
 };
 
-// Makes the grid row of the named spot current, or the named region node
-// (searched through the whole tree) the focused one; false when not there.
+// Makes the grid row of the named spot current and the only one selected, or
+// the named region node (searched through the whole tree) the focused one;
+// false when not there.
 [[nodiscard]] bool selectSpot(const MainWindowHarness &w, const QString &reservoir);
 [[nodiscard]] bool focusRegion(const MainWindowHarness &w, const QString &name);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/import/sheetreader.h"
+#include "core/import/sheetrow.h"
 #include "support/fixture.h"
 
 #include <QFile>
@@ -8,6 +10,18 @@
 #include <iconv.h>
 
 // Files for the import's tests.
+
+// Every row of a workbook or CSV file as the import reads it (an export's
+// file read back).
+inline QList<QStringList> readBack(const QString &path)
+{
+    QList<QStringList> rows;
+    readSheet(path, {}, [&](const SheetRow &row) {
+        rows.append(row.cells);
+        return true;
+    });
+    return rows;
+}
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {

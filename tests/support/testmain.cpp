@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -33,5 +34,8 @@ void useTestSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TenkaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tenkaro-tests"));
+    // One file per test program: tests run side by side, and one's window
+    // kept in the settings must not be another's first start.
+    QCoreApplication::setApplicationName(QStringLiteral("tenkaro-tests-")
+                                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }

@@ -32,18 +32,6 @@
         <translation>Exported %1 spot(s) to %2</translation>
     </message>
     <message>
-        <source>新增</source>
-        <translation>added</translation>
-    </message>
-    <message>
-        <source>更新</source>
-        <translation>updated</translation>
-    </message>
-    <message>
-        <source>跳过</source>
-        <translation>skipped</translation>
-    </message>
-    <message>
         <source>  %1 %2 行：%3（第 %4 行）</source>
         <translation>  %1 %2 row(s): %3 (rows %4)</translation>
     </message>
@@ -242,6 +230,18 @@ rows is done: the counts say what was skipped.
     <message>
         <source>；新建区域 %1 个</source>
         <translation>; %1 region(s) created</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>added</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>updated</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>skipped</translation>
     </message>
 </context>
 </TS>

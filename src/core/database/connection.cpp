@@ -172,6 +172,12 @@ bool Connection::askToStop() noexcept
     }
 }
 
+void Connection::stopIfAsked()
+{
+    if (askToStop())
+        throw StoppedOnRequest();
+}
+
 int Connection::onBusy(void *self, int timesBefore)
 {
     auto *connection = static_cast<Connection *>(self);

@@ -79,6 +79,10 @@ public:
     // with StoppedOnRequest. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
     void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
+    // For work between statements (a loop over many short ones, which the
+    // engine's own asks never reach): throws StoppedOnRequest when the stop
+    // check says to stop.
+    void stopIfAsked();
 
     void startTransaction();
     void commit();

@@ -1,7 +1,5 @@
 #include "core/database/engineslots.h"
 
-#include "core/database/sqliteapi.h"
-
 #include <atomic>
 #include <mutex>
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <sqlcipher/sqlite3.h>
+#include "core/database/sqliteapi.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <string_view>
-
-class SqliteApi;
 
 // The program's own SQL functions call back into the engine that runs them
 // (to read their arguments and set their result), and reading a function's
@@ -44,6 +42,22 @@ constexpr std::array<Function, kSlots> perSlot()
     return []<std::size_t... Slot>(std::index_sequence<Slot...>) {
         return std::array<Function, kSlots>{&inSlot<body, Slot>...};
     }(std::make_index_sequence<kSlots>());
+}
+
+// Makes `body` the SQL function `name` of `arguments` arguments on `db`
+// (UTF-8, deterministic), through its copy for the slot of `api`'s engine.
+// Returns the engine's result code (SQLITE_FULL when more engines are loaded
+// than there are slots).
+template <Body body>
+int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db, const char *name, int arguments,
+            void *userData = nullptr)
+{
+    static constexpr std::array<Function, kSlots> kCopies = perSlot<body>();
+    const std::size_t slot = slotFor(api);
+    if (slot == kSlots)
+        return SQLITE_FULL;
+    const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
+    return api->create_function(db, name, arguments, flags, userData, kCopies[slot], nullptr, nullptr);
 }
 
 } // namespace EngineSlots

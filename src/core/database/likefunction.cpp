@@ -48,20 +48,13 @@ void like(const SqliteApi &engine, sqlite3_context *context, int, sqlite3_value 
         engine.result_int(context, result == LikePattern::Result::Match ? 1 : 0);
 }
 
-constexpr auto kFunctions = EngineSlots::perSlot<&like>();
-
 } // namespace
 
 namespace LikeFunction {
 
 int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db, const LikePattern::Stop *stop)
 {
-    const std::size_t slot = EngineSlots::slotFor(api);
-    if (slot == EngineSlots::kSlots)
-        return SQLITE_FULL;
-    const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api->create_function(db, "like", 2, flags, const_cast<LikePattern::Stop *>(stop), kFunctions[slot], nullptr,
-                               nullptr);
+    return EngineSlots::install<&like>(api, db, "like", 2, const_cast<LikePattern::Stop *>(stop));
 }
 
 } // namespace LikeFunction

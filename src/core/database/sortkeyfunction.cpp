@@ -75,8 +75,6 @@ void sortKey(const SqliteApi &engine, sqlite3_context *context, int, sqlite3_val
     }
 }
 
-constexpr auto kFunctions = EngineSlots::perSlot<&sortKey>();
-
 } // namespace
 
 namespace SortKeyFunction {
@@ -93,11 +91,7 @@ std::string key(std::string_view utf8)
 
 int install(const std::shared_ptr<const SqliteApi> &api, sqlite3 *db)
 {
-    const std::size_t slot = EngineSlots::slotFor(api);
-    if (slot == EngineSlots::kSlots)
-        return SQLITE_FULL;
-    const int flags = SQLITE_UTF8 | 0x800; // SQLITE_DETERMINISTIC
-    return api->create_function(db, "sort_key", 1, flags, nullptr, kFunctions[slot], nullptr, nullptr);
+    return EngineSlots::install<&sortKey>(api, db, "sort_key", 1);
 }
 
 } // namespace SortKeyFunction

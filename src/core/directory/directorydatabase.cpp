@@ -1,6 +1,7 @@
 #include "core/directory/directorydatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 ConnectionSettings directoryConnectionSettings(const QString &databasePath, const QString &key)
 {
@@ -14,4 +15,10 @@ DirectoryDatabase::DirectoryDatabase(const QString &key) : m_connection(director
 QString DirectoryDatabase::currentPath()
 {
     return QDir::current().filePath(QLatin1String(kFileName));
+}
+
+bool DirectoryDatabase::isCurrentPath(const QString &path)
+{
+    return !path.isEmpty()
+           && QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == QDir::cleanPath(QFileInfo(currentPath()).absoluteFilePath());
 }

@@ -21,6 +21,8 @@ public:
 
     // The file in the folder that is current now, not the executable's.
     static QString currentPath();
+    // Whether `path` names that file (the one a start opens).
+    static bool isCurrentPath(const QString &path);
 
     Connection &connection() { return m_connection; }
 

@@ -1,6 +1,26 @@
 #include "core/directory/directorysession.h"
 
 #include "core/database/connection.h"
+#include "core/jobs/jobregistry.h"
+
+DirectorySession::DirectorySession(QObject *parent) : QObject(parent) {}
+
+DirectorySession::~DirectorySession() = default;
+
+void DirectorySession::switchTo(std::unique_ptr<Connection> connection)
+{
+    emit suspended();
+    if (this->connection())
+        this->connection()->close();
+    // The connection before goes once nothing points to it.
+    const std::unique_ptr<Connection> before = std::exchange(m_opened, std::move(connection));
+    m_store.setConnection(m_opened.get());
+    m_watching = false;
+    watchFile();
+    emit connectionChanged();
+    emit switched();
+    emit resumed();
+}
 
 void DirectorySession::watchFile()
 {
@@ -31,4 +51,14 @@ void DirectorySession::resume()
     // back): that is not another program's doing.
     watchFile();
     emit resumed();
+}
+
+bool DirectorySession::suspendAlone()
+{
+    suspend();
+    // A job left on the file now has a connection of its own to it.
+    if (JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone))
+        return true;
+    resume();
+    return false;
 }

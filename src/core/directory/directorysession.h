@@ -2,6 +2,8 @@
 
 #include "core/directory/directorystore.h"
 
+#include <memory>
+
 // The directory on show: the window's connection to its file (the list
 // readers' connections are made like it), the store that runs the
 // directory's statements on it, and the watch on which file the directory's
@@ -10,15 +12,25 @@
 class DirectorySession : public QObject {
     Q_OBJECT
 public:
-    explicit DirectorySession(QObject *parent = nullptr) : QObject(parent) {}
+    explicit DirectorySession(QObject *parent = nullptr);
+    ~DirectorySession() override;
 
     void setConnection(Connection *connection)
     {
         m_store.setConnection(connection);
+        emit connectionChanged();
         emit resumed();
     }
     Connection *connection() const { return m_store.connection(); }
     DirectoryStore &store() { return m_store; }
+
+    // Goes over to another directory file, opened (and checked) by the
+    // caller on `connection`, which the session keeps from now on: the
+    // readers let go of the file shown so far, its connection closes,
+    // `switched` is emitted (the lists to read are asked for then), and the
+    // readers read on from the new file at `resumed`. The file under the new
+    // name is watched from now on.
+    void switchTo(std::unique_ptr<Connection> connection);
 
     // Notes which file the directory's name stands for now.
     void watchFile();
@@ -29,13 +41,20 @@ public:
     // came from the other file. True before watchFile() and within a transaction.
     bool checkFile();
 
-    // For work that must hold the file alone (a change of key): the readers
-    // and the window's connection let go of it and the commands wait, until
-    // resume() holds it again with the key the connection has by then.
+    // For work that must hold the file alone (a change of key, a restore):
+    // the readers and the window's connection let go of it and the commands
+    // wait, until resume() holds it again with the key the connection has by
+    // then.
     void suspend();
     void resume();
+    // Suspends, unless a job of the window other than the lists being read
+    // uses the file (JobRegistry): false then, and the file stays held.
+    bool suspendAlone();
 
 signals:
+    // The session works over another connection now (another directory,
+    // given or switched to).
+    void connectionChanged();
     // Another file has come under the directory's name and is read from now.
     void replaced();
     // The file is let go: the list readers close their connections.
@@ -43,8 +62,14 @@ signals:
     // The file is held through connection(): when first given, and after a
     // suspension (a list cut off meanwhile is read again).
     void resumed();
+    // Another directory file is the one on show now (switchTo): the lists
+    // shown so far belong to the file before.
+    void switched();
 
 private:
     DirectoryStore m_store;
+    // The connection of a file opened from the window; the one given at
+    // start belongs to whoever made it.
+    std::unique_ptr<Connection> m_opened;
     bool m_watching = false;
 };

@@ -49,16 +49,20 @@ int DirectoryStore::execute(const QString &sql, const SqlParams &params)
 }
 
 template <typename Write>
-void DirectoryStore::inTransaction(Write write)
+void DirectoryStore::inTransaction(Write write, bool immediate)
 {
     change([&](Connection &c) {
-        if (m_inTransaction)
+        if (c.inTransaction())
             return write(); // a part of the transaction under way
-        const QScopedValueRollback inside(m_inTransaction, true);
-        Transaction transaction(c);
+        Transaction transaction(c, immediate);
         write();
         transaction.commit();
     });
+}
+
+void DirectoryStore::transaction(const std::function<void()> &write)
+{
+    inTransaction(write, true);
 }
 
 template <typename Saved, typename ReadNow>
@@ -101,14 +105,17 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     QString key;
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
-        {
-            Statement lastKey(connected(), QStringLiteral("select last_insert_rowid()"));
-            key = lastKey.next() ? lastKey.text(0) : QString();
-        }
+        key = lastInsertedKey();
         // A row left under the key by a damaged file is no position of the new spot.
         SpotPositions::write(connected(), key, spot.position);
     });
     return key;
+}
+
+QString DirectoryStore::lastInsertedKey()
+{
+    Statement lastKey(connected(), SpotStatements::lastInsertedKey());
+    return lastKey.next() ? lastKey.text(0) : QString();
 }
 
 namespace {
@@ -161,16 +168,6 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
     return save;
 }
 
-bool DirectoryStore::deleteSpot(const QString &spotId)
-{
-    bool deleted = false;
-    inTransaction([&] {
-        deleted = 0 < execute(QStringLiteral("delete from fish where ID = :ID"), {{QStringLiteral("ID"), spotId}});
-        SpotPositions::remove(connected(), spotId);
-    });
-    return deleted;
-}
-
 void DirectoryStore::recomputeShortCodes()
 {
     QList<QPair<QString, QString>> codes;
@@ -186,6 +183,8 @@ void DirectoryStore::recomputeShortCodes()
 
 std::optional<RegionRow> DirectoryStore::regionAsStored(const QString &regionId)
 {
+    if (regionId.isEmpty())
+        return std::nullopt; // no region has it (the parent key of one at the top): nothing to ask
     Statement statement(connected(), QStringLiteral("select id, pid, qy from qy where id = :id"),
                         {{QStringLiteral("id"), regionId}});
     if (!statement.next())
@@ -235,10 +234,14 @@ bool DirectoryStore::regionHasChildren(const QString &regionId)
     return statement.next();
 }
 
-void DirectoryStore::insertRegion(const QString &name, const QString &parentId)
+QString DirectoryStore::insertRegion(const QString &name, const QString &parentId)
 {
-    execute(SpotStatements::insertRegion(),
-            {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
+    QString key;
+    inTransaction([&] {
+        execute(SpotStatements::insertRegion(), {{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentId}});
+        key = lastInsertedKey();
+    });
+    return key;
 }
 
 DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId, const QString &name,
@@ -250,9 +253,4 @@ DirectoryStore::RegionSave DirectoryStore::updateRegion(const QString &regionId,
                 : stillAsLoaded({{"qy", loaded->name}, {"pid", loaded->parentId}}, values);
     return saveOver<RegionSave>(QStringLiteral("update qy set qy = :qy, pid = :pid where ID = :ID") + condition, values,
                                 [&] { return regionAsStored(regionId); });
-}
-
-bool DirectoryStore::deleteRegion(const QString &regionId)
-{
-    return 0 < execute(QStringLiteral("delete from qy where ID = :ID "), {{QStringLiteral("ID"), regionId}});
 }

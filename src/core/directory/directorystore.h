@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -61,9 +62,6 @@ public:
     // The spot's row as it is stored now, its region's name included when
     // that region is there; nothing when the spot is gone.
     std::optional<StoredSpot> spotAsStored(const QString &spotId) { return readSpot(spotId, false); }
-    // Deletes the spot and its position in one transaction. False when the
-    // spot was already gone.
-    [[nodiscard]] bool deleteSpot(const QString &spotId);
     // Writes the short code of every spot again; used when a directory file
     // is built from SQL text.
     void recomputeShortCodes();
@@ -83,12 +81,19 @@ public:
     // Whether a region hangs under it in the tree: a row whose parent key
     // reads as its key.
     bool regionHasChildren(const QString &regionId);
-    void insertRegion(const QString &name, const QString &parentId);
+    // Returns the new region's key.
+    QString insertRegion(const QString &name, const QString &parentId);
     // Renames and moves a region, if its row still has the name and parent
     // key that `loaded` says (nothing: whatever it has).
     [[nodiscard]] RegionSave updateRegion(const QString &regionId, const QString &name, const QString &parentId,
                                           const std::optional<RegionRow> &loaded);
-    [[nodiscard]] bool deleteRegion(const QString &regionId);
+
+    // Runs `write` (statements on connection()) as one change in one
+    // transaction that holds the write lock from its start, so that what it
+    // reads stays true until it commits: the readers are told first, and a
+    // failing statement comes out saying that nothing was saved. Inside
+    // another change it is a part of that one.
+    void transaction(const std::function<void()> &write);
 
 signals:
     // Before every write: a reader holding the file would make it wait.
@@ -104,15 +109,15 @@ private:
     // Returns the number of rows changed.
     int execute(const QString &sql, const SqlParams &params);
     template <typename Write>
-    void inTransaction(Write write);
+    void inTransaction(Write write, bool immediate = false);
     // Runs the update in a transaction; when it changed no row, what is there now.
     template <typename Saved, typename ReadNow>
     Saved saveOver(const QString &sql, const SqlParams &values, ReadNow readNow);
 
+    QString lastInsertedKey();
     // The spot with its region's name; `inItsRegion`: only while its region is there.
     std::optional<StoredSpot> readSpot(const QString &spotId, bool inItsRegion);
 
     Connection *m_connection;
     bool m_changing = false;
-    bool m_inTransaction = false;
 };

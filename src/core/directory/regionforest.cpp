@@ -70,4 +70,10 @@ RegionForest RegionForest::of(const QList<RegionRow> &regions)
     return forest;
 }
 
-
+QStringList RegionForest::namesTo(const QList<RegionRow> &regions, const QString &id) const
+{
+    QStringList names;
+    for (int row = rowOf(id); row != kTop; row = parent[std::size_t(row)])
+        names.prepend(regions[row].name);
+    return names;
+}

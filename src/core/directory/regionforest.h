@@ -3,6 +3,7 @@
 #include "core/directory/regionrules.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,4 +28,8 @@ struct RegionForest {
     int level(int row) const { return depth[std::size_t(row)]; }
     // The first row with that key; kTop for none, and for the empty key.
     int rowOf(const QString &id) const { return id.isEmpty() ? kTop : rowById.value(id, kTop); }
+    // The names of the regions on the way from the top of the tree down to
+    // the one with key `id`, itself last; none for an unknown key. `regions`
+    // are the rows the forest was made of.
+    QStringList namesTo(const QList<RegionRow> &regions, const QString &id) const;
 };

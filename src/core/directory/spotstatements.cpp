@@ -43,6 +43,11 @@ QString insertRegion()
     return QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)");
 }
 
+QString lastInsertedKey()
+{
+    return QStringLiteral("select last_insert_rowid()");
+}
+
 QString fieldColumns()
 {
     return QStringLiteral("fish.reservoir, fish.scale, fish.manage, fish.address, fish.connect, fish.phone, fish.yq, "

@@ -27,6 +27,8 @@ QString insertSpot();
 QString updateSpot();
 // Adds a region: `qy` its name, `pid` its parent's key.
 QString insertRegion();
+// The key the connection's last insert gave its row.
+QString lastInsertedKey();
 
 // The columns of a spot's fields but its region, in the order fieldsFrom
 // reads them.

@@ -1,6 +1,6 @@
 #include "core/import/importdecision.h"
 
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "core/text/excerpt.h"
 
 namespace {

@@ -12,10 +12,9 @@ ImportedRow ImportPreview::kept(const ImportedRow &row)
     for (QString SpotFields::*member : kImportFieldMembers)
         if (member)
             k.fields.*member = cut(k.fields.*member);
-    for (QString &name : k.region.names)
-        name = cut(name);
-    for (QString &name : k.region.missingNames)
-        name = cut(name);
+    for (QStringList *names : {&k.region.names, &k.region.missingNames})
+        for (QString &name : *names)
+            name = cut(name);
     if (k.region.names.size() > kKeptCharacters) {
         // A path of countless names: its start tells enough.
         k.region.names = k.region.names.mid(0, kKeptCharacters);

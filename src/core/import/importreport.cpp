@@ -24,8 +24,10 @@ QString rowNumbersText(const ImportReport::Group &group)
 
 QString ImportReport::outcomeName(Outcome outcome)
 {
-    static const QString kNames[] = {QStringLiteral("新增"), QStringLiteral("更新"), QStringLiteral("跳过")};
-    return kNames[int(outcome)];
+    static const char *const kNames[] = {QT_TRANSLATE_NOOP("ImportReport", "新增"),
+                                         QT_TRANSLATE_NOOP("ImportReport", "更新"),
+                                         QT_TRANSLATE_NOOP("ImportReport", "跳过")};
+    return QCoreApplication::translate("ImportReport", kNames[int(outcome)]);
 }
 
 void ImportReport::add(Outcome outcome, qint64 rowNumber, const QString &reason)

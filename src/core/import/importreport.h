@@ -57,6 +57,7 @@ public:
     // The table as CSV (see CsvText).
     QByteArray toCsv() const;
 
+    // "新增", "更新" or "跳过" (in English where the command line speaks it).
     static QString outcomeName(Outcome outcome);
 
 private:

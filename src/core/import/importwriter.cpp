@@ -1,10 +1,12 @@
 #include "core/import/importwriter.h"
 
+#include "core/changes/importchanges.h"
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
 #include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
+#include "core/directory/writerconnection.h"
 
 #include <QHash>
 
@@ -17,9 +19,9 @@ namespace {
 // of the tree gets the parent key the shipped top-level regions carry (-1).
 class MissingRegions {
 public:
-    explicit MissingRegions(Connection &connection)
+    MissingRegions(Connection &connection, ImportChanges *changes)
         : m_insert(connection, SpotStatements::insertRegion()),
-          m_lastKey(connection, QStringLiteral("select last_insert_rowid()"))
+          m_lastKey(connection, SpotStatements::lastInsertedKey()), m_changes(changes)
     {
     }
 
@@ -38,14 +40,16 @@ public:
             const QString key = parent + QChar(0x1f) + name;
             QString made = m_made.value(key);
             if (made.isEmpty()) {
-                m_insert.rebind({{QStringLiteral("qy"), name},
-                                 {QStringLiteral("pid"), parent.isEmpty() ? QStringLiteral("-1") : parent}});
+                const QString parentKey = parent.isEmpty() ? QStringLiteral("-1") : parent;
+                m_insert.rebind({{QStringLiteral("qy"), name}, {QStringLiteral("pid"), parentKey}});
                 m_insert.execute();
                 m_lastKey.rebind({});
                 m_lastKey.next();
                 made = m_lastKey.text(0);
                 m_lastKey.rebind({}); // no statement stays open until the commit
                 m_made.insert(key, made);
+                if (m_changes)
+                    m_changes->noteRegionMade({made, parentKey, name});
                 ++created;
             }
             parent = made;
@@ -58,6 +62,7 @@ public:
 private:
     Statement m_insert;
     Statement m_lastKey;
+    ImportChanges *m_changes;
     // Regions made so far, by parent key and name.
     QHash<QString, QString> m_made;
     RegionMatch m_lastMatch;
@@ -67,10 +72,10 @@ private:
 // The rows of one pass over the file, written as they are checked.
 class RowWriter {
 public:
-    RowWriter(Connection &connection, const ImportChoices &choices)
+    RowWriter(Connection &connection, const ImportChoices &choices, ImportChanges *changes)
         : m_connection(connection), m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
-          m_update(connection, SpotStatements::updateSpot()),
-          m_lastKey(connection, QStringLiteral("select last_insert_rowid()")), m_regions(connection)
+          m_update(connection, SpotStatements::updateSpot()), m_lastKey(connection, SpotStatements::lastInsertedKey()),
+          m_regions(connection, changes), m_changes(changes)
     {
     }
 
@@ -85,8 +90,13 @@ public:
                 regionId = m_regions.create(regionToMake(row), created);
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
-            if (row.fields.position)
-                m_positions.set(m_connection, newKey(), row.fields.position);
+            if (m_changes || row.fields.position) {
+                const QString key = newKey();
+                if (m_changes)
+                    m_changes->noteAdded(key.toLongLong(), regionId, row.fields, row.addedDate);
+                if (row.fields.position)
+                    m_positions.set(m_connection, key, row.fields.position);
+            }
             break;
         case ImportReport::Outcome::Updated: {
             // Only the fields the row fills change; the name stays as stored.
@@ -99,6 +109,8 @@ public:
             }
             m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
             m_update.execute();
+            if (m_changes)
+                m_changes->noteUpdated(row.existingSpotId, regionId, row.existingFields, fields);
             break;
         }
         case ImportReport::Outcome::Skipped:
@@ -138,25 +150,21 @@ private:
     Statement m_lastKey;
     MissingRegions m_regions;
     SpotPositions::Writer m_positions;
+    ImportChanges *m_changes;
     ImportReport m_report;
 };
 
 } // namespace
 
 ImportReport write(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
-                   const std::atomic_bool *cancel, const Progress &progress)
+                   const std::atomic_bool *cancel, const Progress &progress, ImportChanges *changes)
 {
-    ConnectionSettings writing = settings;
-    writing.readOnly = false;
-    writing.createIfMissing = false;
-    Connection connection(writing);
-    connection.setStopCheck([cancel] { return cancel && cancel->load(); });
-    connection.open();
-    connection.api()->busy_timeout(connection.handle(), kBusyTimeoutMs);
+    const std::unique_ptr<Connection> own = openWriterConnection(settings, cancel);
+    Connection &connection = *own;
     // The write lock is taken at once: what is read below stays true until
     // the commit.
     Transaction transaction(connection, true);
-    RowWriter writer(connection, choices);
+    RowWriter writer(connection, choices, changes);
     ImportPass pass(source, connection);
     pass.run(cancel, [&writer](const ImportedRow &row) { writer.write(row); }, [&](double fraction) {
         const ImportReport &r = writer.report();

@@ -6,6 +6,8 @@
 #include "core/import/importreport.h"
 
 #include <atomic>
+
+class ImportChanges;
 #include <functional>
 
 // Writes the rows of an imported file into the directory, for a worker
@@ -25,15 +27,12 @@
 // StoppedOnRequest, or DatabaseError with the reason.
 namespace ImportWriter {
 
-// While the import writes, other connections wait this long for their turn
-// (and it for theirs) before giving up.
-inline constexpr int kBusyTimeoutMs = 10000;
-
 // Rows written so far and the fraction of the file read.
 using Progress = std::function<void(qint64 rows, double fraction)>;
 
 // On a connection of its own made with `settings` (the window's, read-write).
+// `changes`, when given, notes what was written, so that it can be undone.
 ImportReport write(const ConnectionSettings &settings, const ImportSource &source, const ImportChoices &choices,
-                   const std::atomic_bool *cancel, const Progress &progress = {});
+                   const std::atomic_bool *cancel, const Progress &progress = {}, ImportChanges *changes = nullptr);
 
 } // namespace ImportWriter

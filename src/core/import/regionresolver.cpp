@@ -1,6 +1,6 @@
 #include "core/import/regionresolver.h"
 
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 
 namespace {
 
@@ -78,8 +78,5 @@ QString RegionResolver::nameOf(const QString &regionId) const
 
 QString RegionResolver::pathOf(const QString &regionId) const
 {
-    QStringList names;
-    for (int row = m_forest.rowOf(regionId); row != RegionForest::kTop; row = m_forest.parent[std::size_t(row)])
-        names.prepend(m_regions[row].name);
-    return RegionPath::join(names);
+    return RegionPath::join(m_forest.namesTo(m_regions, regionId));
 }

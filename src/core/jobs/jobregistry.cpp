@@ -18,6 +18,13 @@ bool JobRegistry::mayStart(Job::FileUse use) const
     });
 }
 
+bool JobRegistry::writesFile() const
+{
+    return std::any_of(m_jobs.begin(), m_jobs.end(), [](const Job *job) {
+        return job->fileUse() == Job::FileUse::Writes || job->fileUse() == Job::FileUse::HoldsAlone;
+    });
+}
+
 void JobRegistry::add(Job *job)
 {
     m_jobs.append(job);

@@ -19,6 +19,8 @@ public:
     // The newest job, or none.
     Job *newest() const { return m_jobs.isEmpty() ? nullptr : m_jobs.constLast(); }
     bool mayStart(Job::FileUse use) const;
+    // Whether a job writes the directory file now (an import, a re-key).
+    bool writesFile() const;
 
 signals:
     // A job started, ended or moved on.

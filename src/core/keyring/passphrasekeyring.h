@@ -22,7 +22,8 @@ class Job;
 // event loop), never from within the call, and not at all once this object
 // is gone. The ...AndWait() forms wait for the answer in a nested event loop
 // that lets no user input through; they are meant for start-up, before the
-// main window exists, and never for code that runs inside a statement.
+// main window exists, and for a command that asks before it acts (opening
+// another directory), never for code that runs inside a statement.
 class PassphraseKeyring : public QObject {
     Q_OBJECT
 public:

@@ -109,4 +109,11 @@ QString mapAddressTemplate()
     return settingFromCurrentFolder(QStringLiteral("mapaddress"));
 }
 
+int recycleBinDays()
+{
+    bool isNumber = false;
+    const int days = settingFromCurrentFolder(QStringLiteral("recyclebindays")).trimmed().toInt(&isNumber);
+    return isNumber && days >= 0 && days <= kMaxRecycleBinDays ? days : kDefaultRecycleBinDays;
+}
+
 } // namespace Settings

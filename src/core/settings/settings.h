@@ -27,4 +27,12 @@ QString mapPlace();
 // used.
 QString mapAddressTemplate();
 
+// How many days what is deleted stays in the recycle bin before it is
+// removed for good (when the window opens the directory): `recyclebindays`
+// in the same section, a whole number of days, 0 for as long as the user
+// keeps it; kDefaultRecycleBinDays when missing or not such a number.
+inline constexpr int kDefaultRecycleBinDays = 30;
+inline constexpr int kMaxRecycleBinDays = 36500;
+int recycleBinDays();
+
 } // namespace Settings

@@ -28,13 +28,13 @@ bool startsGuarded(QByteArrayView utf8)
 
 } // namespace
 
-QByteArray field(QByteArrayView utf8)
+QByteArray field(QByteArrayView utf8, char separator)
 {
     QByteArray text;
     if (!utf8.isEmpty() && startsGuarded(utf8))
         text.append('\'');
     text.append(utf8);
-    const bool quote = text.contains(',') || text.contains('"') || text.contains('\n') || text.contains('\r');
+    const bool quote = text.contains(separator) || text.contains('"') || text.contains('\n') || text.contains('\r');
     if (!quote)
         return text;
     text.replace("\"", "\"\"");
@@ -48,13 +48,13 @@ QString withoutFormulaGuard(QString text)
     return text;
 }
 
-QByteArray line(const QList<QByteArrayView> &fields)
+QByteArray line(const QList<QByteArrayView> &fields, char separator)
 {
     QByteArray out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out.append(',');
-        out.append(field(fields[i]));
+            out.append(separator);
+        out.append(field(fields[i], separator));
     }
     out.append("\r\n");
     return out;

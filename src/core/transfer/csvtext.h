@@ -15,9 +15,10 @@ inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // their fullwidth forms "＝", "＋", "－", "＠", a tab or a carriage return gets
 // a "'" in front, so that no spreadsheet takes it for a formula; so does one
 // that begins with "'", so that the mark can be taken off again without doubt
-// (see withoutFormulaGuard). A field with a comma, a quote or a line break
-// is quoted, its quotes doubled.
-QByteArray field(QByteArrayView utf8);
+// (see withoutFormulaGuard). A field with the separator (a comma in a CSV
+// file, a tab in text for a spreadsheet's paste), a quote or a line break is
+// quoted, its quotes doubled.
+QByteArray field(QByteArrayView utf8, char separator = ',');
 
 // A field's text as it was before `field` guarded it: a "'" followed by any
 // of the characters above (or by "'") is taken off. Any other text is
@@ -25,6 +26,6 @@ QByteArray field(QByteArrayView utf8);
 QString withoutFormulaGuard(QString text);
 
 // A whole line of fields, CRLF at the end.
-QByteArray line(const QList<QByteArrayView> &fields);
+QByteArray line(const QList<QByteArrayView> &fields, char separator = ',');
 
 } // namespace CsvText

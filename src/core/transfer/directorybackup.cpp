@@ -48,37 +48,42 @@ void setAfterCopyForTesting(std::function<void(const QString &)> hook)
     afterCopyHook = std::move(hook);
 }
 
+int copyInto(Connection &directory, const PartialFile &partial)
+{
+    const QString &key = directory.settings().key;
+    const QString &temporary = partial.path();
+    int spotsHere = 0;
+    {
+        ConnectionSettings settings = directoryConnectionSettings(temporary, key);
+        settings.createIfMissing = true;
+        Connection copy(settings);
+        // The count and the copy are taken in one read transaction: no
+        // other program's change can fall between them, and the engine's
+        // copy, which would start over after each such change, runs to
+        // its end. A writer waits for it meanwhile, as for any reader.
+        std::optional<Transaction> read; // rolled back: it only reads
+        if (!directory.inTransaction())
+            read.emplace(directory);
+        spotsHere = spotCount(directory);
+        directory.copyInto(copy);
+    }
+    if (afterCopyHook)
+        afterCopyHook(temporary);
+    const int spotsThere = checkedSpotCount(temporary, key);
+    if (spotsThere != spotsHere)
+        throw DatabaseError(QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
+    return spotsThere;
+}
+
 int copyTo(Connection &directory, const QString &target)
 {
     // Says itself which file it refuses and why.
     TransferTarget::refuseDirectoryInUse(target, directory.settings().databasePath);
     try {
-        const QString &key = directory.settings().key;
         PartialFile partial(target, PartialFile::Access::OwnerOnly);
-        const QString &temporary = partial.path();
-        int spotsHere = 0;
-        {
-            ConnectionSettings settings = directoryConnectionSettings(temporary, key);
-            settings.createIfMissing = true;
-            Connection copy(settings);
-            // The count and the copy are taken in one read transaction: no
-            // other program's change can fall between them, and the engine's
-            // copy, which would start over after each such change, runs to
-            // its end. A writer waits for it meanwhile, as for any reader.
-            std::optional<Transaction> read; // rolled back: it only reads
-            if (!directory.inTransaction())
-                read.emplace(directory);
-            spotsHere = spotCount(directory);
-            directory.copyInto(copy);
-        }
-        if (afterCopyHook)
-            afterCopyHook(temporary);
-        const int spotsThere = checkedSpotCount(temporary, key);
-        if (spotsThere != spotsHere)
-            throw DatabaseError(
-                QStringLiteral("副本中有 %1 处钓场，而钓场库中有 %2 处").arg(spotsThere).arg(spotsHere));
+        const int spots = copyInto(directory, partial);
         partial.moveIntoPlace();
-        return spotsThere;
+        return spots;
     } catch (const StoppedOnRequest &) {
         throw;
     } catch (const DatabaseError &error) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Connection;
+class PartialFile;
 class QDate;
 
 // A consistent copy of the open directory, made while the program runs and
@@ -22,6 +23,11 @@ QString defaultFileName(const QDate &date);
 // Copies the directory open on `directory` (with that connection's key) to
 // `target`; returns the number of spots in the copy.
 int copyTo(Connection &directory, const QString &target);
+
+// The copy and its checks alone, into `partial`'s temporary file, which the
+// caller moves into place once it has checked what else it needs; returns
+// the number of spots. Throws DatabaseError as it comes (naming no target).
+int copyInto(Connection &directory, const PartialFile &partial);
 
 // Opens the file afresh with `key`, runs the engine's integrity check and
 // returns the number of spots: the checks a copied or re-keyed directory file

@@ -11,6 +11,7 @@
 #include "core/directory/spotpositions.h"
 #include "core/import/importfield.h"
 #include "core/import/regionresolver.h"
+#include "core/transfer/chosenrows.h"
 #include "core/transfer/csvtext.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
@@ -134,54 +135,113 @@ constexpr int kListedCutCells = 10;
 constexpr int kAddedDateColumn = int(ImportField::AddedDate);
 
 using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
+// Hands each row to be written to `writeRow` and returns the number of rows.
+using EachRow = std::function<int(const WriteRow &)>;
 
-// Runs the list's statement and hands on each row's cells in the export's
-// columns (an empty cell where the statement has no such column, or the spot
-// no position); the cells are valid during the call only. The list, the
-// regions, the spots' regions and their positions are read in one read
-// transaction, so they agree however the directory changes meanwhile. Returns the number of rows; throws
-// StoppedOnRequest when `progress` said false.
-int eachRow(Connection &connection, const ListRequest &list, const Progress &progress, const WriteRow &writeRow)
-{
-    std::optional<Transaction> read; // rolled back: it only reads
-    if (!connection.inTransaction())
-        read.emplace(connection);
-    SpotRegions regions(connection);
-    const PositionsByKey positions = PositionsByKey::read(connection);
+// What a row's cells are made from beside the row itself, read on the
+// export's connection in its read transaction: the regions' paths and the
+// spots' positions, and the text of the row's position while it is written.
+struct RowSources {
+    explicit RowSources(Connection &connection) : regions(connection), positions(PositionsByKey::read(connection)) {}
+
+    SpotRegions regions;
+    const PositionsByKey positions;
     QByteArray longitude, latitude;
-    Statement statement(connection, list.sql, list.params);
-    std::array<int, kGridColumns> fieldOf{};
-    for (int c = 0; c < kGridColumns; ++c)
-        fieldOf[std::size_t(c)] = statement.columnIndex(QLatin1String(kSpotColumns[c].field));
-    const int regionColumn = statement.columnIndex(QStringLiteral("qyid"));
-    const int spotColumn = statement.columnIndex(SpotList::kIdColumn);
-    QList<QByteArrayView> cells(kColumns);
-    int rows = 0;
-    while (statement.next()) {
-        const RowReader &row = statement.row();
+};
+
+// Where a row holds the export's columns: the grid's nine (-1 for one it
+// lacks), and the spot's region key or, without it, the spot's key.
+struct ColumnPlaces {
+    template <typename IndexOf>
+    explicit ColumnPlaces(IndexOf indexOf)
+    {
+        for (int c = 0; c < kGridColumns; ++c)
+            fieldOf[std::size_t(c)] = indexOf(QLatin1String(kSpotColumns[c].field));
+        region = indexOf(QStringLiteral("qyid"));
+        spot = indexOf(SpotList::kIdColumn);
+    }
+
+    // Puts a row's cells (`cellOf(i)`: its column i) in the export's
+    // columns, an empty cell where it has no such column (or the spot no
+    // position).
+    template <typename CellOf>
+    void fill(QList<QByteArrayView> &cells, RowSources &sources, CellOf cellOf) const
+    {
         for (int c = 0; c < kGridColumns; ++c) {
             const int f = fieldOf[std::size_t(c)];
-            cells[c] = f >= 0 ? row.cell(f) : QByteArrayView();
+            cells[c] = f >= 0 ? cellOf(f) : QByteArrayView();
         }
-        cells[kRegionColumn] = regionColumn >= 0 ? regions.pathOfRegion(row.cell(regionColumn))
-                               : spotColumn >= 0 ? regions.pathOfSpot(row.cell(spotColumn))
-                                                 : QByteArrayView();
+        cells[kRegionColumn] = region >= 0 ? sources.regions.pathOfRegion(cellOf(region))
+                               : spot >= 0 ? sources.regions.pathOfSpot(cellOf(spot))
+                                           : QByteArrayView();
         const std::optional<GeoPosition> position =
-            spotColumn >= 0 && positions.size() > 0 ? positions.of(row.cell(spotColumn)) : std::nullopt;
-        longitude = position ? position->longitudeText().toLatin1() : QByteArray();
-        latitude = position ? position->latitudeText().toLatin1() : QByteArray();
-        cells[kLongitudeColumn] = longitude;
-        cells[kLatitudeColumn] = latitude;
-        writeRow(cells);
-        ++rows;
-        if (progress && rows % kProgressEvery == 0 && !progress(rows))
-            throw StoppedOnRequest();
+            spot >= 0 && sources.positions.size() > 0 ? sources.positions.of(cellOf(spot)) : std::nullopt;
+        sources.longitude = position ? position->longitudeText().toLatin1() : QByteArray();
+        sources.latitude = position ? position->latitudeText().toLatin1() : QByteArray();
+        cells[kLongitudeColumn] = sources.longitude;
+        cells[kLatitudeColumn] = sources.latitude;
     }
-    return rows;
+
+    std::array<int, kGridColumns> fieldOf{};
+    int region = -1;
+    int spot = -1;
+};
+
+// Counts a row written and asks every so often whether to go on; throws
+// StoppedOnRequest when `progress` says no.
+void countRow(int &rows, const Progress &progress)
+{
+    ++rows;
+    if (progress && rows % kProgressEvery == 0 && !progress(rows))
+        throw StoppedOnRequest();
 }
 
-void writeCsv(Connection &connection, const ListRequest &list, const QString &path, const Progress &progress,
-              Result &result)
+// The rows of the list's statement. The list, the regions, the spots'
+// regions and their positions are read in one read transaction, so they agree however the
+// directory changes meanwhile; the cells are valid during the call only.
+EachRow rowsOfList(Connection &connection, const ListRequest &list, const Progress &progress)
+{
+    return [&connection, &list, &progress](const WriteRow &writeRow) {
+        std::optional<Transaction> read; // rolled back: it only reads
+        if (!connection.inTransaction())
+            read.emplace(connection);
+        RowSources sources(connection);
+        Statement statement(connection, list.sql, list.params);
+        const ColumnPlaces places([&](const QString &name) { return statement.columnIndex(name); });
+        QList<QByteArrayView> cells(kColumns);
+        int rows = 0;
+        while (statement.next()) {
+            const RowReader &row = statement.row();
+            places.fill(cells, sources, [&](int column) { return row.cell(column); });
+            writeRow(cells);
+            countRow(rows, progress);
+        }
+        return rows;
+    };
+}
+
+// The chosen rows as they are on show, their regions read from the directory.
+EachRow chosenRows(Connection &connection, const ChosenRows &chosen, const Progress &progress)
+{
+    return [&connection, &chosen, &progress](const WriteRow &writeRow) {
+        std::optional<Transaction> read;
+        if (!connection.inTransaction())
+            read.emplace(connection);
+        RowSources sources(connection);
+        const ColumnPlaces places([&](const QString &name) { return chosen.rows.columnIndex(name); });
+        QList<QByteArrayView> cells(kColumns);
+        int rows = 0;
+        chosen.forEachRow([&](int row) {
+            places.fill(cells, sources, [&](int column) { return chosen.rows.cell(row, column); });
+            writeRow(cells);
+            countRow(rows, progress);
+            return true;
+        });
+        return rows;
+    };
+}
+
+void writeCsv(const EachRow &eachRow, const QString &path, Result &result)
 {
     PartialFile temporary(path);
     // Written in blocks of about this size.
@@ -196,9 +256,7 @@ void writeCsv(Connection &connection, const ListRequest &list, const QString &pa
     for (int c = 0; c < kColumns; ++c)
         titles.append(importFieldTitle(ImportField(c)).toUtf8());
     put(CsvText::line(QList<QByteArrayView>(titles.begin(), titles.end())));
-    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
-        put(CsvText::line(cells));
-    });
+    result.spots = eachRow([&](const QList<QByteArrayView> &cells) { put(CsvText::line(cells)); });
     temporary.write(block);
     temporary.moveIntoPlace();
 }
@@ -211,8 +269,7 @@ QDate addedDate(QByteArrayView stored)
     return day.year() >= 1900 ? day : QDate();
 }
 
-void writeXlsx(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
-               const Progress &progress, Result &result)
+void writeXlsx(const EachRow &eachRow, const QString &path, const QString &title, Result &result)
 {
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
@@ -222,7 +279,7 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
     }
     book.freezeTitleRow();
     int row = 0;
-    result.spots = eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+    result.spots = eachRow([&](const QList<QByteArrayView> &cells) {
         if (++row >= WorkbookFile::kMaxRows)
             throw DatabaseError(QStringLiteral("列表的行数超过了一个工作表能容纳的 %1 行，请导出为 CSV 文件。")
                                     .arg(WorkbookFile::kMaxRows - 1));
@@ -253,8 +310,7 @@ void writeXlsx(Connection &connection, const ListRequest &list, const QString &p
 
 // The positioned spots as waypoints of a GPX or KML file, the others
 // counted; written in blocks through the temporary file.
-void writeWaypoints(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
-                    const Progress &progress, Result &result)
+void writeWaypoints(const EachRow &eachRow, const QString &path, const QString &title, Result &result)
 {
     PartialFile temporary(path);
     constexpr qsizetype kBlock = 1 << 16;
@@ -267,7 +323,7 @@ void writeWaypoints(Connection &connection, const ListRequest &list, const QStri
     };
     const std::unique_ptr<WaypointWriter> writer = WaypointWriter::create(WaypointWriter::formatFor(path), &block);
     writer->begin(title, QDateTime::currentDateTimeUtc());
-    eachRow(connection, list, progress, [&](const QList<QByteArrayView> &cells) {
+    eachRow([&](const QList<QByteArrayView> &cells) {
         const std::optional<GeoPosition> position =
             SpotPositions::fromCells(cells[kLongitudeColumn], cells[kLatitudeColumn]);
         if (!position) {
@@ -311,20 +367,37 @@ QString Result::notice() const
         .arg(cells.join(QStringLiteral("、")), more);
 }
 
+namespace {
+
+Result writeFile(const Connection &connection, const EachRow &eachRow, const QString &path, const QString &title)
+{
+    TransferTarget::refuseDirectoryInUse(path, connection.settings().databasePath);
+    Result result;
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        writeXlsx(eachRow, path, title, result);
+    else if (isWaypointFile(path))
+        writeWaypoints(eachRow, path, title, result);
+    else
+        writeCsv(eachRow, path, result);
+    return result;
+}
+
+} // namespace
+
 Result write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
              const Progress &progress)
 {
     if (list.isEmpty())
         throw DatabaseError(QStringLiteral("没有可导出的列表。"));
-    TransferTarget::refuseDirectoryInUse(path, connection.settings().databasePath);
-    Result result;
-    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        writeXlsx(connection, list, path, title, progress, result);
-    else if (isWaypointFile(path))
-        writeWaypoints(connection, list, path, title, progress, result);
-    else
-        writeCsv(connection, list, path, progress, result);
-    return result;
+    return writeFile(connection, rowsOfList(connection, list, progress), path, title);
+}
+
+Result writeRows(Connection &connection, const ChosenRows &chosen, const QString &path, const QString &title,
+                 const Progress &progress)
+{
+    if (chosen.ranges.isEmpty())
+        throw DatabaseError(QStringLiteral("没有选中要导出的钓场。"));
+    return writeFile(connection, chosenRows(connection, chosen, progress), path, title);
 }
 
 } // namespace SpotExport

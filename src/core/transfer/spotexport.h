@@ -5,6 +5,7 @@
 #include <functional>
 
 class Connection;
+struct ChosenRows;
 struct ListRequest;
 
 // Writes out a list of spots: every row its statement gives (not only the rows
@@ -53,5 +54,10 @@ bool isWaypointFile(const QString &path);
 // `connection` included) and StoppedOnRequest when cancelled.
 Result write(Connection &connection, const ListRequest &list, const QString &path, const QString &title,
              const Progress &progress = {});
+
+// Writes the chosen rows, as they are on show and in their order, to `path`
+// the same way; their regions are read on `connection`.
+Result writeRows(Connection &connection, const ChosenRows &chosen, const QString &path, const QString &title,
+                 const Progress &progress = {});
 
 } // namespace SpotExport

@@ -48,7 +48,7 @@ HelpWindow *HelpWindow::open(QWidget *owner)
     return help;
 }
 
-void HelpWindow::addHelpAction(QWidget *window)
+QAction *HelpWindow::addHelpAction(QWidget *window)
 {
     auto *action = new QAction(QStringLiteral("使用说明"), window);
     action->setObjectName(QStringLiteral("helpAction"));
@@ -56,4 +56,5 @@ void HelpWindow::addHelpAction(QWidget *window)
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window, [window] { CommandGuard::run([window] { open(window); }); });
     window->addAction(action);
+    return action;
 }

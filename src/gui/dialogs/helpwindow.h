@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QTextBrowser;
 
 // The short guide to the program, in a window of its own beside the main
@@ -16,8 +17,8 @@ public:
 
     // Shows the guide for `owner`'s window: the one already open, or a new one.
     static HelpWindow *open(QWidget *owner);
-    // Adds the F1 action that opens the guide to `window`.
-    static void addHelpAction(QWidget *window);
+    // Adds the F1 action that opens the guide to `window`, and returns it.
+    static QAction *addHelpAction(QWidget *window);
 
 private:
     QTextBrowser *m_browser;

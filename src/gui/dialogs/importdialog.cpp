@@ -326,17 +326,23 @@ void ImportDialog::startImport()
         onWriteEnded(QStringLiteral("导入失败，未写入任何内容。"));
         MessageBox::critical(this, message);
     });
+    // Noted on the job's thread, read here once it is done.
+    auto changes = std::make_shared<ImportChanges>();
     m_job->run(
-        [this, settings = m_settings, source = m_source, chosen = choices()](const Job::Control &control) {
-            return ImportWriter::write(settings, source, chosen, control.cancelFlag(), [&](qint64 rows, double fraction) {
-                control.post([=, this] {
-                    statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
-                    showProgress(fraction);
-                });
-            });
+        [this, settings = m_settings, source = m_source, chosen = choices(), changes](const Job::Control &control) {
+            return ImportWriter::write(
+                settings, source, chosen, control.cancelFlag(),
+                [&](qint64 rows, double fraction) {
+                    control.post([=, this] {
+                        statusLabel->setText(QStringLiteral("正在写入…… 已处理 %1 行").arg(rows));
+                        showProgress(fraction);
+                    });
+                },
+                changes.get());
         },
-        [this](const ImportReport &report) {
+        [this, changes](const ImportReport &report) {
             m_report = report;
+            m_changes = changes;
             m_state = State::Ready;
             accept();
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/changes/importchanges.h"
 #include "core/database/connection.h"
 #include "core/import/importcounts.h"
 #include "core/import/importdecision.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class ColumnMappingEditor;
 class ImportFillIns;
@@ -44,8 +46,10 @@ public:
     State state() const { return m_state; }
     const ImportCounts &counts() const { return m_counts; }
     ImportChoices choices() const;
-    // What the import did, once the dialog is accepted.
+    // What the import did, once the dialog is accepted, and what it wrote
+    // (for its undo).
     const ImportReport &report() const { return m_report; }
+    std::shared_ptr<ImportChanges> changes() const { return m_changes; }
 
     QLabel *countsLabel = nullptr;
     QLabel *statusLabel = nullptr;
@@ -88,6 +92,7 @@ private:
     State m_state = State::Reading;
     ImportCounts m_counts;
     ImportReport m_report;
+    std::shared_ptr<ImportChanges> m_changes;
     // The reading or the writing on its way.
     QPointer<Job> m_job;
 };

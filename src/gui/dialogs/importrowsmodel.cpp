@@ -1,7 +1,7 @@
 #include "gui/dialogs/importrowsmodel.h"
 
 #include "core/import/importfield.h"
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 #include "gui/showntext.h"
 
 #include <QBrush>

@@ -64,15 +64,10 @@ void RegionEditor::save(const QString &parentId)
         return;
     }
     if (adding())
-        store().insertRegion(name, parentId);
+        m_added = {store().insertRegion(name, parentId), parentId, name};
     else if (!update(name, parentId))
         return;
     runAfterSave();
-}
-
-QString RegionEditor::parentNameOf(const QString &parentId)
-{
-    return parentId.isEmpty() ? QString() : store().regionName(parentId);
 }
 
 bool RegionEditor::update(const QString &name, const QString &parentId)
@@ -82,7 +77,7 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
         [&](const std::optional<Loaded> &over) -> Attempted<Loaded> {
             const DirectoryStore::RegionSave saved =
                 store().updateRegion(m_regionId, name, parentId, over ? std::optional(over->row) : std::nullopt);
-            return std::pair(saved.outcome, Loaded{saved.now, parentNameOf(saved.now.parentId)});
+            return std::pair(saved.outcome, Loaded{saved.now, store().regionName(saved.now.parentId)});
         },
         [](const Loaded &was, const Loaded &now) {
             return ChangedMeanwhile::ofRegion(was.row, was.parentName, now.row, now.parentName);
@@ -93,7 +88,9 @@ bool RegionEditor::update(const QString &name, const QString &parentId)
             if (was.row.parentId != now.row.parentId)
                 m_region.pick(now.row.parentId, now.parentName);
         });
-    if (saved)
-        m_loaded = {{m_regionId, parentId, name}, parentNameOf(parentId)};
+    if (saved) {
+        m_savedOver = m_loaded.row;
+        m_loaded = {{m_regionId, parentId, name}, store().regionName(parentId)};
+    }
     return saved;
 }

@@ -21,6 +21,12 @@ public:
     // hangs under in the tree; none at the top).
     void setRegion(const RegionRow &region, const QString &parentId, const QString &parentName);
 
+    // After a save: the region added (add mode), or the region as it was
+    // stored just before the save and as the save wrote it (modify mode).
+    const RegionRow &added() const { return m_added; }
+    const RegionRow &savedOver() const { return m_savedOver; }
+    RegionRow saved() const { return m_loaded.row; }
+
     QLabel *parentLabel = nullptr;
     QComboBox *parentBox = nullptr;
     QLabel *nameLabel = nullptr;
@@ -32,8 +38,6 @@ private:
     void save(const QString &parentId) override;
     // Saves a change of the region; false when nothing was written.
     bool update(const QString &name, const QString &parentId);
-    // The name of the region with that key, as the user knows it.
-    QString parentNameOf(const QString &parentId);
 
     QString m_regionId;
     // The region as loaded (modify mode), with its parent's name then: a save
@@ -43,4 +47,6 @@ private:
         QString parentName;
     };
     Loaded m_loaded;
+    RegionRow m_added;
+    RegionRow m_savedOver;
 };

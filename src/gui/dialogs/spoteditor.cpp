@@ -238,7 +238,7 @@ void SpotEditor::save(const QString &regionId)
 {
     // The region as it is stored now: it may have gone or moved since the
     // box was filled.
-    const std::optional<RegionRow> region = regionId.isEmpty() ? std::nullopt : store().regionAsStored(regionId);
+    const std::optional<RegionRow> region = store().regionAsStored(regionId);
     if (!region) {
         MessageBox::information(this, SpotRules::kUnknownRegion);
     } else if (adding()) {
@@ -296,7 +296,7 @@ bool SpotEditor::insert(const RegionRow &region)
 
 bool SpotEditor::update(const QString &regionKey)
 {
-    return saveOverLoaded(
+    const bool saved = saveOverLoaded(
         m_loaded, QStringLiteral("钓场"), QStringLiteral("该钓场已不存在，可能已被他人删除，修改未能保存。"),
         [&](const std::optional<DirectoryStore::StoredSpot> &over) -> Attempted<DirectoryStore::StoredSpot> {
             try {
@@ -308,6 +308,14 @@ bool SpotEditor::update(const QString &regionKey)
             }
         },
         &ChangedMeanwhile::ofSpot, [this](const auto &was, const auto &now) { takeIn(was, now); });
+    if (saved) {
+        // What the save wrote over: the row as loaded, or as it was shown
+        // to the user once it had changed meanwhile.
+        m_savedOver = m_loaded;
+        m_loaded = {values(), regionKey};
+        m_loaded.fields.region.clear();
+    }
+    return saved;
 }
 
 void SpotEditor::takeIn(const DirectoryStore::StoredSpot &was, const DirectoryStore::StoredSpot &now)

@@ -28,6 +28,10 @@ public:
     // Add mode, after a save: the new spot's key and its region's.
     QString addedSpotId() const { return m_addedSpotId; }
     QString addedRegionId() const { return m_addedRegionId; }
+    // Modify mode, after a save: the spot as it was stored just before it
+    // (what the save wrote over) and as the save wrote it.
+    const DirectoryStore::StoredSpot &savedOver() const { return m_savedOver; }
+    const DirectoryStore::StoredSpot &saved() const { return m_loaded; }
 
     QComboBox *regionBox = nullptr;
     QLabel *nameLabel = nullptr;
@@ -81,6 +85,7 @@ private:
     QString m_addedSpotId;
     QString m_addedRegionId;
     // The spot as loaded (modify mode): a save writes only over a row that
-    // still holds it.
+    // still holds it; after a save, as saved.
     DirectoryStore::StoredSpot m_loaded;
+    DirectoryStore::StoredSpot m_savedOver;
 };

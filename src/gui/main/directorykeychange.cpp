@@ -41,12 +41,9 @@ DirectoryKeyChange::DirectoryKeyChange(QAction *changeKey, QWidget *window, Dire
 
 bool DirectoryKeyChange::letGo()
 {
-    m_session->suspend();
-    // A job left on the file now has a connection of its own to it; the
-    // engine's re-key would wait for it and fail.
-    if (JobRegistry::instance().mayStart(Job::FileUse::HoldsAlone))
+    // The engine's re-key would wait for another job's connection and fail.
+    if (m_session->suspendAlone())
         return true;
-    m_session->resume();
     MessageBox::information(m_window, QStringLiteral("导出或备份还在进行。请等它完成或取消后再修改密钥。"));
     return false;
 }

@@ -1,5 +1,7 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/settings/deployment.h"
 #include "core/settings/settings.h"
@@ -10,10 +12,14 @@
 #include "gui/designfont.h"
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/commandavailability.h"
+#include "gui/main/directoryopening.h"
+#include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/spotspage.h"
 #include "gui/map/spotmappage.h"
+#include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
 #include "gui/main/webpane.h"
@@ -23,6 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +69,10 @@ QToolButton *pictureButton(QWidget *parent, QAction *action, const QString &name
     button->setIcon(Artwork::toolbarIcon(glyph, action->text()));
     button->setAccessibleName(action->text());
     button->setToolTip(withKeys(hint, action->text(), action->shortcut()));
+    // Pressed, it runs the action; it can be pressed while the action applies.
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    button->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
     return button;
 }
 
@@ -85,7 +96,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
 
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Tenkaro——相濡以沫，相记于江湖"));
+    showFileInTitle();
     resize(1026, 623);
     setFont(windowFont());
 
@@ -117,10 +128,19 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
-                m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
+                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction(),
+                m_spotMapPage->showMapAction(), m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
     spots->menu()->insertActions(spots->copyAddressAction(),
                                  {m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
-    HelpWindow::addHelpAction(this);
+    m_spotsPage->availability()->add(m_spotMapPage->showOnMapAction(), CommandAvailability::Need::Spot);
+    m_spotsPage->availability()->add(m_spotMapPage->nearbySpotsAction(), CommandAvailability::Need::File);
+    m_help = HelpWindow::addHelpAction(this);
+    m_opening = new DirectoryOpening(this, m_session, m_spotsPage->keyChange(), this);
+    addAction(m_opening->openAction());
+    m_spotsPage->availability()->add(m_opening->openAction(), CommandAvailability::Need::File);
+    m_spotsPage->availability()->add(m_opening->recentMenu()->menuAction(), CommandAvailability::Need::File);
+    connect(m_session, &DirectorySession::switched, this, &MainWindow::showFileInTitle);
+    MainMenus::build(*this);
 }
 
 void MainWindow::showAsRemembered()
@@ -272,6 +292,8 @@ void MainWindow::buildPages()
         });
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        // The spot and region commands act on this page's grid and tree only.
+        m_spotsPage->availability()->setPageShown(index == SpotsTab);
         CommandGuard::run([&] {
             // The map opens at config.ini's place, on its map service, the
             // first time it is shown in a run; the merchants' article loads
@@ -290,6 +312,23 @@ void MainWindow::buildPages()
 void MainWindow::setConnection(Connection *connection)
 {
     m_session->setConnection(connection);
+    showFileInTitle();
+}
+
+void MainWindow::showFileInTitle()
+{
+    const QString designed = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
+    const Connection *connection = m_session ? m_session->connection() : nullptr;
+    const QString path = connection ? connection->settings().databasePath : QString();
+    if (path.isEmpty() || DirectoryDatabase::isCurrentPath(path)) {
+        setWindowTitle(designed);
+        return;
+    }
+    QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    setWindowTitle(ShownText::bounded(shown) + QStringLiteral(" - ") + designed);
 }
 
 QString MainWindow::statusText() const

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class Connection;
+class DirectoryOpening;
 class ListedWebPage;
 class ProgressStrip;
 class QAction;
@@ -39,6 +40,8 @@ public:
 
     SpotsPage *spotsPage() const { return m_spotsPage; }
     SpotMapPage *spotMapPage() const { return m_spotMapPage; }
+    // 打开钓场库… and the files opened last.
+    DirectoryOpening *directoryOpening() const { return m_opening; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
     ListedWebPage *videoPage() const { return m_videoPage; }
     WebPane *mapBrowser() const { return m_mapBrowser; }
@@ -48,6 +51,9 @@ public:
     QWidget *toolbar() const { return m_toolbar; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
     QPushButton *searchButton() const { return m_searchButton; }
+    QAction *aboutAction() const { return m_about; }
+    QAction *exitAction() const { return m_exit; }
+    QAction *helpAction() const { return m_help; }
     // Work going on in the background, in the status bar.
     ProgressStrip *progressStrip() const { return m_progress; }
     ScanCaption *scanCaption() const { return m_scanCaption; }
@@ -75,12 +81,16 @@ private:
     void buildToolbar();
     void buildSearch(QWidget *toolbar);
     void buildPages();
+    // The designed title for the directory in the current folder; another
+    // file's path in front of it.
+    void showFileInTitle();
 
     QWidget *m_toolbar = nullptr;
     QLineEdit *m_searchEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
     QTabWidget *m_pages = nullptr;
     DirectorySession *m_session = nullptr;
+    DirectoryOpening *m_opening = nullptr;
     SpotsPage *m_spotsPage = nullptr;
     SpotMapPage *m_spotMapPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
@@ -93,6 +103,7 @@ private:
     ProgressStrip *m_progress = nullptr;
     QAction *m_about = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_help = nullptr;
     QAction *m_focusSearch = nullptr;
     QTimer *m_typingPause = nullptr;
     ScanCaption *m_scanCaption = nullptr;

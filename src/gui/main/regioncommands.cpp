@@ -1,19 +1,25 @@
 #include "gui/main/regioncommands.h"
 
+#include "core/changes/binchange.h"
+#include "core/changes/regionchanges.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/regionlist.h"
+#include "core/text/excerpt.h"
 #include "gui/commandguard.h"
 #include "gui/dialogs/regioneditor.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/regiontreemodel.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QMenu>
 
-RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent)
-    : QObject(parent), m_window(window), m_tree(tree), m_session(session),
+RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, UndoHistory *undo,
+                               QObject *parent)
+    : QObject(parent), m_window(window), m_tree(tree), m_session(session), m_undo(undo),
       m_list(session, window, [](int rows) { return QStringLiteral("正在读取区域…… 已读 %1 个").arg(rows); })
 {
     connect(&m_list, &ShownList::finished, this, [this] {
@@ -34,10 +40,8 @@ RegionCommands::RegionCommands(QWidget *window, RegionTree *tree, DirectorySessi
         const bool onRegion = m_tree->hasFocusedRegion();
         if (onRegion && m_tree->focusedRegion().name.isEmpty())
             return;
-        // An empty region table: the first region can still be added.
-        m_add->setEnabled(true);
-        for (QAction *a : {m_modify, m_refresh, m_delete})
-            a->setEnabled(onRegion);
+        // An empty region table: the first region can still be added (which
+        // commands apply is CommandAvailability's to say).
         m_menu->popup(where);
     });
 }
@@ -71,7 +75,15 @@ void RegionCommands::openEditor(bool modify)
     } else {
         editor.startWithRegion(m_tree->focusedRegion().id, m_tree->focusedRegion().name);
     }
-    editor.setAfterSave([this] { loadRegions(); });
+    editor.setAfterSave([this, modify, &editor] {
+        if (modify)
+            m_undo->push(QStringLiteral("修改区域“%1”").arg(excerpt(editor.saved().name, 60)),
+                         std::make_shared<RegionModified>(editor.savedOver(), editor.saved()));
+        else
+            m_undo->push(QStringLiteral("添加区域“%1”").arg(excerpt(editor.added().name, 60)),
+                         std::make_shared<RegionAdded>(editor.added()));
+        loadRegions();
+    });
     editor.exec();
 }
 
@@ -112,12 +124,17 @@ void RegionCommands::deleteRegion()
         // Asked only about a delete that can happen; checked again after the
         // answer, which may come much later.
         if (refused()
-            || MessageBox::confirm(m_window, QStringLiteral("删除数据后不能恢复，确定删除“%1”吗？").arg(name))
+            || MessageBox::confirm(m_window, QStringLiteral("删除后可在回收站中恢复，确定删除“%1”吗？").arg(name))
                    != MessageBox::Ok
             || !m_session->checkFile() || refused())
             return;
-        if (!m_session->store().deleteRegion(id))
+        const BinMove move =
+            RecycleBin(m_session->store()).moveIn({BinItem::ofRegion(id)}, false, QDateTime::currentDateTimeUtc());
+        if (move.moved.isEmpty())
             MessageBox::information(m_window, QStringLiteral("该区域已不存在，可能已被他人删除。"));
+        else
+            m_undo->push(QStringLiteral("删除区域“%1”").arg(excerpt(move.moved.constFirst().region.name, 60)),
+                         std::make_shared<BinChange>(move.moved, true));
         loadRegions();
     });
 }

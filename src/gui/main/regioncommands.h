@@ -9,16 +9,19 @@ class QAction;
 class QMenu;
 class QWidget;
 class RegionTree;
+class UndoHistory;
 
 // The region tree's list and its commands, one action each in the tree's
-// menu: add, modify (rename or move), refresh and delete. Regions are read
+// menu: add, modify (rename or move), refresh and delete (an empty region,
+// into the recycle bin). Each change is a step of the undo history. Regions are read
 // through a ShownList of their own; the tree is built again from them when
 // the list is complete, with the region the read was asked to keep (the
 // list's keepId) focused where it is still there.
 class RegionCommands : public QObject {
     Q_OBJECT
 public:
-    RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, QObject *parent = nullptr);
+    RegionCommands(QWidget *window, RegionTree *tree, DirectorySession *session, UndoHistory *undo,
+                   QObject *parent = nullptr);
 
     ShownList &list() { return m_list; }
     QMenu *menu() const { return m_menu; }
@@ -43,6 +46,7 @@ private:
     QWidget *m_window;
     RegionTree *m_tree;
     DirectorySession *m_session;
+    UndoHistory *m_undo;
     ShownList m_list;
     QMenu *m_menu;
     QAction *m_add;

@@ -17,6 +17,9 @@ ShownList::ShownList(DirectorySession *session, QWidget *window, std::function<Q
     connect(session, &DirectorySession::suspended, this, [this] { setConnection(nullptr); });
     connect(session, &DirectorySession::resumed, this, [this] { setConnection(m_session->connection()); });
     connect(&session->store(), &DirectoryStore::writing, this, &ShownList::pauseForWrite);
+    // A list made once the session holds the file (a dialog's) reads at once.
+    if (session->connection())
+        setConnection(session->connection());
 }
 
 ShownList::~ShownList() = default;
@@ -78,9 +81,10 @@ void ShownList::load(List list)
         const QScopedValueRollback checking(m_checkingFile, true);
         m_session->checkFile();
     }
-    m_paused = false;
+    m_paused = m_held;
     m_coming = std::move(list);
-    read();
+    if (!m_held)
+        read();
 }
 
 void ShownList::read()
@@ -118,9 +122,25 @@ void ShownList::pauseForWrite()
     m_paused = true;
     m_loader->cancel();
     QTimer::singleShot(0, this, [this] {
-        if (m_paused)
+        if (m_paused && !m_held)
             reload();
     });
+}
+
+void ShownList::hold()
+{
+    m_held = true;
+    if (!isLoading())
+        return;
+    m_paused = true;
+    m_loader->cancel();
+}
+
+void ShownList::release()
+{
+    m_held = false;
+    if (m_paused && m_coming)
+        reload();
 }
 
 bool ShownList::isLoading() const

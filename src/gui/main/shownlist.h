@@ -67,6 +67,10 @@ public:
     void reload();
     // Stops the read; the list shown before comes back.
     void stop();
+    // While another connection writes for long: a read going on stops, to
+    // be read again once released; none starts meanwhile.
+    void hold();
+    void release();
 
     bool isLoading() const;
     // While a list asked for checks the file: the session's `replaced`
@@ -111,5 +115,6 @@ private:
     List m_shown;
     std::optional<List> m_coming;
     bool m_paused = false;
+    bool m_held = false;
     bool m_checkingFile = false;
 };

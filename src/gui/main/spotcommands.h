@@ -6,21 +6,28 @@
 #include <QString>
 #include <functional>
 
+class BackgroundWrite;
 class DirectorySession;
 class GridFindBar;
 class QAction;
 class QMenu;
 class QWidget;
 class ShownSpots;
+struct ChosenRows;
 class SpotGrid;
+class UndoHistory;
 
 // The spot commands, one action each, shared by the toolbar button, the
-// grid's menu item and the shortcut that run it: add (Ctrl+N), modify
-// (Enter in the grid), delete (Delete in the grid, asking first, or
-// Ctrl+Delete at once), copy the address, export, back up, change the
-// directory's key (run by the spots page), find, first and last (Ctrl+Home,
-// Ctrl+End in the grid). Each acts on the grid's current row and explains
-// itself with a message where it cannot act.
+// menu items and the shortcut that run it: add (Ctrl+N), modify (Enter in
+// the grid), delete (Delete in the grid, asking first, or Ctrl+Delete at
+// once: into the recycle bin, the selected rows together), copy the address,
+// export, back up, change the directory's key (run by the spots page), find,
+// first and last (Ctrl+Home, Ctrl+End in the grid). Each acts on the grid's
+// current row and explains itself with a message where it cannot act. Four
+// act on the rows selected in the grid (or its current row): delete them,
+// copy them as a table (Ctrl+C in the grid), select every row (Ctrl+A in
+// the grid) and export them (Ctrl+Shift+E). Every change it makes is a step
+// of the undo history.
 class SpotCommands : public QObject {
     Q_OBJECT
 public:
@@ -37,36 +44,51 @@ public:
         // The region a new spot is put in unless the user picks another:
         // its key and name (empty for none).
         std::function<QPair<QString, QString>()> regionForNewSpot;
+        UndoHistory *undo;
+        // Where a delete of many rows runs.
+        BackgroundWrite *background;
     };
     explicit SpotCommands(Parts parts, QObject *parent = nullptr);
 
-    // What writeTo() writes: the list on show, or the whole directory.
-    enum class Transfer { Export, BackUp };
+    // What writeTo() writes: the list on show, the rows chosen in it, or the
+    // whole directory.
+    enum class Transfer { Export, ExportChosen, BackUp };
 
     QAction *addSpotAction() const { return m_add; }
     QAction *modifySpotAction() const { return m_modify; }
     QAction *deleteSpotAction() const { return m_remove; }
+    QAction *deleteAtOnceAction() const { return m_removeAtOnce; }
     QAction *copyAddressAction() const { return m_copyAddress; }
+    QAction *copyRowsAction() const { return m_copyRows; }
+    QAction *selectAllAction() const { return m_selectAll; }
+    QAction *exportChosenAction() const { return m_exportChosen; }
     QAction *exportAction() const { return m_export; }
     QAction *importAction() const { return m_import; }
     QAction *backUpAction() const { return m_backUp; }
     QAction *changeKeyAction() const { return m_changeKey; }
     QAction *firstSpotAction() const { return m_first; }
     QAction *lastSpotAction() const { return m_last; }
+    QAction *findAction() const { return m_find; }
     // The grid's popup menu.
     QMenu *menu() const { return m_menu; }
 
 public slots:
     void addSpot();
     void modifySpot();
+    // The selected spots into the recycle bin, asking first; at once.
     void deleteSpot();
     void deleteSpotAtOnce();
     void copySpotAddress();
+    // Puts the chosen rows on the clipboard as a table with the grid's
+    // titles, in the grid's order (TabText), made in the background.
+    void copyChosenRows();
     // Ask for a file, then write to it in the background.
     void exportShownList();
+    void exportChosenRows();
     void backUpDirectory();
-    // Writes the list on show, or a checked copy of the directory, to
-    // `target` in the background; the status line says so when done.
+    // Writes the list on show, the rows chosen in it, or a checked copy of
+    // the directory, to `target` in the background; the status line says so
+    // when done.
     void writeTo(Transfer what, const QString &target);
     // Ask for a spreadsheet, then preview, write and report its import.
     void importSpots();
@@ -85,33 +107,29 @@ signals:
     void importUndone();
 
 private:
+    void deleteChosen(bool ask);
     // An action that runs `step` (none: its user connects it); `tip`, when
     // given, is its tooltip in place of its text.
     QAction *makeAction(const QString &text, const char *name, const std::function<void()> &step,
                         const QList<QKeySequence> &keys = {}, const QString &tip = {});
-    // A kind of file the user can choose to write: its filter in the file
-    // dialog and the extension its names end in.
-    struct FileType {
-        QString filter;
-        QString extension;
-    };
-    // Asks for a file to write, offering `baseName` with the first type's
-    // extension in the folder TargetFolder names; empty when the user
-    // cancels. A name typed without the chosen type's extension gets it. The
-    // directory file in use is refused with a message; an existing file is
-    // only chosen once the user agrees to replace it.
-    QString askForTarget(const QString &caption, const QString &baseName, const QList<FileType> &types);
+    // Writes `what` (the chosen rows when exporting them) to `target`.
+    void startWrite(Transfer what, const QString &target, const ChosenRows &chosen);
 
     Parts m_parts;
     QAction *m_add;
     QAction *m_modify;
     QAction *m_remove;
+    QAction *m_removeAtOnce;
     QAction *m_copyAddress;
+    QAction *m_copyRows;
+    QAction *m_selectAll;
+    QAction *m_exportChosen;
     QAction *m_export;
     QAction *m_import;
     QAction *m_backUp;
     QAction *m_changeKey;
     QAction *m_first;
     QAction *m_last;
+    QAction *m_find;
     QMenu *m_menu;
 };

@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace {
 // Qt's header draws an ascending order as a marker pointing down; the grid's
 // marker points up for ascending and down for descending.
@@ -37,7 +39,7 @@ SpotGrid::SpotGrid(QWidget *parent) : QTableView(parent)
     setObjectName(QStringLiteral("spotGrid"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
     setTabKeyNavigation(false);
     // No indicator column; every row the same height so that only the visible
@@ -92,11 +94,25 @@ void SpotGrid::makeRowCurrent(int row)
     scrollTo(index);
 }
 
+ChosenRows SpotGrid::chosenRows() const
+{
+    ChosenRows chosen{m_model->rows(), {}};
+    // Ranges as the selection holds them: a million rows selected are one.
+    QList<ChosenRows::Range> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.append({range.top(), range.bottom()});
+    if (ranges.isEmpty() && currentRow() >= 0)
+        ranges.append({currentRow(), currentRow()});
+    chosen.ranges = ChosenRows::normalized(ranges, chosen.rows.rowCount());
+    return chosen;
+}
+
 void SpotGrid::setSortMarker(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
     m_sortMarker = order;
     horizontalHeader()->setSortIndicator(column, order);
+    emit sortMarkerChanged();
 }
 
 int SpotGrid::columnOf(const QString &field) const

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/transfer/chosenrows.h"
+
 #include <QTableView>
 
 class SpotListModel;
 
-// The spot grid: a read-only, row-selecting view of the spot list. Its
-// current row is the current spot, the one every spot command acts on. A
+// The spot grid: a read-only view of the spot list that selects whole rows,
+// one or many (Shift and Ctrl with a click or the arrow keys, Ctrl+A for
+// all). Its current row is the current spot, the one every command on a spot
+// acts on; the commands on many rows take the selected ones. A
 // click on a column's title asks for the list in that column's order,
 // ascending first and then the other way each time; the title's marker
 // shows the order of the list on show, set by whoever reads the list.
@@ -26,9 +30,14 @@ public:
     // Makes a row current (clamped to the rows there are) and shows it; -1
     // leaves no row current.
     void makeRowCurrent(int row);
+    // The selected rows, or the current one when none is selected, as ranges.
+    ChosenRows chosenRows() const;
 
     // Puts the marker on the column's title (-1 for none) in `order`.
     void setSortMarker(int column, Qt::SortOrder order);
+    // Where the marker is (-1 for none) and which way it points.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortMarker; }
     // The grid column that shows a statement's column; -1 for none.
     int columnOf(const QString &field) const;
 
@@ -41,6 +50,8 @@ signals:
     void sortRequested(int column, Qt::SortOrder order);
     // A double click on a row.
     void openRequested();
+    // The title marker moved or turned.
+    void sortMarkerChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

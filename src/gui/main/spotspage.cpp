@@ -1,24 +1,34 @@
 #include "gui/main/spotspage.h"
 
 #include "core/database/connection.h"
+#include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/spotlist.h"
 #include "core/settings/settings.h"
 #include "gui/commandguard.h"
+#include "gui/main/commandavailability.h"
 #include "gui/designfont.h"
+#include "gui/main/backgroundwrite.h"
 #include "gui/main/directorykeychange.h"
+#include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/pagecommands.h"
+#include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
 #include "gui/main/shownspots.h"
+#include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotgrid.h"
 #include "gui/main/spotlistmodel.h"
+#include "gui/main/undohistory.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +74,8 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_grid->setAccessibleName(QStringLiteral("钓场列表"));
     connect(m_grid, &QAbstractItemView::clicked, this, &SpotsPage::showSpotSummary);
     connect(m_grid, &SpotGrid::sortRequested, this, &SpotsPage::sortSpots);
+    m_sortMenu = new SortMenu(m_grid, this);
+    connect(m_sortMenu, &SortMenu::sortRequested, this, &SpotsPage::sortSpots);
 
     auto *gridArea = new QWidget;
     auto *gridColumn = new QVBoxLayout(gridArea);
@@ -81,25 +93,65 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_tree->setMinimumWidth(60);
 
     m_spots = new ShownSpots(m_grid, session, this, this);
-    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session,
-                                       [this](const QString &text) { emit statusChanged(text); },
-                                       [this] { return regionForNewSpot(); }},
+    m_background = new BackgroundWrite(session, this, this);
+    m_undo = new UndoHistory(session, m_background, this, this);
+    const auto setStatus = [this](const QString &text) { emit statusChanged(text); };
+    m_spotCommands = new SpotCommands({this, m_grid, m_findBar, m_spots, session, setStatus,
+                                       [this] { return regionForNewSpot(); }, m_undo, m_background},
                                       this);
     connect(m_spotCommands, &SpotCommands::spotAdded, this, &SpotsPage::showAddedSpot);
-    m_regionCommands = new RegionCommands(this, m_tree, session, this);
+    m_regionCommands = new RegionCommands(this, m_tree, session, m_undo, this);
+    m_recycleBin = new RecycleBinCommands({this, session, m_background, m_undo, setStatus}, this);
+    PageCommands::addHistoryToMenus(*this);
+    connect(m_undo, &UndoHistory::stepped, this, [this](const QString &spotId, bool regions, const QString &said) {
+        CommandGuard::run([&] {
+            m_noteAfterList = said;
+            if (m_background->isRunning()) {
+                m_spotAfterWrite = spotId; // read once it has ended
+                return;
+            }
+            m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId,
+                             m_grid->currentRow());
+            if (regions)
+                m_regionCommands->loadRegions();
+        });
+    });
+    // After the list's own line (ShownSpots writes it as the list is complete).
+    connect(&m_spots->list(), &ShownList::finished, this, [this] {
+        if (!m_noteAfterList.isEmpty())
+            emit statusChanged(std::exchange(m_noteAfterList, QString()));
+    });
+    connect(&m_spots->list(), &ShownList::abandoned, this, [this] { m_noteAfterList.clear(); });
+    connect(m_background, &BackgroundWrite::started, this, [this] {
+        holdLists();
+        holdCommands(false);
+    });
+    connect(m_background, &BackgroundWrite::ended, this, [this] {
+        holdCommands(true);
+        readListsAfterWrite();
+    });
+    connect(m_background, &BackgroundWrite::cancelled, this,
+            [this] { emit statusChanged(QStringLiteral("已取消，没有做任何改动。")); });
     m_keyChange = new DirectoryKeyChange(m_spotCommands->changeKeyAction(), this, session, this);
     connect(m_keyChange, &DirectoryKeyChange::statusChanged, this, &SpotsPage::statusChanged);
+    m_restore = new DirectoryRestore(this, session, m_keyChange, this);
+    connect(m_restore, &DirectoryRestore::statusChanged, this, &SpotsPage::statusChanged);
+    connect(m_restore, &DirectoryRestore::restored, this, [this] {
+        // The steps so far are about rows the back-up has replaced.
+        m_undo->clear();
+        readFileAfresh([](int rows) { return QStringLiteral("钓场库已从备份恢复，共 %1 处钓场。").arg(rows); });
+    });
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
-    // The commands wait while the session has let go of the file.
-    const auto holdFile = [this](bool held) {
-        setEnabled(held);
-        for (QObject *commands : {static_cast<QObject *>(m_spotCommands), static_cast<QObject *>(m_regionCommands)}) {
-            for (QAction *action : commands->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
-                action->setEnabled(held);
-        }
-    };
-    connect(session, &DirectorySession::suspended, this, [holdFile] { holdFile(false); });
-    connect(session, &DirectorySession::resumed, this, [holdFile] { holdFile(true); });
+    connect(session, &DirectorySession::switched, this, [this] {
+        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        readFileAfresh([path](int rows) {
+            return QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。").arg(ShownText::bounded(path), QString::number(rows));
+        });
+    });
+    m_availability = PageCommands::makeAvailability(*this);
+    // The page and its commands wait while the session has let go of the file.
+    connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
+    connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
     // An import writes for long on a connection of its own: the readers stop
     // (their lists stay on show) and read again once it is done.
     connect(m_spotCommands, &SpotCommands::importWriting, this, [this] {
@@ -109,6 +161,35 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     connect(m_spotCommands, &SpotCommands::imported, this, &SpotsPage::showImported);
     connect(m_spotCommands, &SpotCommands::importUndone, this, [this] {
         m_spots->list().reload();
+        m_regionCommands->loadRegions();
+    });
+}
+
+void SpotsPage::holdCommands(bool held)
+{
+    if (!held && isAncestorOf(QApplication::focusWidget()))
+        m_focusBeforeHold = QApplication::focusWidget();
+    setEnabled(held);
+    m_availability->setFileHeld(held);
+    // The keys go on where they were.
+    if (held && m_focusBeforeHold)
+        m_focusBeforeHold->setFocus();
+}
+
+void SpotsPage::holdLists()
+{
+    m_spotAfterWrite.clear();
+    m_spots->list().hold();
+    m_regionCommands->list().hold();
+}
+
+void SpotsPage::readListsAfterWrite()
+{
+    CommandGuard::run([this] {
+        m_spots->list().release();
+        m_regionCommands->list().release();
+        const QString spotId = std::exchange(m_spotAfterWrite, QString());
+        m_spots->refresh(spotId.isEmpty() ? m_grid->currentText(SpotList::kIdColumn) : spotId, m_grid->currentRow());
         m_regionCommands->loadRegions();
     });
 }
@@ -133,6 +214,23 @@ void SpotsPage::followReplacedFile()
     });
 }
 
+void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)
+{
+    CommandGuard::run([&] {
+        // Nothing of the file before carries over: no region of it is
+        // focused, listed or kept for the next start.
+        m_keyListDelay.stop();
+        m_regionToRestore.clear();
+        m_lastListedRegionId.clear();
+        m_tree->selectionModel()->clearCurrentIndex();
+        m_regionCommands->loadRegions();
+        m_spots->show(SpotList::firstList(), QStringLiteral("钓场资源"), [this, status](int rows) {
+            // The note on the built-in key follows, for this file too.
+            emit statusChanged(status(rows) + (isOnBuiltInKey() ? kBuiltInKeyNote : QString()));
+        });
+    });
+}
+
 void SpotsPage::loadLists()
 {
     m_grid->setFont(designFont(9));
@@ -145,6 +243,7 @@ void SpotsPage::loadLists()
         m_session->watchFile();
         m_regionCommands->loadRegions();
         restoreRegionOnceRead();
+        removeExpiredOnceRead();
     });
     connect(&m_spots->list(), &ShownList::failed, once, [this, once] {
         delete once;
@@ -158,14 +257,37 @@ void SpotsPage::loadLists()
                   [this](int) { emit statusChanged(readyText(QStringLiteral("准备就绪。"))); });
 }
 
-QString SpotsPage::readyText(const QString &text, bool again)
+void SpotsPage::removeExpiredOnceRead()
+{
+    auto *once = new QObject(this);
+    connect(&m_regionCommands->list(), &ShownList::finished, once, [this, once] {
+        delete once;
+        // Said once the lists are read again after it.
+        m_recycleBin->removeExpired([this](const QString &note) { m_noteAfterList = note; });
+    });
+    connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
+}
+
+bool SpotsPage::isOnBuiltInKey() const
 {
     const Connection *connection = m_session->connection();
-    const bool onBuiltInKey = connection && connection->settings().key == Settings::defaultDatabaseKey();
+    return connection && connection->settings().key == Settings::defaultDatabaseKey();
+}
+
+QString SpotsPage::readyText(const QString &text, bool again)
+{
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
-    const bool note = onBuiltInKey && (!std::exchange(m_builtInKeyNoted, true) || again);
+    const bool note = isOnBuiltInKey() && (!std::exchange(m_builtInKeyNoted, true) || again);
     return note ? kBuiltInKeyNote : text;
+}
+
+QString SpotsPage::regionToRemember() const
+{
+    // The next start opens the directory in the current folder.
+    const Connection *connection = m_session->connection();
+    return connection && DirectoryDatabase::isCurrentPath(connection->settings().databasePath) ? m_lastListedRegionId
+                                                                                              : QString();
 }
 
 void SpotsPage::restoreRegionOnceRead()

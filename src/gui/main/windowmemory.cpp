@@ -82,7 +82,7 @@ void save(const MainWindow &window)
     settings.setValue(kRegionSplitKey, page->saveState());
     settings.setValue(kGridColumnsKey, page->grid()->horizontalHeader()->saveState());
     // A run in which no region was listed keeps the one of the run before.
-    const QString region = page->lastListedRegionId();
+    const QString region = page->regionToRemember();
     if (!region.isEmpty())
         settings.setValue(kLastRegionKey, region);
 }

@@ -42,6 +42,9 @@ SpotMapPage::SpotMapPage(ShownSpots *spots, SpotGrid *grid, DirectorySession *se
     m_map->setObjectName(QStringLiteral("spotMap"));
     layout->addWidget(m_map, 1);
 
+    m_showMap = new QAction(QStringLiteral("显示地图"), this);
+    m_showMap->setObjectName(QStringLiteral("showMapAction"));
+    connect(m_showMap, &QAction::triggered, this, &SpotMapPage::showRequested);
     m_showOnMap = new QAction(QStringLiteral("在地图上显示"), this);
     m_showOnMap->setObjectName(QStringLiteral("showOnMapAction"));
     m_showOnMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));

@@ -38,6 +38,8 @@ public:
     std::shared_ptr<const SpotPins> pins() const { return m_pins; }
     bool isReadingPositions() const { return !m_reading.isNull(); }
 
+    // 显示地图: the page.
+    QAction *showMapAction() const { return m_showMap; }
     // 在地图上显示: the page, centred on the current spot's pin.
     QAction *showOnMapAction() const { return m_showOnMap; }
     // 附近的钓场…: the spots near the current spot (or the point last
@@ -72,6 +74,7 @@ private:
     DirectorySession *m_session;
     QLabel *m_summary;
     SpotMapView *m_map;
+    QAction *m_showMap;
     QAction *m_showOnMap;
     QAction *m_nearby;
     // Where the map was last clicked off the pins, WGS-84.

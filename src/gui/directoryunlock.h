@@ -3,8 +3,11 @@
 #include <QString>
 #include <functional>
 
-// The key that opens the directory file, found before the main window shows,
-// so that a wrong key never shows an empty window. Tried in this order:
+class QWidget;
+
+// The key that opens a directory file: at start, before the main window
+// shows, so that a wrong key never shows an empty window; and when the user
+// opens another directory from the window. Tried in this order:
 //
 //  1. the key setting (FIDB_KEY, else the built-in key);
 //  2. the passphrase the desktop's keyring keeps for the file, if any;
@@ -38,10 +41,16 @@ struct Result {
     bool remembered = false;
 };
 
+// What follows three wrong passphrases: at start the program ends; from the
+// window, the directory open so far stays open.
+enum class After { ProgramEnds, DirectoryStays };
+
+// The question and the messages show over `window` (none at start);
 // `beforeAsking` runs before the question first shows (the splash goes).
-Result run(const QString &databasePath, const QString &configuredKey, const std::function<void()> &beforeAsking);
+Result run(const QString &databasePath, const QString &configuredKey, After after, QWidget *window = nullptr,
+           const std::function<void()> &beforeAsking = {});
 
 // What the user is told after three wrong passphrases.
-QString tooManyTriesText(const QString &databasePath);
+QString tooManyTriesText(const QString &databasePath, After after = After::ProgramEnds);
 
 } // namespace DirectoryUnlock

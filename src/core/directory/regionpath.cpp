@@ -1,4 +1,4 @@
-#include "core/import/regionpath.h"
+#include "core/directory/regionpath.h"
 
 namespace RegionPath {
 

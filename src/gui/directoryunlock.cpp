@@ -1,4 +1,4 @@
-#include "app/directoryunlock.h"
+#include "gui/directoryunlock.h"
 
 #include "core/keyring/passphrasekeyring.h"
 #include "core/passphrase/keyprobe.h"
@@ -21,13 +21,13 @@ using Status = PassphraseKeyring::Status;
 // the keyring keeps it now. A keyring that fails costs only the convenience:
 // the user is told, and asked again at the next start.
 bool keepAsChosen(PassphraseKeyring &keyring, const QString &databasePath, const UnlockAttempts::Result &unlocked,
-                  bool staleKept)
+                  bool staleKept, QWidget *window)
 {
     if (unlocked.remember) {
         const PassphraseKeyring::Result written = keyring.writeAndWait(databasePath, unlocked.passphrase);
         if (written.status == Status::Done)
             return true;
-        MessageBox::information(nullptr, QStringLiteral("密钥没能存入密钥环（%1），下次启动时会再询问。")
+        MessageBox::information(window, QStringLiteral("密钥没能存入密钥环（%1），下次启动时会再询问。")
                                              .arg(ShownText::bounded(written.error)));
         return false;
     }
@@ -38,19 +38,21 @@ bool keepAsChosen(PassphraseKeyring &keyring, const QString &databasePath, const
 
 } // namespace
 
-QString tooManyTriesText(const QString &databasePath)
+QString tooManyTriesText(const QString &databasePath, After after)
 {
-    return QStringLiteral("三次输入的密钥都打不开钓场库：\n%1\n程序将退出。")
-        .arg(QDir::toNativeSeparators(databasePath));
+    return QStringLiteral("三次输入的密钥都打不开钓场库：\n%1\n%2")
+        .arg(QDir::toNativeSeparators(databasePath),
+             after == After::ProgramEnds ? QStringLiteral("程序将退出。") : QStringLiteral("仍使用原来的钓场库。"));
 }
 
-Result run(const QString &databasePath, const QString &configuredKey, const std::function<void()> &beforeAsking)
+Result run(const QString &databasePath, const QString &configuredKey, After after, QWidget *window,
+           const std::function<void()> &beforeAsking)
 {
     const KeyProbe::Result configured = KeyProbe::check(databasePath, configuredKey);
     if (configured.verdict == Verdict::Busy) {
         if (beforeAsking)
             beforeAsking();
-        MessageBox::critical(nullptr, configured.message);
+        MessageBox::critical(window, configured.message);
         return {Outcome::Busy, {}, false};
     }
     if (configured.verdict != Verdict::WrongKey)
@@ -67,7 +69,7 @@ Result run(const QString &databasePath, const QString &configuredKey, const std:
 
     if (beforeAsking)
         beforeAsking();
-    PassphrasePrompt prompt(databasePath, keyringRuns);
+    PassphrasePrompt prompt(databasePath, keyringRuns, window);
     // The user chose to be remembered before; the kept passphrase is out of date.
     if (prompt.rememberBox && found)
         prompt.rememberBox->setChecked(true);
@@ -76,14 +78,14 @@ Result run(const QString &databasePath, const QString &configuredKey, const std:
         [&](const QString &passphrase) { return KeyProbe::check(databasePath, passphrase); });
     switch (unlocked.outcome) {
     case UnlockAttempts::Outcome::Unlocked:
-        return {Outcome::Open, unlocked.passphrase, keepAsChosen(keyring, databasePath, unlocked, found)};
+        return {Outcome::Open, unlocked.passphrase, keepAsChosen(keyring, databasePath, unlocked, found, window)};
     case UnlockAttempts::Outcome::Cancelled:
         return {Outcome::Cancelled, {}, false};
     case UnlockAttempts::Outcome::TooManyTries:
-        MessageBox::critical(nullptr, tooManyTriesText(databasePath));
+        MessageBox::critical(window, tooManyTriesText(databasePath, after));
         return {Outcome::TooManyTries, {}, false};
     case UnlockAttempts::Outcome::Busy:
-        MessageBox::critical(nullptr, unlocked.message);
+        MessageBox::critical(window, unlocked.message);
         return {Outcome::Busy, {}, false};
     case UnlockAttempts::Outcome::Unusable:
         // The file changed meanwhile; the window says what is wrong with it.
