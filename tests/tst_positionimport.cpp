@@ -4,7 +4,9 @@
 // the values the user gives for what the file lacks.
 
 #include "core/database/databaseerror.h"
+#include "core/changes/importchanges.h"
 #include "core/database/statement.h"
+#include "core/directory/directorystore.h"
 #include "core/directory/spotlist.h"
 #include "core/import/importpreview.h"
 #include "core/import/importwriter.h"
@@ -150,8 +152,20 @@ private slots:
                                        "汤逊湖,大,优,湖北省武汉市江夏区汤逊湖,湖北省/武汉市/江夏区,114.5,30.5\r\n"
                                        "洪湖,大,优,湖北省荆州市洪湖市洪湖,湖北省/荆州市/洪湖市,,\r\n")
                             .toUtf8());
-        const ImportReport report = importInto(fixture, path);
+        ImportChoices choices;
+        choices.updateDuplicates = true;
+        ImportChanges changes;
+        const ImportReport report = ImportWriter::write(settingsOf(fixture), ImportSource{path, TextEncoding::Auto, std::nullopt, 0},
+                                                        choices, nullptr, {}, &changes);
         QCOMPARE(report.updated(), 1);
+        QCOMPARE(positionsOf(fixture), QStringLiteral("汤逊湖=114.5,30.5|洪湖=113.45,-29.9"));
+
+        // Undone, the spot is back where it was; made again, moved again.
+        Session session(fixture);
+        DirectoryStore store(&session.connection);
+        QCOMPARE(changes.undo(store).done, 1);
+        QCOMPARE(positionsOf(fixture), QStringLiteral("汤逊湖=114.3987654,30.4123456|洪湖=113.45,-29.9"));
+        QCOMPARE(changes.redo(store).done, 1);
         QCOMPARE(positionsOf(fixture), QStringLiteral("汤逊湖=114.5,30.5|洪湖=113.45,-29.9"));
     }
 

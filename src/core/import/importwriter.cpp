@@ -102,9 +102,10 @@ public:
             // Only the fields the row fills change; the name stays as stored.
             SpotFields fields = row.existingFields;
             for (const FieldChange &change : row.changes) {
-                if (change.field == ImportField::Position)
+                if (change.field == ImportField::Position) {
                     m_positions.set(m_connection, row.existingSpotId, row.fields.position);
-                else
+                    fields.position = row.fields.position; // as the undo record has it
+                } else
                     fields.*kImportFieldMembers[int(change.field)] = change.after;
             }
             m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
