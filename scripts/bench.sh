@@ -6,7 +6,9 @@
 #     X server with a session bus, the accessibility bus and a listener to the
 #     events a screen reader listens to, as on a desktop where a screen reader
 #     is in use; the table is also written to $BUILD_DIR/benchmarks.md.
-#  2. bench_tenkaro: Google Benchmark timings of single paths.
+#  2. bench_map: the map page's targets in the real browser engine offscreen
+#     (TENKARO_BENCH_MAP_SPOTS positioned spots, default 100,000).
+#  3. bench_tenkaro: Google Benchmark timings of single paths.
 # Arguments go to bench_tenkaro (e.g. --benchmark_filter=Export).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -39,5 +41,7 @@ else
   xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- bash -c "$inner"
 fi
 echo "Table written to $table"
+
+"$build/bench_map"
 
 "$build/bench_tenkaro" "$@"
