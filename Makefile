@@ -30,7 +30,7 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -E tst_webengine
+	  ctest --output-on-failure -E "tst_webengine|tst_spotmap"
 
 # Each fuzz target for 30 seconds (clang's libFuzzer).
 fuzz:

@@ -5,6 +5,7 @@
 // then clicks the first top-level region, as a user's first click in a new
 // process, and prints "click" and the milliseconds until that list was read.
 
+#include "gui/map/mapscheme.h"
 #include "app/startup.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/regiontree.h"
@@ -23,6 +24,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MapScheme::registerScheme();
     QApplication app(argc, argv);
     Startup::installTranslations();
     Startup startup;

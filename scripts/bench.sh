@@ -6,10 +6,12 @@
 #     X server with a session bus, the accessibility bus and a listener to the
 #     events a screen reader listens to, as on a desktop where a screen reader
 #     is in use; the table is also written to $BUILD_DIR/benchmarks.md.
-#  2. bench_server: a million spots listed from a private PostgreSQL server
+#  2. bench_map: the map page's targets in the real browser engine offscreen
+#     (TENKARO_BENCH_MAP_SPOTS positioned spots, default 100,000).
+#  3. bench_server: a million spots listed from a private PostgreSQL server
 #     beside psql; bench_members: twenty members editing one directory on a
 #     server for a minute (both tables appended to the same file).
-#  3. bench_tenkaro: Google Benchmark timings of single paths.
+#  4. bench_tenkaro: Google Benchmark timings of single paths.
 # Arguments go to bench_tenkaro (e.g. --benchmark_filter=Export).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,5 +46,7 @@ fi
 "$build/bench_server" | tee -a "$table"
 "$build/bench_members" | tee -a "$table"
 echo "Table written to $table"
+
+"$build/bench_map"
 
 "$build/bench_tenkaro" "$@"

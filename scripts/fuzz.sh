@@ -5,7 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/${BUILD_DIR:-build-fuzz}/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 failed=0
-for target in fuzz_pinyin fuzz_inifile fuzz_sqltext fuzz_webaddresses fuzz_like fuzz_csvreader fuzz_xlsxreader; do
+for target in fuzz_pinyin fuzz_inifile fuzz_sqltext fuzz_webaddresses fuzz_like fuzz_csvreader fuzz_xlsxreader fuzz_gpxreader fuzz_coordinates; do
   corpus="$here/${BUILD_DIR:-build-fuzz}/corpus/$target"
   mkdir -p "$corpus"
   if "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \

@@ -13,7 +13,8 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev qt6-translations-l10n
+  libjs-leaflet libjs-leaflet.markercluster
   qt6-tools-dev qt6-l10n-tools
   libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher libsqlite3-0

@@ -603,7 +603,7 @@ private slots:
             return true;
         });
         QCOMPARE(read.size(), rows + 1);
-        QCOMPARE(read[0].size(), 10);
+        QCOMPARE(read[0].size(), 12); // the ten, then 经度 and 纬度
         if (rows > 0)
             QCOMPARE(read[1].value(9), QStringLiteral("湖北省/武汉市/江夏区")); // 汤逊湖
     }

@@ -359,7 +359,7 @@ private slots:
         SheetRow row;
         QVERIFY(reader.next(row));
         const ColumnMapping mapping = ColumnMapping::fromTitles(row.cells);
-        for (int c = 0; c < kImportFieldCount; ++c)
+        for (int c = 0; c < kSpotTextFieldCount; ++c)
             QCOMPARE(mapping.fieldOf(c), ImportField(c));
         QVERIFY(mapping.unmatchedColumns().isEmpty());
         for (const QString &value : awkward) {

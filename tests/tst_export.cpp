@@ -138,8 +138,8 @@ private slots:
             QVERIFY(content.startsWith(CsvText::kByteOrderMark));
             const QList<QByteArray> lines = content.mid(3).split('\n');
             QCOMPARE(lines.size(), 47); // titles, 45 spots, and nothing after the last CRLF
-            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域\r").toUtf8());
-            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\",湖北省\r").toUtf8());
+            QCOMPARE(lines[0], QStringLiteral("水域名称,钓场规模,管理单位,具体地址,联系人,联系电话,鱼情,加入时间,备注,所属区域,经度,纬度\r").toUtf8());
+            QCOMPARE(lines[1], QStringLiteral("w1,大,,,,,,2015-1-1,\"'=1+1, \"\"引号\"\"\",湖北省,,\r").toUtf8());
             QVERIFY(lines[45].startsWith("w45,"));
         } else {
             const QByteArray sheet = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -355,8 +355,8 @@ private slots:
         QStringList items;
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"添加", "修改", "复制", "复制所选行", "-", "删除", "-", "撤销", "重做", "回收站…", "-",
-                                     "导出…", "导出所选…", "导入…", "备份数据库…", "修改密钥…", "-",
+        QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "附近的钓场…", "复制", "复制所选行", "-", "删除", "-", "撤销",
+                                     "重做", "回收站…", "-", "导出…", "导出所选…", "导入…", "备份数据库…", "修改密钥…", "-",
                                      "打开服务器上的钓场库…", "上传到服务器…"}));
         QCOMPARE(w.commands()->exportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.commands()->backUpAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));

@@ -187,8 +187,8 @@ private slots:
 
         const QList<QStringList> rows = readBack(path);
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows[0].size(), 10);
-        QCOMPARE(rows[0].last(), QStringLiteral("所属区域"));
+        QCOMPARE(rows[0].size(), 12); // then 经度, 纬度
+        QCOMPARE(rows[0].value(9), QStringLiteral("所属区域"));
         const QHash<QString, QStringList> regionOf{
             {"汤逊湖", {"湖北省", "武汉市", "江夏/新区"}}, {"孤湖", {"孤儿区"}}, {"无区湖", {""}}, {"省湖", {"湖北省"}}};
         for (int r = 0; r < names.size(); ++r) {

@@ -231,7 +231,8 @@ private slots:
         QVERIFY(withDialog<SpotEditor>([&] { w.commands()->addSpot(); }, [&](SpotEditor *d) {
             QVERIFY(tabsThrough(d, {d->regionBox, d->nameEdit, d->scaleBox, d->contactEdit, d->phoneEdit,
                                     d->fishSituationBox, d->addressEdit, d->managingBodyEdit, d->remarksEdit,
-                                    d->keepAddingCheck, d->saveButton, d->cancelButton}));
+                                    d->longitudeEdit, d->latitudeEdit, d->pickOnMapButton, d->keepAddingCheck,
+                                    d->saveButton, d->cancelButton}));
         }));
         QVERIFY(withDialog<RegionEditor>([&] { w.regionCommands()->addRegion(); }, [&](RegionEditor *d) {
             QVERIFY(tabsThrough(d, {d->parentBox, d->nameEdit, d->okButton, d->cancelButton}));

@@ -142,7 +142,7 @@ private slots:
         QStringList pages;
         for (int i = 0; i < w->pages()->count(); ++i)
             pages << w->pages()->tabText(i);
-        QCOMPARE(pages, (QStringList{"钓场资源", "用饵之道", "垂钓视频", "地图查询", "优质商家"}));
+        QCOMPARE(pages, (QStringList{"钓场资源", "钓场地图", "用饵之道", "垂钓视频", "地图查询", "优质商家"}));
         QCOMPARE(w->merchantsNotice()->text(), QStringLiteral("商家入驻征寻中......"));
 
         const QAbstractItemModel *grid = w.grid()->model();

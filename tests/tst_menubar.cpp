@@ -109,7 +109,7 @@ private slots:
         MainWindowHarness w;
         QMenu *view = MainMenus::menu(*w.window, "viewMenu");
         SortMenu *sort = w.spots()->sortMenu();
-        QCOMPARE(entries(view), QStringList{"▸排序"});
+        QCOMPARE(entries(view), (QStringList{"▸排序", "-", "显示地图", "在地图上显示", "附近的钓场…"}));
         QStringList expected;
         for (const char *title : {"水域名称", "钓场规模", "管理单位", "具体地址", "联系人", "联系电话", "鱼情", "加入时间", "备注"})
             expected << QStringLiteral("按%1升序").arg(QString::fromUtf8(title))

@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/transfer/partialfile.h"
 #include "gui/main/webenginesandbox.h"
+#include "gui/map/mapscheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
     }
 
     WebEngineSandbox::prepareFor(::geteuid());
+    // The map page's own scheme, which the engine must know before it starts.
+    MapScheme::registerScheme();
     // The embedded browsers share the GUI's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

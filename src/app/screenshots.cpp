@@ -3,6 +3,7 @@
 // scripts/screenshots.sh runs it under Xvfb; the pictures go to the folder
 // given on the command line.
 
+#include "gui/map/mapscheme.h"
 #include "app/startup.h"
 #include "core/directory/directorydatabase.h"
 #include "core/directory/directorysession.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     // The pictures show the window as it first opens, whatever this desktop
     // keeps for it.
     QStandardPaths::setTestModeEnabled(true);
+    MapScheme::registerScheme();
     QApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: tenkaro-screenshots OUTPUT-FOLDER (run in a folder with fidb.db)\n";

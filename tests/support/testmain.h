@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/main/webpane.h"
+#include "gui/map/mapscheme.h"
 #include "gui/messagebox.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void useTestSettings();
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                 \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
+        MapScheme::registerScheme();                                                       \
         QApplication app(argc, argv);                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         useTestSettings();                                                                 \

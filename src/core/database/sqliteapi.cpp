@@ -78,6 +78,7 @@ std::shared_ptr<const SqliteApi> SqliteApi::load(const QString &libraryName)
     resolve(lib, api->column_int64, "sqlite3_column_int64");
     resolve(lib, api->column_decltype, "sqlite3_column_decltype", false);
     resolve(lib, api->column_text, "sqlite3_column_text");
+    resolve(lib, api->column_blob, "sqlite3_column_blob");
     resolve(lib, api->column_bytes, "sqlite3_column_bytes");
     resolve(lib, api->changes, "sqlite3_changes");
     resolve(lib, api->get_autocommit, "sqlite3_get_autocommit");

@@ -50,6 +50,7 @@ public:
     // Null when the library was built without declared types.
     const char *(*column_decltype)(sqlite3_stmt *, int) = nullptr;
     const unsigned char *(*column_text)(sqlite3_stmt *, int) = nullptr;
+    const void *(*column_blob)(sqlite3_stmt *, int) = nullptr;
     int (*column_bytes)(sqlite3_stmt *, int) = nullptr;
     int (*changes)(sqlite3 *) = nullptr;
     int (*get_autocommit)(sqlite3 *) = nullptr;

@@ -32,6 +32,13 @@ QString oneLine(const QString &text)
     return line;
 }
 
+// "30.5184, 114.3108" (latitude first, as the editor's note shows it), or
+// none.
+QString positionShown(const std::optional<GeoPosition> &position)
+{
+    return position ? position->text() : QStringLiteral("（无）");
+}
+
 void compare(QList<FieldChange> &changes, const QString &title, const QString &loaded, const QString &stored)
 {
     if (loaded != stored)
@@ -58,6 +65,8 @@ QList<FieldChange> ofSpot(const DirectoryStore::StoredSpot &loaded, const Direct
     compare(changes, QStringLiteral("具体地址"), a.address, b.address);
     compare(changes, QStringLiteral("管理单位"), a.managingBody, b.managingBody);
     compare(changes, QStringLiteral("备注"), a.remarks, b.remarks);
+    if (a.position != b.position)
+        changes.append({QStringLiteral("经纬度"), positionShown(a.position), positionShown(b.position)});
     return changes;
 }
 

@@ -9,6 +9,7 @@
 #include "core/database/transaction.h"
 #include "core/directory/addeddate.h"
 #include "core/directory/regionlist.h"
+#include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
 #include "core/server/servererror.h"
 #include "core/settings/clock.h"
@@ -119,6 +120,7 @@ std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString
         return std::nullopt;
     StoredSpot spot{SpotStatements::fieldsFrom(statement, 2), statement.text(0)};
     spot.fields.region = statement.text(1);
+    spot.fields.position = SpotPositions::read(connected(), spotId);
     return spot;
 }
 
@@ -130,6 +132,8 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
     inTransaction([&] {
         execute(SpotStatements::insertSpot(), values);
         key = lastInsertedKey();
+        // A row left under the key by a damaged file is no position of the new spot.
+        SpotPositions::write(connected(), key, spot.position);
     });
     return key;
 }
@@ -171,7 +175,23 @@ DirectoryStore::SpotSave DirectoryStore::updateSpot(const QString &spotId, const
                                                        {"yq", was.fishSituation},
                                                        {"bz", was.remarks}},
                                                       values);
-    return saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values, [&] { return spotAsStored(spotId); });
+    SpotSave save;
+    inTransaction([&] {
+        // The position is compared first, in the same transaction: the
+        // statement's condition covers the row's own columns.
+        if (loaded && SpotPositions::read(connected(), spotId) != was.position) {
+            const auto now = spotAsStored(spotId);
+            save.outcome = now ? SaveOutcome::ChangedMeanwhile : SaveOutcome::Gone;
+            if (now)
+                save.now = *now;
+            return;
+        }
+        save = saveOver<SpotSave>(SpotStatements::updateSpot() + condition, values,
+                                  [&] { return spotAsStored(spotId); });
+        if (save.outcome == SaveOutcome::Saved && SpotPositions::read(connected(), spotId) != spot.position)
+            SpotPositions::write(connected(), spotId, spot.position);
+    });
+    return save;
 }
 
 void DirectoryStore::recomputeShortCodes()

@@ -38,8 +38,9 @@ public:
     StoredSpot spotForEditing(const QString &spotId) { return readSpot(spotId, true).value_or(StoredSpot{}); }
     // Adds a spot under `regionKey` inside a transaction. The managing body is
     // stored behind the name of the region's parent, the short code is worked
-    // out from the name, and today's date is the date it was added. Returns
-    // the new spot's key.
+    // out from the name, and today's date is the date it was added; its
+    // position, when it has one, goes in the same transaction. Returns the
+    // new spot's key.
     QString insertSpot(const QString &regionKey, const QString &parentRegionName, const SpotFields &spot);
     // What came of a change that is saved only over the row as it was
     // loaded, so that a change made meanwhile by another window or program
@@ -59,10 +60,10 @@ public:
     };
     using SpotSave = Save<StoredSpot>;
     using RegionSave = Save<RegionRow>;
-    // Rewrites a spot inside a transaction, if its row still holds what
-    // `loaded` says (region key and every field, compared as the text they
-    // read as; nothing: whatever it holds); the managing body is stored as
-    // typed.
+    // Rewrites a spot and its position inside a transaction, if its row
+    // still holds what `loaded` says (region key and every field, compared as
+    // the text they read as, and the position; nothing: whatever it holds);
+    // the managing body is stored as typed.
     [[nodiscard]] SpotSave updateSpot(const QString &spotId, const QString &regionKey, const SpotFields &spot,
                                       const std::optional<StoredSpot> &loaded);
     // The spot's row as it is stored now, its region's name included when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geo/geoposition.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,9 @@ struct SpotFields {
     QString address;       // 具体地址
     QString managingBody;  // 管理单位
     QString remarks;       // 备注
+    // Where it lies (WGS-84); nothing when that is not known. Kept in a
+    // table of its own (SpotPositions).
+    std::optional<GeoPosition> position;
 };
 
 // What a spot must hold to be saved, as the spot editor asks for it and an

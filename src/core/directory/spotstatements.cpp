@@ -1,6 +1,7 @@
 #include "core/directory/spotstatements.h"
 
 #include "core/database/connection.h"
+#include "core/directory/spotpositions.h"
 #include "core/text/pinyininitials.h"
 
 namespace SpotStatements {
@@ -65,11 +66,19 @@ SpotFields fieldsFrom(const Statement &statement, int first)
 QHash<QString, QList<StoredSpot>> ofRegionByName(Connection &connection, const QString &regionId)
 {
     QHash<QString, QList<StoredSpot>> byName;
+    // With their positions where the directory has them.
+    const bool positions = SpotPositions::tableExists(connection);
     Statement spots(connection,
-                    QStringLiteral("select ID, add_time, %1 from fish where qyid = :qyid order by ID").arg(fieldColumns()),
+                    QStringLiteral("select fish.ID, fish.add_time, %1, %2 from fish %3 where fish.qyid = :qyid "
+                                   "order by fish.ID")
+                        .arg(fieldColumns(),
+                             positions ? QStringLiteral("p.longitude, p.latitude") : QStringLiteral("null, null"),
+                             positions ? QStringLiteral("left join fish_position p on p.fish_id = fish.ID")
+                                       : QString()),
                     {{QStringLiteral("qyid"), regionId}});
     while (spots.next()) {
-        const StoredSpot spot{spots.text(0), fieldsFrom(spots, 2), spots.text(1)};
+        StoredSpot spot{spots.text(0), fieldsFrom(spots, 2), spots.text(1)};
+        spot.fields.position = SpotPositions::fromCells(spots.row().cell(10), spots.row().cell(11));
         byName[spot.fields.name.trimmed()].append(spot);
     }
     return byName;

@@ -27,6 +27,12 @@ const Variants kVariants[] = {
      {u"说明", u"备注说明", u"附注", u"描述", u"其他", u"remark", u"remarks", u"note", u"notes"}},
     {ImportField::Region,
      {u"区域", u"地区", u"所在区域", u"所在地区", u"所属地区", u"行政区", u"行政区域", u"region", u"area"}},
+    {ImportField::Longitude, {u"lng", u"lon", u"long", u"longitude", u"东经", u"经度(e)"}},
+    {ImportField::Latitude, {u"lat", u"latitude", u"北纬", u"纬度(n)"}},
+    {ImportField::Position,
+     {u"坐标", u"位置坐标", u"经纬度坐标", u"gps", u"gps坐标", u"经度/纬度", u"纬度/经度", u"经度,纬度", u"纬度,经度",
+      u"lng/lat", u"lat/lng", u"lng,lat", u"lat,lng", u"lon/lat", u"lat/lon", u"lonlat", u"latlng", u"lnglat",
+      u"coordinates"}},
 };
 
 // Marks that templates put around titles: required-field stars, colons.
@@ -54,9 +60,18 @@ QString normalized(const QString &title)
 // The export's own titles: exact, before any variant.
 QString exportTitle(ImportField field)
 {
-    if (field == ImportField::Region)
+    switch (field) {
+    case ImportField::Region:
         return QStringLiteral("所属区域");
-    return QString::fromUtf16(kSpotColumns[int(field)].title);
+    case ImportField::Longitude:
+        return QStringLiteral("经度");
+    case ImportField::Latitude:
+        return QStringLiteral("纬度");
+    case ImportField::Position:
+        return QStringLiteral("经纬度");
+    default:
+        return QString::fromUtf16(kSpotColumns[int(field)].title);
+    }
 }
 
 // 0: the export's title, 1: a variant, 2: no match.

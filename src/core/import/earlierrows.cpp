@@ -26,6 +26,7 @@ EarlierRows::Earlier EarlierRows::earlierOf(const ImportedRow &row)
     for (std::size_t i = 0; i < std::size(kComparedFields); ++i)
         e.fields[i] = hashOf(row.fields.*kImportFieldMembers[int(kComparedFields[i])]);
     e.fields[std::size(kComparedFields)] = row.dateGiven ? hashOf(row.addedDate) : 0;
+    e.fields[std::size(kComparedFields) + 1] = row.fields.position ? hashOf(row.fields.position->text()) : 0;
     e.storedSpot = row.existingSpotId.toLongLong();
     return e;
 }

@@ -26,7 +26,7 @@ public:
 private:
     struct Earlier {
         qint64 number = 0;
-        std::array<quint32, 8> fields{}; // 0 for an empty cell
+        std::array<quint32, 9> fields{}; // the compared fields, the date, the position; 0 for an empty cell
         qint64 storedSpot = 0;           // the key of the stored spot it repeats; 0 for none
     };
     static Earlier earlierOf(const ImportedRow &row);

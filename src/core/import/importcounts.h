@@ -15,6 +15,10 @@ struct ImportCounts {
     // Rows naming a region without a path that the directory lacks: the user
     // chooses where it is made.
     qint64 bareNewRegions = 0;
+    // Invalid rows that leave 钓场规模, 鱼情 or 具体地址 empty, or name no
+    // region: a value given for all of them in the preview would help.
+    qint64 lackingFields = 0;
+    qint64 lackingRegion = 0;
 
     void add(ImportStatus status)
     {
@@ -31,6 +35,8 @@ struct ImportCounts {
             ++unreadableDates;
         if (row.namesBareNewRegion())
             ++bareNewRegions;
+        lackingFields += row.status == ImportStatus::Invalid && row.lacksRequired;
+        lackingRegion += row.status == ImportStatus::Invalid && row.lacksRegion;
     }
     qint64 total() const { return newSpots + duplicates + missingRegion + invalid + notSpots; }
 

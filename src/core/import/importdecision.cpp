@@ -22,6 +22,8 @@ ImportDecision ImportDecision::of(const ImportedRow &row, const ImportChoices &c
             notes.append(QStringLiteral("只写了名称的新区域建在%1。").arg(bareRegionPlace(choices)));
         if (row.dateUnreadable)
             notes.append(unreadableDateKeptMessage());
+        if (row.filledIn)
+            notes.append(filledInMessage());
         return {Outcome::Added, notes.join(QString()), createsRegion};
     };
     switch (row.status) {

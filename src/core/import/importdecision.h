@@ -37,6 +37,7 @@ struct ImportDecision {
         return QStringLiteral("与第 %1 行相同（同一区域中的同名钓场）。").arg(row);
     }
     static QString unreadableDateKeptMessage() { return QStringLiteral("加入时间不是可识别的日期，按单元格原文保存。"); }
+    static QString filledInMessage() { return QStringLiteral("文件中空白的钓场规模、鱼情或具体地址按预览中统一填写的内容保存。"); }
     static QString unreadableDateSkippedMessage() { return QStringLiteral("加入时间不是可识别的日期（选择了跳过）。"); }
     // "顶层" or "“湖北省/武汉市”下": where a bare new region goes.
     static QString bareRegionPlace(const ImportChoices &choices)

@@ -24,7 +24,8 @@ inline constexpr ImportField kComparedFields[] = {
     ImportField::Phone, ImportField::FishSituation, ImportField::Remarks,
 };
 
-// A field an update would change: what is stored, what the file gives.
+// A field an update would change: what is stored, what the file gives
+// (Position for the position, as "纬度, 经度").
 struct FieldChange {
     ImportField field = ImportField::None;
     QString before;
@@ -59,6 +60,12 @@ struct ImportedRow {
     QList<FieldChange> changes;
     // Duplicate of an earlier row of the file: that row's number.
     qint64 sameAsRow = 0;
+    // Invalid for an empty 钓场规模, 鱼情 or 具体地址, or for naming no region:
+    // a value given in the preview for such rows would help.
+    bool lacksRequired = false;
+    bool lacksRegion = false;
+    // A field was left empty by the row and takes the preview's value.
+    bool filledIn = false;
 
     // A region named without a path that the directory lacks: where it is
     // made is the user's choice.

@@ -30,6 +30,8 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
         m_checker.emplace(
             m_mapping, m_regions,
             [this](const QString &regionId, QString &name) { return m_existing.named(regionId, name); }, Clock::today());
+        m_checker->setDefaultRegion(m_source.defaultRegionId);
+        m_checker->setFillIns(m_source.fillIns);
         if (onTitles)
             onTitles(m_mapping, m_titleRow);
     };
@@ -81,6 +83,8 @@ qint64 ImportPass::run(const std::atomic_bool *cancel, const std::function<void(
         takeFirstAsTitles();
     m_encoding = reader->encoding();
     m_encodingDoubt = reader->encodingDoubt();
+    m_leftOut = reader->leftOut();
+    m_waypoints = reader->holdsWaypoints();
     onProgress(1.0);
     return handed;
 }

@@ -18,6 +18,11 @@ struct ImportSource {
     // of titles it was made for; unset: both are found in the file.
     std::optional<ColumnMapping> mapping;
     qint64 titleRow = 0;
+    // For rows that leave them empty: the region they go into (its key;
+    // empty: such rows are invalid), and the 钓场规模, 鱼情 and 具体地址
+    // they take (ImportRowChecker::setFillIns).
+    QString defaultRegionId;
+    SpotFields fillIns;
 };
 
 // One reading of an imported file, from its first row to its last: finds the
@@ -58,6 +63,10 @@ public:
     TextEncoding encoding() const { return m_encoding; }
     // What the reader says when that reading leaves bytes invalid.
     const QString &encodingDoubt() const { return m_encodingDoubt; }
+    // What the reader left out of a GPS file (its track points); empty when nothing.
+    const QString &leftOut() const { return m_leftOut; }
+    // The file holds waypoints (GPX) rather than a table.
+    bool readWaypoints() const { return m_waypoints; }
 
     const RegionResolver &regions() const { return m_regions; }
 
@@ -69,6 +78,8 @@ private:
     qint64 m_titleRow = 0;
     TextEncoding m_encoding = TextEncoding::Auto;
     QString m_encodingDoubt;
+    QString m_leftOut;
+    bool m_waypoints = false;
     std::optional<ImportRowChecker> m_checker;
     EarlierRows m_earlier;
 };

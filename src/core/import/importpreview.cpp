@@ -66,7 +66,9 @@ ImportPreview::Summary ImportPreview::run(const ConnectionSettings &settings, co
     summary.titleRow = pass.titleRow();
     summary.encoding = pass.encoding();
     summary.encodingDoubt = pass.encodingDoubt();
-    if (summary.counts.bareNewRegions > 0) {
+    summary.waypoints = pass.readWaypoints();
+    summary.leftOut = pass.leftOut();
+    if (summary.counts.bareNewRegions > 0 || summary.counts.lackingRegion > 0 || !source.defaultRegionId.isEmpty()) {
         for (const RegionRow &region : pass.regions().rows())
             summary.regionPaths.append({region.id, pass.regions().pathOf(region.id)});
         std::sort(summary.regionPaths.begin(), summary.regionPaths.end(),

@@ -31,10 +31,14 @@ public:
         // What writing would do under the choices given (no region is
         // counted as created: none is).
         ImportReport wouldDo;
-        // Every region's key and path from the top, sorted by path,
-        // when a row names a region without a path that is to be made: where
-        // it goes is picked among them.
+        // Every region's key and path from the top, sorted by path, when a
+        // row names a region without a path that is to be made, or names
+        // none (or the rows that name none go into a region chosen before):
+        // where they go is picked among them.
         QList<std::pair<QString, QString>> regionPaths;
+        // A GPS file's waypoints, and what of the file was left out.
+        bool waypoints = false;
+        QString leftOut;
     };
     // Rows kept since the last call, the counts so far and the fraction read.
     using Batch = std::function<void(const QList<ImportedRow> &rows, const ImportCounts &counts, double fraction)>;

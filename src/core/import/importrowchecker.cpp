@@ -1,6 +1,7 @@
 #include "core/import/importrowchecker.h"
 
 #include "core/directory/addeddate.h"
+#include "core/geo/coordinatetext.h"
 #include "core/text/excerpt.h"
 
 #include <QRegularExpression>
@@ -65,6 +66,11 @@ QString nonSpotReason(const QStringList &cells)
         return ImportRowChecker::noteMessage();
     return {};
 }
+QString positionText(const std::optional<GeoPosition> &position)
+{
+    return position ? position->text() : QString();
+}
+
 // The fields the row fills with something other than what is stored; an
 // empty cell changes nothing.
 QList<FieldChange> changesOf(const SpotFields &stored, const SpotFields &row)
@@ -75,6 +81,8 @@ QList<FieldChange> changesOf(const SpotFields &stored, const SpotFields &row)
         if (!(row.*member).isEmpty() && row.*member != stored.*member)
             changes.append({field, stored.*member, row.*member});
     }
+    if (row.position && row.position != stored.position)
+        changes.append({ImportField::Position, positionText(stored.position), positionText(row.position)});
     return changes;
 }
 
@@ -85,6 +93,8 @@ bool isStoredSpot(const StoredSpot &stored, const ImportedRow &row)
     for (ImportField field : kComparedFields)
         if (stored.fields.*kImportFieldMembers[int(field)] != row.fields.*kImportFieldMembers[int(field)])
             return false;
+    if (stored.fields.position != row.fields.position)
+        return false;
     if (!row.dateGiven)
         return stored.addedDate.isEmpty();
     if (row.addedDate == stored.addedDate)
@@ -119,6 +129,16 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
             f.*member = cell(ImportField(field));
     // Blanks around a name are no part of it: stored and compared without them.
     f.name = f.name.trimmed();
+    // What the user gave in the preview for the fields the rows leave empty.
+    QList<ImportField> filled;
+    for (ImportField field : {ImportField::Scale, ImportField::FishSituation, ImportField::Address}) {
+        QString SpotFields::*member = kImportFieldMembers[int(field)];
+        if ((f.*member).isEmpty() && !(m_fillIns.*member).isEmpty()) {
+            f.*member = m_fillIns.*member;
+            filled.append(field);
+        }
+    }
+    checked.filledIn = !filled.isEmpty();
     const QString dateCell = cell(ImportField::AddedDate);
     checked.dateGiven = !dateCell.trimmed().isEmpty();
     checked.addedDate = checked.dateGiven ? AddedDate::fromText(dateCell) : AddedDate::text(m_today);
@@ -153,12 +173,20 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     }
     if (const auto empty = SpotRules::firstEmpty(f)) {
         checked.reason = empty->second;
+        checked.lacksRequired = empty->first != &SpotFields::name;
         return checked;
     }
+    const PositionReading position = readPosition(row.cells);
+    if (position.status == PositionReading::Status::Problem) {
+        checked.reason = QStringLiteral("经纬度有误：") + position.sentence();
+        return checked;
+    }
+    f.position = position.wgs84();
 
     switch (checked.region.status) {
     case RegionMatch::Status::NotGiven:
         checked.reason = SpotRules::kUnknownRegion;
+        checked.lacksRegion = true;
         return checked;
     case RegionMatch::Status::Ambiguous:
         checked.reason = ambiguousMessage(regionText, checked.region);
@@ -179,7 +207,21 @@ ImportedRow ImportRowChecker::check(const SheetRow &row)
     f.region = m_regions.nameOf(checked.region.regionId);
     checked.status = ImportStatus::New;
     matchStored(checked);
+    // A value filled in for an empty cell is no change to a stored spot.
+    checked.changes.removeIf([&](const FieldChange &change) { return filled.contains(change.field); });
     return checked;
+}
+
+PositionReading ImportRowChecker::readPosition(const QStringList &cells) const
+{
+    // One cell with both wins over two columns.
+    if (const int column = m_mapping.columnOf(ImportField::Position); column >= 0) {
+        const QString cell = cells.value(column);
+        if (!cell.trimmed().isEmpty())
+            return CoordinateText::read(cell, CoordinateText::orderForTitle(m_mapping.titles().value(column)));
+    }
+    return CoordinateText::readColumns(m_mapping.value(cells, ImportField::Longitude),
+                                       m_mapping.value(cells, ImportField::Latitude));
 }
 
 void ImportRowChecker::matchStored(ImportedRow &checked) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geo/coordinatetext.h"
 #include "core/import/columnmapping.h"
 #include "core/import/existingspots.h"
 #include "core/import/importedrow.h"
@@ -15,7 +16,8 @@
 // typed, in its order: a total or a note below the table first (NotASpot),
 // then the row's own fault from the reader, then the editor's required
 // fields (SpotRules; blanks count, but not around the name, which is stored
-// without them), then the region.
+// without them), then its position (optional; a cell of both, or the two
+// columns; a map link is converted to WGS-84), then the region.
 // A row that passes is New, or a Duplicate when its region already has a
 // spot of that name, or MissingRegion when its region is not in the
 // directory (Invalid when a name the directory lacks is empty, since no
@@ -44,6 +46,10 @@ public:
 
     // The region for rows that name none; empty for none.
     void setDefaultRegion(const QString &regionId) { m_defaultRegionId = regionId; }
+    // What a row's empty 钓场规模, 鱼情 or 具体地址 is taken as (empty: left
+    // empty, and the row is Invalid), one value for all rows: for a file
+    // that lacks them (a GPS receiver's waypoints have a name alone).
+    void setFillIns(const SpotFields &fillIns) { m_fillIns = fillIns; }
 
     ImportedRow check(const SheetRow &row);
 
@@ -55,6 +61,9 @@ public:
 
 private:
     QString ambiguousMessage(const QString &text, const RegionMatch &match) const;
+    // The position a row's cells give: its 经纬度 cell, else its 经度 and
+    // 纬度 cells.
+    PositionReading readPosition(const QStringList &cells) const;
     void matchStored(ImportedRow &checked) const;
 
     ColumnMapping m_mapping;
@@ -62,6 +71,7 @@ private:
     SpotFinder m_findSpot;
     QDate m_today;
     QString m_defaultRegionId;
+    SpotFields m_fillIns;
     // Rows of a file mostly name the region the row before named.
     std::optional<QString> m_lastRegionText;
     RegionMatch m_lastRegion;

@@ -4,6 +4,7 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
+#include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
 #include "core/directory/writerconnection.h"
 
@@ -72,7 +73,7 @@ private:
 class RowWriter {
 public:
     RowWriter(Connection &connection, const ImportChoices &choices, ImportChanges *changes)
-        : m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
+        : m_connection(connection), m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
           m_update(connection, SpotStatements::updateSpot()), m_lastKey(connection, SpotStatements::lastInsertedKey(connection)),
           m_regions(connection, changes), m_changes(changes)
     {
@@ -89,17 +90,24 @@ public:
                 regionId = m_regions.create(regionToMake(row), created);
             m_insert.rebind(SpotStatements::insertValues(regionId, row.fields.managingBody, row.fields, row.addedDate));
             m_insert.execute();
-            if (m_changes) {
-                m_lastKey.next();
-                m_changes->noteAdded(m_lastKey.text(0).toLongLong(), regionId, row.fields, row.addedDate);
-                m_lastKey.rebind({}); // no statement stays open until the commit
+            if (m_changes || row.fields.position) {
+                const QString key = newKey();
+                if (m_changes)
+                    m_changes->noteAdded(key.toLongLong(), regionId, row.fields, row.addedDate);
+                if (row.fields.position)
+                    m_positions.set(m_connection, key, row.fields.position);
             }
             break;
         case ImportReport::Outcome::Updated: {
             // Only the fields the row fills change; the name stays as stored.
             SpotFields fields = row.existingFields;
-            for (const FieldChange &change : row.changes)
-                fields.*kImportFieldMembers[int(change.field)] = change.after;
+            for (const FieldChange &change : row.changes) {
+                if (change.field == ImportField::Position) {
+                    m_positions.set(m_connection, row.existingSpotId, row.fields.position);
+                    fields.position = row.fields.position; // as the undo record has it
+                } else
+                    fields.*kImportFieldMembers[int(change.field)] = change.after;
+            }
             m_update.rebind(SpotStatements::updateValues(row.existingSpotId, regionId, fields));
             m_update.execute();
             if (m_changes)
@@ -127,11 +135,22 @@ private:
         return match;
     }
 
+    QString newKey()
+    {
+        m_lastKey.rebind({});
+        m_lastKey.next();
+        const QString key = m_lastKey.text(0);
+        m_lastKey.rebind({}); // no statement stays open until the commit
+        return key;
+    }
+
+    Connection &m_connection;
     ImportChoices m_choices;
     Statement m_insert;
     Statement m_update;
     Statement m_lastKey;
     MissingRegions m_regions;
+    SpotPositions::Writer m_positions;
     ImportChanges *m_changes;
     ImportReport m_report;
 };

@@ -3,6 +3,7 @@
 #include "core/database/databaseerror.h"
 #include "core/import/csvreader.h"
 #include "core/import/xlsxreader.h"
+#include "core/transfer/gpxreader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,9 +39,11 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &path, const SheetR
         throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,
                             QStringLiteral("文件无法打开（没有读取权限，或正被其他程序占用）。"));
 
-    const QByteArray head = file->peek(8);
+    const QByteArray head = file->peek(4096);
     std::unique_ptr<SheetReader> reader;
-    if (isZip(head)) {
+    if (GpxReader::looksLikeGpx(head) || info.suffix().compare(QLatin1String("gpx"), Qt::CaseInsensitive) == 0) {
+        reader = std::make_unique<GpxReader>(file.get(), fileName, options);
+    } else if (isZip(head)) {
         reader = std::make_unique<XlsxReader>(file.get(), fileName, options);
     } else if (isCompoundFile(head)) {
         throw DatabaseError(DatabaseError::Kind::Import, fileName, 0, 0,

@@ -44,8 +44,8 @@ public:
 
     virtual ~SheetReader();
 
-    // Opens `path`, a CSV file or an .xlsx workbook, told apart by its first
-    // bytes (a workbook renamed to .csv is still read as one).
+    // Opens `path`, a CSV file, an .xlsx workbook or a GPX file, told apart
+    // by its first bytes (a workbook renamed to .csv is still read as one).
     static std::unique_ptr<SheetReader> open(const QString &path, const SheetReadOptions &options = {});
 
     // The next row that holds anything; false after the last one.
@@ -62,6 +62,10 @@ public:
     // `cells` cells (a CSV file's rows are, by default, against its first
     // row): for a file whose titles come below a caption.
     virtual void setTitleWidth(qsizetype cells) { Q_UNUSED(cells); }
+    // A GPS file's waypoints rather than a table's rows.
+    virtual bool holdsWaypoints() const { return false; }
+    // What the reading left out that the user should know of; empty when nothing.
+    virtual QString leftOut() const { return {}; }
 
 protected:
     static QString tooLongProblem()

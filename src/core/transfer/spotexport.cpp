@@ -8,6 +8,7 @@
 #include "core/directory/directorystore.h"
 #include "core/directory/spotcolumns.h"
 #include "core/directory/spotlist.h"
+#include "core/directory/spotpositions.h"
 #include "core/import/importfield.h"
 #include "core/import/regionresolver.h"
 #include "core/transfer/chosenrows.h"
@@ -15,8 +16,11 @@
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 #include "core/transfer/workbookfile.h"
+#include "core/transfer/waypointtext.h"
+#include "core/transfer/waypointwriter.h"
 #include "core/transfer/workbooktext.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QHash>
 
@@ -121,10 +125,13 @@ private:
     bool m_spotRegionsRead = false;
 };
 
-// The grid's nine columns, then the spot's region path.
+// The grid's nine columns, the spot's region path, then its position.
 constexpr int kGridColumns = int(std::size(kSpotColumns));
-constexpr int kColumns = kGridColumns + 1;
-static_assert(kColumns == kImportFieldCount);
+constexpr int kRegionColumn = kGridColumns;
+constexpr int kLongitudeColumn = int(ImportField::Longitude);
+constexpr int kLatitudeColumn = int(ImportField::Latitude);
+constexpr int kColumns = kExportFieldCount;
+static_assert(kRegionColumn == int(ImportField::Region) && kLatitudeColumn + 1 == kColumns);
 constexpr int kProgressEvery = 1000;
 // The cut cells a notice names one by one.
 constexpr int kListedCutCells = 10;
@@ -134,6 +141,17 @@ constexpr int kAddedDateColumn = int(ImportField::AddedDate);
 using WriteRow = std::function<void(const QList<QByteArrayView> &)>;
 // Hands each row to be written to `writeRow` and returns the number of rows.
 using EachRow = std::function<int(const WriteRow &)>;
+
+// What a row's cells are made from beside the row itself, read on the
+// export's connection in its read transaction: the regions' paths and the
+// spots' positions, and the text of the row's position while it is written.
+struct RowSources {
+    explicit RowSources(Connection &connection) : regions(connection), positions(PositionsByKey::read(connection)) {}
+
+    SpotRegions regions;
+    const PositionsByKey positions;
+    QByteArray longitude, latitude;
+};
 
 // Where a row holds the export's columns: the grid's nine (-1 for one it
 // lacks), and the spot's region key or, without it, the spot's key.
@@ -148,17 +166,24 @@ struct ColumnPlaces {
     }
 
     // Puts a row's cells (`cellOf(i)`: its column i) in the export's
-    // columns, an empty cell where it has no such column.
+    // columns, an empty cell where it has no such column (or the spot no
+    // position).
     template <typename CellOf>
-    void fill(QList<QByteArrayView> &cells, SpotRegions &regions, CellOf cellOf) const
+    void fill(QList<QByteArrayView> &cells, RowSources &sources, CellOf cellOf) const
     {
         for (int c = 0; c < kGridColumns; ++c) {
             const int f = fieldOf[std::size_t(c)];
             cells[c] = f >= 0 ? cellOf(f) : QByteArrayView();
         }
-        cells[kGridColumns] = region >= 0 ? regions.pathOfRegion(cellOf(region))
-                              : spot >= 0 ? regions.pathOfSpot(cellOf(spot))
-                                          : QByteArrayView();
+        cells[kRegionColumn] = region >= 0 ? sources.regions.pathOfRegion(cellOf(region))
+                               : spot >= 0 ? sources.regions.pathOfSpot(cellOf(spot))
+                                           : QByteArrayView();
+        const std::optional<GeoPosition> position =
+            spot >= 0 && sources.positions.size() > 0 ? sources.positions.of(cellOf(spot)) : std::nullopt;
+        sources.longitude = position ? position->longitudeText().toLatin1() : QByteArray();
+        sources.latitude = position ? position->latitudeText().toLatin1() : QByteArray();
+        cells[kLongitudeColumn] = sources.longitude;
+        cells[kLatitudeColumn] = sources.latitude;
     }
 
     std::array<int, kGridColumns> fieldOf{};
@@ -175,8 +200,8 @@ void countRow(int &rows, const Progress &progress)
         throw StoppedOnRequest();
 }
 
-// The rows of the list's statement. The list, the regions and the spots'
-// regions are read in one read transaction, so they agree however the
+// The rows of the list's statement. The list, the regions, the spots'
+// regions and their positions are read in one read transaction, so they agree however the
 // directory changes meanwhile; the cells are valid during the call only.
 EachRow rowsOfList(Connection &connection, const ListRequest &list, const Progress &progress)
 {
@@ -184,18 +209,18 @@ EachRow rowsOfList(Connection &connection, const ListRequest &list, const Progre
         std::optional<Transaction> read; // rolled back: it only reads
         if (!connection.inTransaction())
             read.emplace(connection);
-        SpotRegions regions(connection);
+        RowSources sources(connection);
         // A server's session reads one statement at a time: the spots'
         // regions, which a list without region keys needs, come first there.
         if (connection.isServer())
-            regions.readSpotRegions();
+            sources.regions.readSpotRegions();
         Statement statement(connection, list.textFor(connection), list.params);
         const ColumnPlaces places([&](const QString &name) { return statement.columnIndex(name); });
         QList<QByteArrayView> cells(kColumns);
         int rows = 0;
         while (statement.next()) {
             const RowReader &row = statement.row();
-            places.fill(cells, regions, [&](int column) { return row.cell(column); });
+            places.fill(cells, sources, [&](int column) { return row.cell(column); });
             writeRow(cells);
             countRow(rows, progress);
         }
@@ -210,12 +235,12 @@ EachRow chosenRows(Connection &connection, const ChosenRows &chosen, const Progr
         std::optional<Transaction> read;
         if (!connection.inTransaction())
             read.emplace(connection);
-        SpotRegions regions(connection);
+        RowSources sources(connection);
         const ColumnPlaces places([&](const QString &name) { return chosen.rows.columnIndex(name); });
         QList<QByteArrayView> cells(kColumns);
         int rows = 0;
         chosen.forEachRow([&](int row) {
-            places.fill(cells, regions, [&](int column) { return chosen.rows.cell(row, column); });
+            places.fill(cells, sources, [&](int column) { return chosen.rows.cell(row, column); });
             writeRow(cells);
             countRow(rows, progress);
             return true;
@@ -257,7 +282,7 @@ void writeXlsx(const EachRow &eachRow, const QString &path, const QString &title
     PartialFile temporary(path);
     WorkbookFile book(temporary.path(), path, title);
     for (int c = 0; c < kColumns; ++c) {
-        const int pixels = c < kGridColumns ? kSpotColumns[c].width : 200;
+        const int pixels = c < kGridColumns ? kSpotColumns[c].width : c == kRegionColumn ? 200 : 90;
         book.addColumn(c, pixels / 7.0, importFieldTitle(ImportField(c)));
     }
     book.freezeTitleRow();
@@ -275,6 +300,11 @@ void writeXlsx(const EachRow &eachRow, const QString &path, const QString &title
                     continue;
                 }
             }
+            // Degrees as numbers, which reading back rounds to the same units.
+            if (c == kLongitudeColumn || c == kLatitudeColumn) {
+                book.writeNumber(row, c, QByteArray(cells[c].data(), cells[c].size()).toDouble());
+                continue;
+            }
             if (!book.writeText(row, c, cells[c])) {
                 if (result.cutCells.size() < kListedCutCells)
                     result.cutCells.append({row + 1, c});
@@ -286,10 +316,52 @@ void writeXlsx(const EachRow &eachRow, const QString &path, const QString &title
     temporary.moveIntoPlace();
 }
 
+// The positioned spots as waypoints of a GPX or KML file, the others
+// counted; written in blocks through the temporary file.
+void writeWaypoints(const EachRow &eachRow, const QString &path, const QString &title, Result &result)
+{
+    PartialFile temporary(path);
+    constexpr qsizetype kBlock = 1 << 16;
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    const auto flush = [&] {
+        temporary.write(block.data());
+        block.buffer().clear();
+        block.seek(0);
+    };
+    const std::unique_ptr<WaypointWriter> writer = WaypointWriter::create(WaypointWriter::formatFor(path), &block);
+    writer->begin(title, QDateTime::currentDateTimeUtc());
+    eachRow([&](const QList<QByteArrayView> &cells) {
+        const std::optional<GeoPosition> position =
+            SpotPositions::fromCells(cells[kLongitudeColumn], cells[kLatitudeColumn]);
+        if (!position) {
+            ++result.withoutPosition;
+            return;
+        }
+        writer->write(WaypointText::fromExportRow(cells, *position));
+        ++result.spots;
+        if (block.size() >= kBlock)
+            flush();
+    });
+    writer->finish();
+    flush();
+    temporary.moveIntoPlace();
+}
+
 } // namespace
+
+bool isWaypointFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive);
+}
 
 QString Result::notice() const
 {
+    if (withoutPosition > 0)
+        return QStringLiteral("列表中有 %1 处钓场没有经纬度，没有写入文件（航点必须有位置）。"
+                              "可在“修改”中为它们填写经度和纬度。")
+            .arg(withoutPosition);
     if (cutCellCount == 0)
         return {};
     QStringList cells;
@@ -311,6 +383,8 @@ Result writeFile(const Connection &connection, const EachRow &eachRow, const QSt
     Result result;
     if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         writeXlsx(eachRow, path, title, result);
+    else if (isWaypointFile(path))
+        writeWaypoints(eachRow, path, title, result);
     else
         writeCsv(eachRow, path, result);
     return result;

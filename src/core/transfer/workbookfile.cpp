@@ -57,6 +57,11 @@ bool WorkbookFile::writeText(int row, int column, QByteArrayView value)
     return !cell.cut;
 }
 
+void WorkbookFile::writeNumber(int row, int column, double value)
+{
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr));
+}
+
 void WorkbookFile::writeDate(int row, int column, const QDate &date)
 {
     lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};

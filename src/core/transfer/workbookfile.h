@@ -29,6 +29,8 @@ public:
     // Text (see WorkbookText::cell); false when it was longer than a cell
     // holds and was cut.
     bool writeText(int row, int column, QByteArrayView value);
+    // A number cell, as the workbook shows numbers.
+    void writeNumber(int row, int column, double value);
     // A date cell, shown as year-month-day.
     void writeDate(int row, int column, const QDate &date);
     // Finishes the file; throws when it could not be written whole.

@@ -4,6 +4,7 @@
 #include "core/import/importwriter.h"
 #include "core/jobs/job.h"
 #include "gui/dialogs/columnmappingeditor.h"
+#include "gui/dialogs/importfillins.h"
 #include "gui/dialogs/importrowsmodel.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
@@ -140,6 +141,14 @@ void ImportDialog::buildLayout(const QString &path, bool isWorkbook)
                                     {{QStringLiteral("按单元格原文保存"), true}, {QStringLiteral("跳过这些行"), false}});
     moreChoicesRow->addStretch(1);
     layout->addLayout(moreChoicesRow);
+    fillIns = new ImportFillIns;
+    layout->addWidget(fillIns);
+    connect(fillIns, &ImportFillIns::changed, this, [this] {
+        // They change how rows are checked: the file is checked again.
+        m_source.fillIns = fillIns->fillIns();
+        m_source.defaultRegionId = fillIns->defaultRegionId();
+        readFile();
+    });
 
     const auto choicesChanged = [this] {
         rowsModel->setChoices(choices());
@@ -177,8 +186,9 @@ void ImportDialog::setState(State state)
     m_state = state;
     const bool settled = state == State::Ready || state == State::Failed;
     const bool writing = state == State::Writing || state == State::Cancelling;
-    for (QWidget *choice : std::initializer_list<QWidget *>{encodingBox, mappingEditor, updateDuplicatesCheck,
-                                                            missingRegionsBox, bareRegionParentBox, unreadableDatesBox})
+    for (QWidget *choice :
+         std::initializer_list<QWidget *>{encodingBox, mappingEditor, updateDuplicatesCheck, missingRegionsBox,
+                                          bareRegionParentBox, unreadableDatesBox, fillIns})
         choice->setEnabled(!writing);
     progressBar->setVisible(!settled);
     cancelButton->setEnabled(state != State::Cancelling);
@@ -210,6 +220,7 @@ void ImportDialog::showCounts()
     // Asked only when rows need the answer.
     bareRegionParentBox->parentWidget()->setVisible(c.bareNewRegions > 0);
     unreadableDatesBox->parentWidget()->setVisible(c.unreadableDates > 0);
+    fillIns->showFor(c);
 }
 
 void ImportDialog::readFile()
@@ -258,17 +269,24 @@ void ImportDialog::onRead(const ImportPreview::Summary &summary)
 {
     onTitles(summary.mapping, summary.titleRow);
     fillBareRegionParents(summary.regionPaths);
+    fillIns->setRegionPaths(summary.regionPaths);
     QStringList notes;
     if (!summary.encodingDoubt.isEmpty())
         notes.append(summary.encodingDoubt + QStringLiteral("可在上面改选文字编码。"));
-    if (m_counts.total() == 0)
+    if (summary.waypoints)
+        notes.append(m_counts.total() == 0 ? QStringLiteral("文件中没有航点。")
+                                           : QStringLiteral("文件中的 %1 个航点已全部检查（行号即航点的序号）。")
+                                                 .arg(m_counts.total()));
+    else if (m_counts.total() == 0)
         notes.append(QStringLiteral("文件中标题行以下没有数据。"));
     else
         notes.append(QStringLiteral("标题在第 %1 行，以下 %2 行已全部检查。").arg(summary.titleRow).arg(m_counts.total()));
+    if (!summary.leftOut.isEmpty())
+        notes.append(summary.leftOut);
     if (m_counts.total() > rowsModel->rowCount())
         notes.append(QStringLiteral("表中只列出前 %1 行，上面的计数包括全部各行。").arg(rowsModel->rowCount()));
-    if (summary.mapping.columnOf(ImportField::Region) < 0)
-        notes.append(QStringLiteral("没有与“所属区域”对应的列：请在上面选择。"));
+    if (summary.mapping.columnOf(ImportField::Region) < 0 && fillIns->defaultRegionId().isEmpty())
+        notes.append(QStringLiteral("没有与“所属区域”对应的列：请在上面选择，或在下面选择这些行导入到哪个区域。"));
     // What "自动" found, beside it.
     if (m_source.encoding == TextEncoding::Auto)
         encodingBox->setItemText(0, summary.encoding == TextEncoding::Auto

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ColumnMappingEditor;
+class ImportFillIns;
 class Job;
 class ImportRowsModel;
 class QCheckBox;
@@ -62,6 +63,8 @@ public:
     QComboBox *bareRegionParentBox = nullptr;
     // Shown when rows to add have a date cell that holds no date.
     QComboBox *unreadableDatesBox = nullptr;
+    // Shown when rows leave required cells empty or name no region.
+    ImportFillIns *fillIns = nullptr;
     QProgressBar *progressBar = nullptr;
     QPushButton *importButton = nullptr;
     QPushButton *cancelButton = nullptr;

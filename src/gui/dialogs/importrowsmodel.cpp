@@ -23,8 +23,10 @@ QString statusName(ImportStatus status)
 QString resultText(const ImportedRow &row, const ImportChoices &choices)
 {
     const ImportDecision decision = ImportDecision::of(row, choices);
-    const QString note =
+    QString note =
         row.dateUnreadable ? QStringLiteral("（%1）").arg(ImportDecision::unreadableDateKeptMessage()) : QString();
+    if (row.filledIn)
+        note += QStringLiteral("（空白处按统一填写的内容）");
     switch (decision.outcome) {
     case ImportReport::Outcome::Added:
         if (!decision.createsRegion)
@@ -80,7 +82,7 @@ int ImportRowsModel::rowCount(const QModelIndex &parent) const
 
 int ImportRowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : FirstFieldColumn + kImportFieldCount;
+    return parent.isValid() ? 0 : FirstFieldColumn + kExportFieldCount;
 }
 
 QString ImportRowsModel::fieldText(const ImportedRow &row, int field) const
@@ -89,6 +91,10 @@ QString ImportRowsModel::fieldText(const ImportedRow &row, int field) const
         return row.addedDate;
     if (ImportField(field) == ImportField::Region && !row.region.names.isEmpty())
         return RegionPath::join(row.region.names);
+    if (ImportField(field) == ImportField::Longitude)
+        return row.fields.position ? row.fields.position->longitudeText() : QString();
+    if (ImportField(field) == ImportField::Latitude)
+        return row.fields.position ? row.fields.position->latitudeText() : QString();
     return row.fields.*kImportFieldMembers[field];
 }
 

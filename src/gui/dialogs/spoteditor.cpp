@@ -3,6 +3,8 @@
 #include "core/database/databaseerror.h"
 #include "core/database/databasemessages.h"
 #include "core/directory/changedmeanwhile.h"
+#include "core/geo/positionentry.h"
+#include "gui/map/positionpicker.h"
 #include "gui/messagebox.h"
 #include "gui/showntext.h"
 
@@ -14,14 +16,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <optional>
 #include <utility>
 
 SpotEditor::SpotEditor(Mode mode, DirectorySession &session, QWidget *parent)
     : DirectoryEditor(mode, session, parent, QStringLiteral("spotEditor"),
-                      mode == Mode::Add ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 307),
-                      257)
+                      mode == Mode::Add ? QStringLiteral("添加新钓场") : QStringLiteral("修改钓场"), QSize(646, 381),
+                      331)
 {
     buildInputs();
     connect(regionBox, &QComboBox::currentTextChanged, this, [this] { showManagingBodyPrefix(); });
@@ -94,6 +97,67 @@ void SpotEditor::buildInputs()
     grid->addWidget(remarksEdit, 4, 1, 1, 5);
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
+    buildPositionInputs(grid, 5);
+}
+
+void SpotEditor::buildPositionInputs(QGridLayout *grid, int row)
+{
+    longitudeEdit = lineEdit(QStringLiteral("longitudeEdit"));
+    latitudeEdit = lineEdit(QStringLiteral("latitudeEdit"));
+    const QString hint = QStringLiteral("可以粘贴“30.5184, 114.3108”（纬度在前）或地图链接，两栏会一起填好；不知道可以不填");
+    for (QLineEdit *edit : {longitudeEdit, latitudeEdit}) {
+        edit->setToolTip(hint);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { positionEdited(edit); });
+    }
+    longitudeEdit->setPlaceholderText(QStringLiteral("如 114.3108"));
+    latitudeEdit->setPlaceholderText(QStringLiteral("如 30.5184"));
+    positionNote = new QLabel(fieldsGroup);
+    positionNote->setObjectName(QStringLiteral("positionNote"));
+    positionNote->setTextFormat(Qt::PlainText);
+    positionNote->setWordWrap(true);
+    grid->addWidget(labelFor(longitudeEdit, QStringLiteral("longitudeLabel"), QStringLiteral("经        度：")), row, 0);
+    grid->addWidget(longitudeEdit, row, 1);
+    grid->addWidget(labelFor(latitudeEdit, QStringLiteral("latitudeLabel"), QStringLiteral("纬        度：")), row, 2);
+    grid->addWidget(latitudeEdit, row, 3);
+    pickOnMapButton = new QPushButton(QStringLiteral("在地图上选取…"), fieldsGroup);
+    pickOnMapButton->setObjectName(QStringLiteral("pickOnMapButton"));
+    pickOnMapButton->setAutoDefault(false);
+    connect(pickOnMapButton, &QPushButton::clicked, this, &SpotEditor::pickOnMap);
+    grid->addWidget(pickOnMapButton, row, 4, 1, 2);
+    grid->addWidget(positionNote, row + 1, 0, 1, 6);
+}
+
+void SpotEditor::pickOnMap()
+{
+    // The map opens on what the fields hold, when that is a position.
+    PositionPicker picker(PositionEntry::check(longitudeEdit->text(), latitudeEdit->text()).position, this);
+    if (picker.exec() != QDialog::Accepted || !picker.position())
+        return;
+    showPosition(picker.position());
+    positionNote->setText(picker.note());
+}
+
+void SpotEditor::positionEdited(QLineEdit *edit)
+{
+    // A whole position in either field fills both.
+    if (const std::optional<PositionEntry::Filled> filled = PositionEntry::fill(edit->text())) {
+        longitudeEdit->setText(filled->longitude);
+        latitudeEdit->setText(filled->latitude);
+        positionNote->setText(filled->note);
+        return;
+    }
+    const PositionEntry::Checked checked = PositionEntry::check(longitudeEdit->text(), latitudeEdit->text());
+    // A field still waiting for its partner is no fault yet.
+    const bool oneStillEmpty = longitudeEdit->text().trimmed().isEmpty() || latitudeEdit->text().trimmed().isEmpty();
+    const CoordinateAxis edited = edit == longitudeEdit ? CoordinateAxis::Longitude : CoordinateAxis::Latitude;
+    positionNote->setText(checked.field == edited || !oneStillEmpty ? checked.problem : QString());
+}
+
+void SpotEditor::showPosition(const std::optional<GeoPosition> &position)
+{
+    longitudeEdit->setText(position ? position->longitudeText() : QString());
+    latitudeEdit->setText(position ? position->latitudeText() : QString());
+    positionNote->clear();
 }
 
 QList<std::pair<QString SpotFields::*, QLineEdit *>> SpotEditor::fieldEdits() const
@@ -120,6 +184,7 @@ void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot
     m_region.start(stored.regionKey, stored.fields.region);
     for (const auto &[field, edit] : fieldEdits())
         edit->setText(stored.fields.*field);
+    showPosition(stored.fields.position);
 }
 
 SpotFields SpotEditor::values() const
@@ -130,6 +195,7 @@ SpotFields SpotEditor::values() const
         values.*field = edit->text();
     // Blanks around the name are no part of it.
     values.name = values.name.trimmed();
+    values.position = PositionEntry::check(longitudeEdit->text(), latitudeEdit->text()).position;
     return values;
 }
 
@@ -158,12 +224,18 @@ void SpotEditor::showManagingBodyPrefix()
 bool SpotEditor::inputsComplete()
 {
     const auto empty = SpotRules::firstEmpty(values());
-    if (!empty)
+    if (empty) {
+        MessageBox::information(this, empty->second);
+        for (const auto &[field, edit] : fieldEdits())
+            if (field == empty->first)
+                edit->setFocus();
+        return false;
+    }
+    const PositionEntry::Checked position = PositionEntry::check(longitudeEdit->text(), latitudeEdit->text());
+    if (position.isValid())
         return true;
-    MessageBox::information(this, empty->second);
-    for (const auto &[field, edit] : fieldEdits())
-        if (field == empty->first)
-            edit->setFocus();
+    MessageBox::information(this, position.problem);
+    (position.field == CoordinateAxis::Latitude ? latitudeEdit : longitudeEdit)->setFocus();
     return false;
 }
 
@@ -190,6 +262,7 @@ void SpotEditor::save(const QString &regionId)
                 // The next spot, in the same region; the boxes' choices stay.
                 for (QLineEdit *edit : fieldsGroup->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
                     edit->clear();
+                positionNote->clear();
                 markUnchanged();
                 nameEdit->setFocus();
                 return;
@@ -258,4 +331,6 @@ void SpotEditor::takeIn(const DirectoryStore::StoredSpot &was, const DirectorySt
         if (was.fields.*field != now.fields.*field)
             edit->setText(now.fields.*field);
     }
+    if (was.fields.position != now.fields.position)
+        showPosition(now.fields.position);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,14 @@ public:
     QLineEdit *managingBodyEdit = nullptr;
     QLabel *remarksLabel = nullptr;
     QLineEdit *remarksEdit = nullptr;
+    // Where the spot lies, WGS-84 degrees (optional). A whole position typed
+    // or pasted into either (a pair, a map link) fills both; the note says
+    // how it was read, or what is wrong with what the fields hold.
+    QLineEdit *longitudeEdit = nullptr;
+    QLineEdit *latitudeEdit = nullptr;
+    QLabel *positionNote = nullptr;
+    // 在地图上选取…: a map where a click or a dragged pin sets the position.
+    QPushButton *pickOnMapButton = nullptr;
     QCheckBox *keepAddingCheck = nullptr;
     QPushButton *saveButton = nullptr;
 
@@ -64,6 +73,11 @@ private:
     // box's own).
     QList<std::pair<QString SpotFields::*, QLineEdit *>> fieldEdits() const;
     void showManagingBodyPrefix();
+    void buildPositionInputs(QGridLayout *grid, int row);
+    // A text typed or pasted into one of the two position fields.
+    void positionEdited(QLineEdit *edit);
+    void showPosition(const std::optional<GeoPosition> &position);
+    void pickOnMap();
 
     // The regions the box was filled with, by key (the first of a key).
     QHash<QString, RegionRow> m_regions;

@@ -9,6 +9,7 @@
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
 #include "gui/main/undohistory.h"
+#include "gui/map/spotmappage.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -65,6 +66,10 @@ void build(MainWindow &window)
 
     QMenu *view = addMenu(bar, QStringLiteral("查看(&V)"), "viewMenu");
     view->addMenu(page->sortMenu());
+    view->addSeparator();
+    view->addAction(window.spotMapPage()->showMapAction());
+    view->addAction(window.spotMapPage()->showOnMapAction());
+    view->addAction(window.spotMapPage()->nearbySpotsAction());
 
     QMenu *help = addMenu(bar, QStringLiteral("帮助(&H)"), "helpMenu");
     help->addAction(window.helpAction());

@@ -17,7 +17,9 @@
 #include "gui/main/directoryopening.h"
 #include "gui/main/mainmenus.h"
 #include "gui/main/spotcommands.h"
+#include "gui/main/shownspots.h"
 #include "gui/main/spotspage.h"
+#include "gui/map/spotmappage.h"
 #include "gui/main/undohistory.h"
 #include "gui/progressstrip.h"
 #include "gui/main/listedwebpage.h"
@@ -127,7 +129,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_spotsPage, &SpotsPage::firstListFailed, this, &QWidget::close);
     SpotCommands *spots = m_spotsPage->spotCommands();
     addActions({spots->addSpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
-                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction()});
+                m_spotsPage->undoHistory()->undoAction(), m_spotsPage->undoHistory()->redoAction(),
+                m_spotMapPage->showMapAction(), m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
+    spots->menu()->insertActions(spots->copyAddressAction(),
+                                 {m_spotMapPage->showOnMapAction(), m_spotMapPage->nearbySpotsAction()});
+    m_spotsPage->availability()->add(m_spotMapPage->showOnMapAction(), CommandAvailability::Need::Spot);
+    m_spotsPage->availability()->add(m_spotMapPage->nearbySpotsAction(), CommandAvailability::Need::File);
     m_help = HelpWindow::addHelpAction(this);
     m_opening = new DirectoryOpening(this, m_session, m_spotsPage->keyChange(), this);
     addAction(m_opening->openAction());
@@ -240,6 +247,12 @@ void MainWindow::buildPages()
     m_session = new DirectorySession(this);
     m_spotsPage = new SpotsPage(m_session);
     m_pages->addTab(m_spotsPage, QStringLiteral("钓场资源"));
+    m_spotMapPage = new SpotMapPage(m_spotsPage->shownSpots(), m_spotsPage->grid(), m_session);
+    m_pages->addTab(m_spotMapPage, QStringLiteral("钓场地图"));
+    connect(m_spotMapPage, &SpotMapPage::showRequested, this,
+            [this] { m_pages->setCurrentWidget(m_spotMapPage); });
+    // On either page: the map follows the grid's current row.
+    connect(m_spotMapPage, &SpotMapPage::spotWanted, m_spotsPage, &SpotsPage::showSpot);
     const QString baitGuide = QStringLiteral("用饵之道");
     m_baitGuidePage = new ListedWebPage(QStringLiteral("baitGuide"), baitGuide, WebAddresses::baitItems());
     m_pages->addTab(m_baitGuidePage, baitGuide);

@@ -14,6 +14,7 @@ class QTabWidget;
 class QTimer;
 class ScanCaption;
 class DirectorySession;
+class SpotMapPage;
 class SpotsPage;
 class WebPane;
 
@@ -26,7 +27,7 @@ class WebPane;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum Page { SpotsTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
+    enum Page { SpotsTab, SpotMapTab, BaitGuideTab, VideoTab, MapTab, MerchantsTab };
 
     explicit MainWindow(QWidget *parent = nullptr);
 
@@ -38,6 +39,7 @@ public:
     void setStatusText(const QString &text);
 
     SpotsPage *spotsPage() const { return m_spotsPage; }
+    SpotMapPage *spotMapPage() const { return m_spotMapPage; }
     // 打开钓场库… and the files opened last.
     DirectoryOpening *directoryOpening() const { return m_opening; }
     ListedWebPage *baitGuidePage() const { return m_baitGuidePage; }
@@ -90,6 +92,7 @@ private:
     DirectorySession *m_session = nullptr;
     DirectoryOpening *m_opening = nullptr;
     SpotsPage *m_spotsPage = nullptr;
+    SpotMapPage *m_spotMapPage = nullptr;
     ListedWebPage *m_baitGuidePage = nullptr;
     ListedWebPage *m_videoPage = nullptr;
     WebPane *m_mapBrowser = nullptr;

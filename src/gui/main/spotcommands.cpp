@@ -45,6 +45,12 @@ const QString kSpotGone = QStringLiteral("该钓场已不存在，可能已被�
 // What an export may write.
 const QList<TargetChooser::FileType> kSpreadsheets{{QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx")},
                                                    {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral(".csv")}};
+// The list on show may also go out as waypoints, its positioned spots alone.
+const QList<TargetChooser::FileType> kSpreadsheetsAndWaypoints =
+    kSpreadsheets
+    + QList<TargetChooser::FileType>{
+        {QStringLiteral("GPX 航点文件，用于 GPS 和鱼探 (*.gpx)"), QStringLiteral(".gpx")},
+        {QStringLiteral("KML 文件，用于地图程序 (*.kml)"), QStringLiteral(".kml")}};
 } // namespace
 
 SpotCommands::SpotCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
@@ -287,8 +293,9 @@ void SpotCommands::exportChosenRows()
 void SpotCommands::exportShownList()
 {
     CommandGuard::run([this] {
-        const QString target = TargetChooser::ask(m_parts.window, m_parts.session->connection(), QStringLiteral("导出"), WorkbookText::sheetName(m_parts.spots->title()),
-                                            kSpreadsheets);
+        const QString target =
+            TargetChooser::ask(m_parts.window, m_parts.session->connection(), QStringLiteral("导出"),
+                               WorkbookText::sheetName(m_parts.spots->title()), kSpreadsheetsAndWaypoints);
         if (!target.isEmpty())
             writeTo(Transfer::Export, target);
     });
@@ -351,7 +358,8 @@ void SpotCommands::importSpots()
     CommandGuard::run([this] {
         const QString source = TargetChooser::askSource(
             m_parts.window, QStringLiteral("导入"),
-            QStringLiteral("表格文件 (*.xlsx *.csv);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+            QStringLiteral("表格或 GPS 文件 (*.xlsx *.csv *.gpx);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv);;"
+                           "GPX 航点文件 (*.gpx)"));
         if (!source.isEmpty())
             importFrom(source);
     });

@@ -444,6 +444,20 @@ void SpotsPage::listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId)
     });
 }
 
+void SpotsPage::showSpot(const QString &regionId, const QString &spotId)
+{
+    const RowSet &rows = m_grid->spotModel()->rows();
+    const int idColumn = rows.columnIndex(SpotList::kIdColumn);
+    const QByteArray id = spotId.toUtf8();
+    for (int row = 0; idColumn >= 0 && row < rows.rowCount(); ++row) {
+        if (rows.cell(row, idColumn) == id) {
+            m_grid->makeRowCurrent(row);
+            return;
+        }
+    }
+    showAddedSpot(regionId, spotId);
+}
+
 void SpotsPage::showAddedSpot(const QString &regionId, const QString &spotId)
 {
     CommandGuard::run([&] {

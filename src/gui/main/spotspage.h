@@ -91,6 +91,9 @@ public slots:
     // Orders the list by a grid column (ascending or descending); every
     // list after it comes in the same order.
     void sortSpots(int column, Qt::SortOrder order);
+    // Makes a spot the grid's current row: in the list on show when it is
+    // there, else with its region listed.
+    void showSpot(const QString &regionId, const QString &spotId);
 
 private:
     // After an import: the tree read again and the list of the region the

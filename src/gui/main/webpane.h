@@ -40,6 +40,7 @@ public:
     // Tests without a browser engine (as under the offscreen platform in CI)
     // switch this off: loads are then only recorded.
     static void setEngineEnabled(bool on) { s_engineEnabled = on; }
+    static bool isEngineEnabled() { return s_engineEnabled; }
 
 public slots:
     // Loads the address that failed again; the notice stays until it loads.
