@@ -8,7 +8,10 @@
 #     is in use; the table is also written to $BUILD_DIR/benchmarks.md.
 #  2. bench_map: the map page's targets in the real browser engine offscreen
 #     (TENKARO_BENCH_MAP_SPOTS positioned spots, default 100,000).
-#  3. bench_tenkaro: Google Benchmark timings of single paths.
+#  3. bench_server: a million spots listed from a private PostgreSQL server
+#     beside psql; bench_members: twenty members editing one directory on a
+#     server for a minute (both tables appended to the same file).
+#  4. bench_tenkaro: Google Benchmark timings of single paths.
 # Arguments go to bench_tenkaro (e.g. --benchmark_filter=Export).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,6 +43,8 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- bash -c "$inner"
 fi
+"$build/bench_server" | tee -a "$table"
+"$build/bench_members" | tee -a "$table"
 echo "Table written to $table"
 
 "$build/bench_map"

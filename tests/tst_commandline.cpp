@@ -22,22 +22,6 @@ namespace {
 
 const QString kCaller = QStringLiteral("/home/angler/work");
 
-// The real program, in `folder`, with the locale set; offscreen, so that a
-// window that opens by mistake shows up as a run that does not end.
-ProcessRun runProgram(const QStringList &arguments, const QString &folder, const QString &lang = QStringLiteral("C"))
-{
-    QProcess program;
-    program.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "TENKARO_CALLER_DIR"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), lang);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TENKARO_PROGRAM), arguments);
-    return finishRun(program, 30000);
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -91,6 +75,11 @@ private slots:
         row("help wins over export", {"--export", "o.csv", "--help"}, Action::ShowHelp, Problem::None);
         row("--version", {"--version"}, Action::ShowVersion, Problem::None);
         row("-V", {"-V"}, Action::ShowVersion, Problem::None);
+        row("a server's window", {"--server", "postgresql://alice@club.example/fish"}, Action::OpenWindow, Problem::None);
+        row("a server's list", {"--server=postgresql://alice@club.example/fish", "--export", "o.csv"}, Action::Export,
+            Problem::None, kCaller + "/o.csv");
+        row("a server's tables made", {"--create", "--server", "host=club.example dbname=fish"}, Action::Create,
+            Problem::None);
 
         // Each refusal with the line that says what is wrong.
         auto refused = [&](const char *name, const QStringList &arguments, Problem problem, const QString &says) {
@@ -136,6 +125,16 @@ private slots:
         refused("version with an empty value", {"--version="}, Problem::ValueNotTaken,
                 "option '--version' takes no value");
         refused("short options are never split", {"-h=1"}, Problem::UnknownOption, "unknown option '-h=1'");
+        refused("create alone", {"--create"}, Problem::CreateWithoutServer, "--create works only together with --server");
+        refused("create and export", {"--server", "postgresql://h/d", "--create", "--export", "o.csv"},
+                Problem::CreateWithTransfer, "--create cannot be used together with --export");
+        refused("server twice", {"--server", "postgresql://h/d", "--server", "postgresql://h/e"}, Problem::RepeatedOption,
+                "option '--server' is given more than once");
+        // The address is not repeated: it may hold a password.
+        refused("no server address", {"--server", "fidb.db"}, Problem::InvalidServerAddress,
+                "option '--server': 服务器的地址无效：不是以 postgresql:// 开头的网址。地址应写作 postgresql://用户名@主机:端口/数据库。");
+        refused("a wrong port", {"--server", "postgresql://alice:secret@h:99999/d"}, Problem::InvalidServerAddress,
+                "option '--server': 服务器的地址无效：端口“99999”不是 1 到 65535 之间的数。地址应写作 postgresql://用户名@主机:端口/数据库。");
     }
     void parsing()
     {
@@ -148,6 +147,7 @@ private slots:
         const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
         QCOMPARE(options.action, action);
         QCOMPARE(options.problem, problem);
+        QCOMPARE(options.server.has_value(), arguments.join(u' ').contains(QLatin1String("--server")) && action != Action::Refuse);
         QCOMPARE(options.exportFile, exportFile);
         QCOMPARE(options.search.value_or(QStringLiteral("<none>")), search);
         if (action == Action::Refuse)
@@ -250,6 +250,7 @@ private slots:
         const CommandLineOptions options = CommandLineOptions::parse(arguments, kCaller);
         QCOMPARE(options.action, action);
         QCOMPARE(options.problem, problem);
+        QCOMPARE(options.server.has_value(), arguments.join(u' ').contains(QLatin1String("--server")) && action != Action::Refuse);
         QCOMPARE(options.importFile, importFile);
         QCOMPARE(options.createRegions, createRegions);
         QCOMPARE(options.dryRun, dryRun);

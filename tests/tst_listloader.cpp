@@ -9,6 +9,7 @@
 #include "core/directory/directorydatabase.h"
 #include "support/coretest.h"
 #include "support/fixture.h"
+#include "support/receivedlist.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -27,38 +28,6 @@ QList<QByteArray> madeRow(int row, int columns, int maxLength)
     }
     return cells;
 }
-
-// What a loader sent for one list.
-struct Received {
-    QStringList columns;
-    RowSet rows;
-    QList<int> blockRows;
-    int finished = -1;
-    QString failure;
-    int stopped = 0;
-
-    explicit Received(ListLoader &loader)
-    {
-        QObject::connect(&loader, &ListLoader::started, &context, [this](quint64, const QStringList &names) {
-            columns = names;
-            rows = RowSet(names);
-        });
-        QObject::connect(&loader, &ListLoader::rowsRead, &context,
-                         [this](quint64, std::shared_ptr<const RowBlock> block, int rowsSoFar) {
-                             blockRows.append(block->rowCount());
-                             rows.append(block);
-                             QCOMPARE(rows.rowCount(), rowsSoFar);
-                         });
-        QObject::connect(&loader, &ListLoader::finished, &context, [this](quint64, int count) { finished = count; });
-        QObject::connect(&loader, &ListLoader::failed, &context,
-                         [this](quint64, const DatabaseError &error) { failure = error.message(); });
-        QObject::connect(&loader, &ListLoader::cancelled, &context, [this](quint64) { ++stopped; });
-    }
-    bool ended() const { return finished >= 0 || !failure.isEmpty() || stopped > 0; }
-    bool waitForEnd() { return QTest::qWaitFor([this] { return ended(); }, 20000); }
-
-    QObject context;
-};
 
 ConnectionSettings settingsOf(const Fixture &fixture)
 {
@@ -182,7 +151,7 @@ private slots:
             "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 20000)"
             " INSERT INTO fish (qyid, reservoir, bz) SELECT x % 7, 'water ' || x, hex(randomblob(60)) FROM s;"));
         ListLoader loader(settingsOf(fixture));
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({QStringLiteral("select * from fish where qyid = :q"), {{QStringLiteral("Q"), QStringLiteral("3")}}});
         QVERIFY(loader.isLoading());
         QVERIFY(received.waitForEnd());
@@ -207,7 +176,7 @@ private slots:
     {
         Fixture fixture;
         ListLoader loader(settingsOf(fixture));
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({QStringLiteral("select * from fish"), {}});
         QVERIFY(received.waitForEnd());
         QCOMPARE(received.finished, 0);
@@ -219,7 +188,7 @@ private slots:
     {
         Fixture fixture(QStringLiteral("INSERT INTO qy (qy) VALUES ('a'), ('b');"));
         ListLoader loader(settingsOf(fixture));
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({kEndless, {}});
         QTest::qWait(50); // the endless one is under way
         loader.load({QStringLiteral("select qy from qy"), {}});
@@ -234,7 +203,7 @@ private slots:
     {
         Fixture fixture(QStringLiteral("INSERT INTO qy (qy) VALUES ('a');"));
         ListLoader loader(settingsOf(fixture));
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({kEndless, {}});
         QTest::qWait(50);
         loader.cancel();
@@ -244,7 +213,7 @@ private slots:
         QCOMPARE(received.finished, -1); // nothing more of the stopped list
         QVERIFY(received.failure.isEmpty());
 
-        Received next(loader);
+        ReceivedList next(loader);
         loader.load({QStringLiteral("select qy from qy"), {}});
         QVERIFY(next.waitForEnd());
         QCOMPARE(next.finished, 1);
@@ -268,7 +237,7 @@ private slots:
         if (!fileThere)
             settings.databasePath += QStringLiteral(".absent");
         ListLoader loader(settings);
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({sql, {}});
         QVERIFY(received.waitForEnd());
         QVERIFY2(received.failure.contains(expected), qPrintable(received.failure));
@@ -283,13 +252,13 @@ private slots:
             rows += QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w%1');").arg(i);
         Fixture fixture(rows);
         ListLoader loader(settingsOf(fixture));
-        Received received(loader);
+        ReceivedList received(loader);
         loader.load({QStringLiteral("select * from fish"), {}});
         QVERIFY(received.waitForEnd());
         QCOMPARE(received.finished, 1000);
         // A writer that does not wait for locks gets in at once.
         fixture.exec(QStringLiteral("INSERT INTO fish (qyid, reservoir) VALUES (1, 'w1001')"));
-        Received again(loader);
+        ReceivedList again(loader);
         loader.load({QStringLiteral("select * from fish"), {}});
         QVERIFY(again.waitForEnd());
         QCOMPARE(again.finished, 1001);
@@ -302,7 +271,7 @@ private slots:
             " INSERT INTO fish (reservoir, bz) SELECT 'water ' || x, hex(randomblob(100)) FROM s;"));
         ListLoader loader(settingsOf(fixture));
         const ListRequest list{QStringLiteral("select reservoir from fish order by id"), {}};
-        Received first(loader);
+        ReceivedList first(loader);
         loader.load(list);
         QVERIFY(first.waitForEnd());
         QCOMPARE(first.rows.text(4999, 0), QStringLiteral("water 5000"));
@@ -310,7 +279,7 @@ private slots:
         // Another program (here another connection) changes the file while
         // the reader's cache holds every page of it.
         fixture.exec(QStringLiteral("update fish set reservoir = 'changed' where id in (1, 5000)"));
-        Received second(loader);
+        ReceivedList second(loader);
         loader.load(list);
         QVERIFY(second.waitForEnd());
         QCOMPARE(second.rows.text(0, 0), QStringLiteral("changed"));

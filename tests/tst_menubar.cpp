@@ -51,7 +51,7 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "fileMenu")),
-                 (QStringList{"打开钓场库…", "▸最近打开的钓场库", "-", "导入…", "导出…", "导出所选…", "-", "备份数据库…",
+                 (QStringList{"打开钓场库…", "▸最近打开的钓场库", "打开服务器上的钓场库…", "上传到服务器…", "-", "导入…", "导出…", "导出所选…", "-", "备份数据库…",
                               "从备份恢复…", "修改密钥…", "-", "退出"}));
         QCOMPARE(entries(MainMenus::menu(*w.window, "editMenu")),
                  (QStringList{"撤销", "重做", "-", "添加", "修改", "删除", "回收站…", "-", "复制所选行", "全选", "-", "查找…"}));

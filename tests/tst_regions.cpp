@@ -199,7 +199,8 @@ private slots:
             QCOMPARE(a->isEnabled(), a != w.spots()->undoHistory()->undoAction()
                                          && a != w.spots()->undoHistory()->redoAction());
         }
-        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域", "-", "撤销", "重做", "回收站…"}));
+        QCOMPARE(items, (QStringList{"添加区域", "修改区域", "刷新区域", "-", "删除区域", "-", "撤销", "重做", "回收站…", "-", "打开服务器上的钓场库…",
+                              "上传到服务器…"}));
         w.regionCommands()->menu()->hide();
 
         // A node whose text is empty: no menu.

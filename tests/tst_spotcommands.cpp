@@ -329,7 +329,8 @@ private slots:
         for (QAction *a : w.commands()->menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, (QStringList{"添加", "修改", "在地图上显示", "附近的钓场…", "复制", "复制所选行", "-", "删除", "-", "撤销",
-                                     "重做", "回收站…", "-", "导出…", "导出所选…", "导入…", "备份数据库…", "修改密钥…"}));
+                                     "重做", "回收站…", "-", "导出…", "导出所选…", "导入…", "备份数据库…", "修改密钥…", "-",
+                                     "打开服务器上的钓场库…", "上传到服务器…"}));
         QCOMPARE(w.current(QStringLiteral("reservoir")), QStringLiteral("斧头湖"));
         // Its delete is the toolbar's delete.
         MessageBox::queueAnswer(MessageBox::Cancel);

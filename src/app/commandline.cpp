@@ -11,6 +11,9 @@
 #include "core/passphrase/keyprobe.h"
 #include "core/passphrase/terminalpassphrase.h"
 #include "core/passphrase/unlockattempts.h"
+#include "core/directory/serverdirectory.h"
+#include "core/server/servererror.h"
+#include "core/server/serversignin.h"
 #include "core/settings/settings.h"
 #include "core/transfer/spotexport.h"
 
@@ -52,13 +55,20 @@ int CommandLine::answer(const CommandLineOptions &options)
         return 2;
     case Action::Export:
     case Action::Import:
+    case Action::Create:
         try {
-            const std::optional<QString> key = commandLine.unlockedKey();
-            if (!key)
+            std::optional<ConnectionSettings> settings = commandLine.directorySettings();
+            if (!settings)
                 return 1;
-            DirectoryDatabase database(*key);
-            return options.action == Action::Export ? commandLine.exportList(database)
-                                                    : commandLine.importFile(database);
+            DirectoryDatabase database(std::move(*settings));
+            switch (options.action) {
+            case Action::Export:
+                return commandLine.exportList(database);
+            case Action::Import:
+                return commandLine.importFile(database);
+            default:
+                return commandLine.createTables(database);
+            }
         } catch (const DatabaseError &error) {
             commandLine.m_err << error.message() << '\n';
             return 1;
@@ -67,6 +77,60 @@ int CommandLine::answer(const CommandLineOptions &options)
         break;
     }
     return 2;
+}
+
+std::optional<ConnectionSettings> CommandLine::directorySettings()
+{
+    if (m_options.server)
+        return serverSettings();
+    const std::optional<QString> key = unlockedKey();
+    if (!key)
+        return std::nullopt;
+    return directoryConnectionSettings(DirectoryDatabase::currentPath(), *key);
+}
+
+std::optional<ConnectionSettings> CommandLine::serverSettings()
+{
+    const ServerAddress &address = *m_options.server;
+    TerminalPassphrase::Status lastStatus = TerminalPassphrase::Status::Read;
+    const PasswordPrompt prompt = [&](const PasswordRequest &request) -> std::optional<QString> {
+        QString text = tr("服务器上的钓场库 %1 的密码：").arg(request.address);
+        if (request.previousRefused)
+            text = tr("密码不正确。") + QLatin1Char('\n') + text;
+        const TerminalPassphrase::Result asked = TerminalPassphrase::ask(text);
+        lastStatus = asked.status;
+        if (asked.status != TerminalPassphrase::Status::Read)
+            return std::nullopt;
+        return asked.passphrase;
+    };
+    ConnectionSettings settings;
+    settings.server = address;
+    try {
+        settings.credentials = ServerSignIn::signIn(address, prompt).credentials;
+    } catch (const ServerError &error) {
+        if (error.problem() != ServerProblem::PasswordNeeded || lastStatus != TerminalPassphrase::Status::NoTerminal)
+            throw;
+        m_err << tr("服务器上的钓场库 %1 要求输入密码，又没有终端可以询问。请把密码写在 ~/.pgpass 文件中。")
+                     .arg(address.shown())
+              << '\n';
+        return std::nullopt;
+    }
+    return settings;
+}
+
+int CommandLine::createTables(DirectoryDatabase &database)
+{
+    ServerDirectory::create(database.connection());
+    m_out << tr("已在服务器上的数据库 %1 中建立钓场库的表。").arg(database.connection().settings().shownName()) << '\n'
+          << tr("请以数据库管理员的身份为会员授权，例如：") << '\n'
+          << "  CREATE ROLE tenkaro_editors NOLOGIN;\n"
+             "  GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish TO tenkaro_editors;\n"
+             "  GRANT USAGE ON SEQUENCE qy_id_seq, fish_id_seq TO tenkaro_editors;\n"
+             "  CREATE ROLE tenkaro_readers NOLOGIN;\n"
+             "  GRANT SELECT ON qy, fish TO tenkaro_readers;\n"
+          << tr("  GRANT tenkaro_editors TO 会员的用户名;    -- 可以修改") << '\n'
+          << tr("  GRANT tenkaro_readers TO 会员的用户名;    -- 只能查看") << '\n';
+    return 0;
 }
 
 std::optional<QString> CommandLine::unlockedKey()

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "core/database/connection.h"
+
 class DirectoryDatabase;
 class ImportReport;
 
@@ -19,6 +21,11 @@ class ImportReport;
 // else the built-in key) when that opens the file; else the passphrase,
 // asked on the terminal without echo, up to three times. A script that runs
 // without a terminal is told to give the key in FIDB_KEY instead.
+//
+// With --server the directory is the one on that server: the password, when
+// the server asks for one, is asked on the terminal the same way (or taken
+// from ~/.pgpass, as by every PostgreSQL program); --create makes the
+// directory's tables in an empty database there.
 class CommandLine {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 public:
@@ -36,6 +43,11 @@ private:
 
     // The key that opens the directory; without one the reason has been said.
     std::optional<QString> unlockedKey();
+    // The directory's settings: the file's with the key that opens it, or
+    // the server's, logged in to once. Nothing when the reason has been said.
+    std::optional<ConnectionSettings> directorySettings();
+    std::optional<ConnectionSettings> serverSettings();
+    int createTables(DirectoryDatabase &database);
     int exportList(DirectoryDatabase &database);
     int importFile(DirectoryDatabase &database);
     // The encoding a CSV file is read in, named.

@@ -70,8 +70,10 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
     const QCommandLineOption regionsOption(QStringLiteral("regions"), QString(), QStringLiteral("create|skip"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"), QString(), QStringLiteral("utf-8|gb18030"));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
-    const QList<QCommandLineOption> all{help,         version,       exportOption,   searchOption,
-                                        importOption, regionsOption, encodingOption, dryRunOption};
+    const QCommandLineOption serverOption(QStringLiteral("server"), QString(), QStringLiteral("URI"));
+    const QCommandLineOption createOption(QStringLiteral("create"));
+    const QList<QCommandLineOption> all{help,          version,        exportOption, searchOption, importOption,
+                                        regionsOption, encodingOption, dryRunOption, serverOption, createOption};
     if (const std::optional<CommandLineOptions> refusal = refusedAsWritten(arguments, all))
         return *refusal;
 
@@ -98,8 +100,8 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
         if (encoding == TextEncoding::Auto)
             return refused(Problem::UnknownEncodingValue, longName(encodingOption), name);
     }
-    for (const QCommandLineOption *once :
-         {&exportOption, &searchOption, &importOption, &regionsOption, &encodingOption, &dryRunOption})
+    for (const QCommandLineOption *once : {&exportOption, &searchOption, &importOption, &regionsOption,
+                                           &encodingOption, &dryRunOption, &serverOption, &createOption})
         if (parser.optionNames().count(once->names().constFirst()) > 1)
             return refused(Problem::RepeatedOption, longName(*once));
 
@@ -110,8 +112,21 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
     for (const QCommandLineOption *forImport : {&regionsOption, &encodingOption, &dryRunOption})
         if (parser.isSet(*forImport) && !parser.isSet(importOption))
             return refused(Problem::NeedsImport, longName(*forImport));
+    if (parser.isSet(createOption) && !parser.isSet(serverOption))
+        return refused(Problem::CreateWithoutServer, longName(createOption));
+    for (const QCommandLineOption *transfer : {&exportOption, &importOption})
+        if (parser.isSet(createOption) && parser.isSet(*transfer))
+            return refused(Problem::CreateWithTransfer, longName(*transfer));
+    std::optional<ServerAddress> server;
+    if (parser.isSet(serverOption)) {
+        QString why;
+        server = ServerAddress::parse(firstValue(serverOption), &why);
+        if (!server)
+            return refused(Problem::InvalidServerAddress, longName(serverOption), why);
+    }
 
     CommandLineOptions options;
+    options.server = server;
     if (parser.isSet(help)) {
         options.action = Action::ShowHelp;
     } else if (parser.isSet(version)) {
@@ -121,6 +136,8 @@ CommandLineOptions CommandLineOptions::parse(const QStringList &arguments, const
         options.exportFile = QDir(callerFolder).absoluteFilePath(parser.value(exportOption));
         if (parser.isSet(searchOption))
             options.search = parser.value(searchOption);
+    } else if (parser.isSet(createOption)) {
+        options.action = Action::Create;
     } else if (parser.isSet(importOption)) {
         options.action = Action::Import;
         options.importFile = QDir(callerFolder).absoluteFilePath(parser.value(importOption));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/import/textencoding.h"
+#include "core/server/serveraddress.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@
 //   tenkaro --export FILE [--search TEXT]     the list written to FILE
 //   tenkaro --import FILE [--regions create|skip] [--encoding utf-8|gb18030] [--dry-run]
 //                                             FILE's spots read into the directory
+//   tenkaro --server URI [--export ... | --import ... | --create]
+//                                             the same on a directory on a server;
+//                                             --create makes its tables there
 //   tenkaro -h|--help, tenkaro -V|--version
 // Options may come in any order; a value is the next argument, or follows
 // "=" in the same one (--export=FILE). A next argument that begins with "-"
@@ -21,11 +25,13 @@
 // it is taken as it stands. Unknown options, stray arguments, an option given
 // twice, --search without --export, --regions, --encoding or --dry-run
 // without --import, --import together with --export, a --regions other than
-// create or skip, an --encoding other than utf-8 or gb18030 (in any case) and
-// an empty FILE are refused. --help and --version win over --export and
+// create or skip, an --encoding other than utf-8 or gb18030 (in any case),
+// an empty FILE, --create without --server or with --export or --import,
+// and a server address that is none (said without repeating it: it may
+// hold a password) are refused. --help and --version win over --export and
 // --import when the rest is well formed.
 struct CommandLineOptions {
-    enum class Action { OpenWindow, Export, Import, ShowHelp, ShowVersion, Refuse };
+    enum class Action { OpenWindow, Export, Import, Create, ShowHelp, ShowVersion, Refuse };
     enum class Problem {
         None,
         UnknownOption,        // argument: the option
@@ -40,6 +46,9 @@ struct CommandLineOptions {
         NeedsImport,        // option (--regions, --dry-run)
         UnknownRegionsValue, // argument: the value
         UnknownEncodingValue, // argument: the value
+        CreateWithoutServer,
+        CreateWithTransfer,   // option (--export or --import)
+        InvalidServerAddress, // argument: why, in Chinese
     };
 
     Action action = Action::OpenWindow;
@@ -55,6 +64,9 @@ struct CommandLineOptions {
     bool dryRun = false;
     // --encoding: how a CSV file is read; Auto judges from its bytes.
     TextEncoding encoding = TextEncoding::Auto;
+    // --server: the directory is the one on the server at this address,
+    // not the file in the current folder.
+    std::optional<ServerAddress> server;
 
     // For Refuse: what was wrong.
     Problem problem = Problem::None;

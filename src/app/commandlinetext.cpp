@@ -17,6 +17,7 @@ const char *const kUsage = QT_TRANSLATE_NOOP(
     "用法：tenkaro\n"
     "      tenkaro --export 文件 [--search 文字]\n"
     "      tenkaro --import 文件 [--regions create|skip] [--encoding utf-8|gb18030] [--dry-run]\n"
+    "      tenkaro --server 地址 [--export ... | --import ... | --create]\n"
     "      tenkaro --help | --version\n");
 
 const char *const kHelp = QT_TRANSLATE_NOOP("CommandLine", R"(
@@ -40,6 +41,13 @@ Tenkaro 钓场名录。不带选项时打开窗口，使用当前文件夹中的
                   与 --import 一起使用：按指定的编码读取 CSV 文件，而不按
                   从内容判断出的编码（判断结果会列出）。
   --dry-run       与 --import 一起使用：只检查各行并列出行数，不写入任何内容。
+  --server 地址   使用 PostgreSQL 服务器上的钓场库，而不是当前文件夹中的
+                  fidb.db；地址写作 postgresql://用户名@主机:端口/数据库。
+                  单独使用时打开窗口，也可与 --export、--import 一起使用。
+                  服务器要求密码时在终端上询问（不回显），也可以写在
+                  ~/.pgpass 中。
+  --create        与 --server 一起使用：在空的数据库中建立钓场库的表，
+                  然后列出为会员授权的语句。
   -h, --help      显示本说明后退出。
   -V, --version   显示版本后退出。
 
@@ -80,6 +88,10 @@ constexpr ProblemText kProblems[] = {
     {P::UnknownRegionsValue, QT_TRANSLATE_NOOP("CommandLine", "选项“%o”的值只能是“create”或“skip”，而不是“%a”")},
     {P::UnknownEncodingValue,
      QT_TRANSLATE_NOOP("CommandLine", "选项“%o”的值只能是“utf-8”或“gb18030”，而不是“%a”")},
+    {P::CreateWithoutServer, QT_TRANSLATE_NOOP("CommandLine", "--create 只能与 --server 一起使用")},
+    {P::CreateWithTransfer, QT_TRANSLATE_NOOP("CommandLine", "--create 与 %o 不能同时使用")},
+    // The reason is the program's own sentence: the address is not repeated.
+    {P::InvalidServerAddress, QT_TRANSLATE_NOOP("CommandLine", "选项“%o”：%a")},
 };
 
 QString problem(const CommandLineOptions &o)

@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     // What an earlier run that was killed while writing left in the data folder.
     if (options.action == CommandLineOptions::Action::OpenWindow || options.action == CommandLineOptions::Action::Export)
         PartialFile::removeLeftovers(QDir::currentPath());
-    // Only a command line without arguments opens the window: anything else
-    // is answered here, a mistake included.
+    // Only a command line without arguments (or with --server alone) opens
+    // the window: anything else is answered here, a mistake included.
     if (options.action != CommandLineOptions::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
         return CommandLine::answer(options);
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("tenkaro"));
     QCoreApplication::setApplicationName(QStringLiteral("tenkaro"));
     Startup::installTranslations();
-    Startup startup;
+    Startup startup(options.server);
     if (!startup.run())
         return startup.exitStatus();
     return app.exec();

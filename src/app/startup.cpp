@@ -1,12 +1,15 @@
 #include "app/startup.h"
 
+#include "core/database/connection.h"
 #include "core/directory/directorydatabase.h"
+#include "core/jobs/job.h"
 #include "core/passphrase/rekeyleftovers.h"
 #include "core/settings/settings.h"
 #include "gui/directoryunlock.h"
 #include "gui/dialogs/logowindow.h"
 #include "gui/main/directorykeychange.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/serverunlock.h"
 #include "gui/main/spotspage.h"
 #include "gui/messagebox.h"
 
@@ -14,13 +17,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-Startup::Startup() = default;
+Startup::Startup(std::optional<ServerAddress> server) : m_server(std::move(server)) {}
 
 Startup::~Startup()
 {
     // The window's lists go before the connection they run on.
     m_mainWindow.reset();
     m_database.reset();
+    m_serverConnection.reset();
     delete m_splash;
 }
 
@@ -63,6 +67,18 @@ bool Startup::run()
     m_splash->repaint();
     step("splash shown");
 
+    if (m_server) {
+        m_serverConnection = openServer();
+        if (!m_serverConnection)
+            return false;
+        step("key found");
+        createWindow();
+        m_mainWindow->setConnection(m_serverConnection.get());
+        step("database created");
+        showWindow();
+        return true;
+    }
+
     const DirectoryUnlock::Result unlock =
         DirectoryUnlock::run(DirectoryDatabase::currentPath(), Settings::databaseKey(),
                              DirectoryUnlock::After::ProgramEnds, nullptr, [this] { m_splash->hide(); });
@@ -73,20 +89,43 @@ bool Startup::run()
     }
     step("key found");
     sweepRekeyLeftovers(unlock.key);
-
-    m_mainWindow = std::make_unique<MainWindow>();
-    step("main window created");
-
+    createWindow();
     m_database = std::make_unique<DirectoryDatabase>(unlock.key);
     m_mainWindow->setConnection(&m_database->connection());
     m_mainWindow->spotsPage()->keyChange()->setRemembered(unlock.remembered);
     step("database created");
+    showWindow();
+    return true;
+}
 
+std::unique_ptr<Connection> Startup::openServer()
+{
+    try {
+        if (const std::optional<ServerSignIn::SignedIn> signedIn =
+                ServerUnlock::run(*m_server, nullptr, [this] { m_splash->hide(); }))
+            return ServerUnlock::openDirectory(*m_server, signedIn->credentials);
+        m_exitStatus = 0; // the question was cancelled
+    } catch (...) {
+        m_splash->hide();
+        MessageBox::critical(nullptr, Job::failureText(std::current_exception()));
+        m_exitStatus = 1;
+    }
+    delete m_splash;
+    return nullptr;
+}
+
+void Startup::createWindow()
+{
+    m_mainWindow = std::make_unique<MainWindow>();
+    step("main window created");
+}
+
+void Startup::showWindow()
+{
     m_splash->hide();
     delete m_splash;
     step("splash destroyed");
 
     m_mainWindow->showAsRemembered();
     step("main window shown");
-    return true;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/server/serveraddress.h"
 #include "gui/dialogs/logowindow.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class Connection;
 class DirectoryDatabase;
 class MainWindow;
 
@@ -17,9 +20,15 @@ class MainWindow;
 // connection touches the database only once the main window is shown. When
 // the user cancels the question, or gives three wrong passphrases, no window
 // shows and the program ends.
+//
+// With a server's address (tenkaro --server URI) the directory is the one
+// on that server instead: the login takes the key's place (the password
+// asked, or taken from the keyring, as ServerUnlock does it), the
+// directory's tables are looked for there, and what fails is said before any
+// window shows (status 1; a cancelled question: 0).
 class Startup {
 public:
-    Startup();
+    explicit Startup(std::optional<ServerAddress> server = std::nullopt);
     ~Startup();
 
     // Makes Chinese the program's language: Qt's own texts for its standard
@@ -47,9 +56,17 @@ private:
     // Removes the back-ups an interrupted change of key left beside the
     // directory file, or names those it keeps.
     void sweepRekeyLeftovers(const QString &key);
+    // The window's connection to the directory on the server; null when the
+    // program ends instead.
+    std::unique_ptr<Connection> openServer();
+    void createWindow();
+    // The splash goes and the main window shows.
+    void showWindow();
 
     QPointer<LogoWindow> m_splash;
+    std::optional<ServerAddress> m_server;
     std::unique_ptr<DirectoryDatabase> m_database;
+    std::unique_ptr<Connection> m_serverConnection;
     std::unique_ptr<MainWindow> m_mainWindow;
     int m_exitStatus = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 ProcessRun finishRun(QProcess &process, int timeoutMs)
 {
     ProcessRun run;
@@ -15,4 +17,24 @@ ProcessRun finishRun(QProcess &process, int timeoutMs)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+ProcessRun runProgram(const QStringList &arguments, const QString &folder, const QString &lang,
+                      const QProcessEnvironment &environment, bool withoutTerminal)
+{
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    QProcessEnvironment runWith = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "TENKARO_CALLER_DIR"})
+        runWith.remove(QLatin1String(name));
+    runWith.insert(QStringLiteral("LANG"), lang);
+    runWith.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    runWith.insert(environment);
+    program.setProcessEnvironment(runWith);
+    if (withoutTerminal) {
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setChildProcessModifier([] { ::setsid(); });
+    }
+    program.start(QStringLiteral(TENKARO_PROGRAM), arguments);
+    return finishRun(program, 30000);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -15,3 +17,11 @@ struct ProcessRun {
 };
 
 ProcessRun finishRun(QProcess &process, int timeoutMs = 60000);
+
+// The real program with `arguments`, in `folder`, with LANG `lang` (the
+// other locale variables removed) and `environment`'s variables added;
+// offscreen, so that a window that opens by mistake shows up as a run that
+// does not end. `withoutTerminal`: in a session of its own, standard input
+// empty, as under cron.
+ProcessRun runProgram(const QStringList &arguments, const QString &folder, const QString &lang = QStringLiteral("C"),
+                      const QProcessEnvironment &environment = {}, bool withoutTerminal = false);

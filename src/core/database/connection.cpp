@@ -5,6 +5,8 @@
 #include "core/database/likefunction.h"
 #include "core/database/sortkeyfunction.h"
 #include "core/database/pagecache.h"
+#include "core/server/servercredentials.h"
+#include "core/server/serverconnection.h"
 
 #include <QDebug>
 #include <QDir>
@@ -46,9 +48,19 @@ std::pair<quint64, quint64> fileIdentity(const QString &path)
 
 } // namespace
 
+QString ConnectionSettings::shownName() const
+{
+    return server ? server->shown() : QDir::toNativeSeparators(databasePath);
+}
+
 Connection::Connection(ConnectionSettings settings)
     : m_settings(std::move(settings)), m_path(QFileInfo(m_settings.databasePath).absoluteFilePath())
 {
+    if (m_settings.server) {
+        m_server = std::make_unique<ServerConnection>(*m_settings.server,
+                                                      ServerCredentials::answering(m_settings.credentials));
+        m_server->setReadOnly(m_settings.readOnly);
+    }
 }
 
 Connection::~Connection()
@@ -56,8 +68,21 @@ Connection::~Connection()
     close();
 }
 
+bool Connection::isConnected() const
+{
+    return m_server ? m_server->isConnected() : m_db != nullptr;
+}
+
+void Connection::refuseOnServer() const
+{
+    if (m_server)
+        throw DatabaseError(QStringLiteral("程序内部错误：这项操作只适用于钓场库文件，不适用于服务器上的钓场库。"));
+}
+
 void Connection::open()
 {
+    if (m_server)
+        return m_server->open();
     try {
         openWithoutLog();
     } catch (const DatabaseError &error) {
@@ -69,6 +94,8 @@ void Connection::open()
 
 void Connection::openWithoutLog()
 {
+    if (m_server)
+        return m_server->open();
     if (m_db)
         return;
     using DatabaseMessages::OpenProblem;
@@ -146,12 +173,13 @@ void Connection::openFile(const QString &path)
 
 bool Connection::fileWasReplaced() const
 {
-    return m_file && fileIdentity(m_path) != *m_file;
+    return !m_server && m_file && fileIdentity(m_path) != *m_file;
 }
 
 void Connection::noteFile()
 {
-    m_file = fileIdentity(m_path);
+    if (!m_server)
+        m_file = fileIdentity(m_path);
 }
 
 bool Connection::followFile()
@@ -195,6 +223,8 @@ int Connection::onBusy(void *self, int timesBefore)
 
 void Connection::close()
 {
+    if (m_server)
+        return m_server->close();
     if (!m_db)
         return;
     // close_v2 defers the close until every statement still held by a query is
@@ -205,36 +235,59 @@ void Connection::close()
 
 void Connection::setKey(const QString &key)
 {
+    refuseOnServer();
     close();
     m_settings.key = key;
 }
 
 sqlite3 *Connection::handle()
 {
+    refuseOnServer();
     open();
     return m_db;
 }
 
 const std::shared_ptr<const SqliteApi> &Connection::api()
 {
+    refuseOnServer();
     open();
     return m_api;
 }
 
 void Connection::startTransaction()
 {
+    if (m_server)
+        return m_server->startTransaction(m_settings.readOnly ? ServerConnection::Isolation::RepeatableRead
+                                                              : ServerConnection::Isolation::ReadCommitted);
     open();
     runWithoutRows("BEGIN DEFERRED");
 }
 
+void Connection::startWriteLockedTransaction()
+{
+    if (!m_server)
+        return executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    m_server->startTransaction();
+    try {
+        m_server->executeScript(QStringLiteral("LOCK TABLE qy, fish IN SHARE ROW EXCLUSIVE MODE"));
+    } catch (...) {
+        m_server->rollbackQuietly();
+        throw;
+    }
+}
+
 void Connection::commit()
 {
+    if (m_server)
+        return m_server->commit();
     open();
     runWithoutRows("COMMIT");
 }
 
 void Connection::rollback()
 {
+    if (m_server)
+        return m_server->rollback();
     if (!m_db || m_api->get_autocommit(m_db))
         return; // nothing open: the failed statement may already have ended it
     runWithoutRows("ROLLBACK");
@@ -242,17 +295,36 @@ void Connection::rollback()
 
 bool Connection::inTransaction() const
 {
+    if (m_server)
+        return m_server->inTransaction();
     return m_db && !m_api->get_autocommit(m_db);
+}
+
+void Connection::setStopCheck(std::function<bool()> shouldStop)
+{
+    if (m_server)
+        m_server->setStopCheck(shouldStop);
+    m_shouldStop = std::move(shouldStop);
+}
+
+void Connection::setPatience(int milliseconds)
+{
+    if (m_server)
+        m_server->setPatience(milliseconds);
 }
 
 void Connection::executeScript(const QString &sql)
 {
+    if (m_server)
+        return m_server->executeScript(sql);
     open();
     runWithoutRows(sql.toUtf8());
 }
 
 void Connection::copyInto(Connection &target)
 {
+    refuseOnServer();
+    target.refuseOnServer();
     open();
     target.open();
     sqlite3_backup *backup = m_api->backup_init(target.m_db, "main", m_db, "main");
@@ -277,6 +349,7 @@ void Connection::copyInto(Connection &target)
 
 void Connection::throwEngineError() const
 {
+    refuseOnServer();
     raise(m_api->extended_errcode(m_db), QString::fromUtf8(m_api->errmsg(m_db)));
 }
 

@@ -2,12 +2,16 @@
 
 #include "core/database/likepattern.h"
 #include "core/database/sqliteapi.h"
+#include "core/server/serveraddress.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ServerConnection;
+class ServerCredentials;
 
 // Where a connection goes and how it opens.
 struct ConnectionSettings {
@@ -24,6 +28,18 @@ struct ConnectionSettings {
     // Up to how many bytes of decrypted pages the connection may keep between
     // statements (see PageCache); 0 keeps the engine's default cache.
     qint64 pageCacheBudgetBytes = 0;
+
+    // Set: the directory lives in a database on a PostgreSQL server at this
+    // address instead, and the file's settings above are not used (but
+    // readOnly: every transaction of a reader is read-only there too).
+    std::optional<ServerAddress> server;
+    // The password the server is logged in to with, when it asks for one
+    // (none: it is asked nothing, and a server that wants one refuses).
+    std::shared_ptr<const ServerCredentials> credentials;
+    bool isServer() const { return server.has_value(); }
+    // What the user reads as the directory's name: the file's path, or the
+    // server's address (never its password).
+    QString shownName() const;
 };
 
 // One database connection. It opens on first use, applies the key, checks that
@@ -36,6 +52,12 @@ struct ConnectionSettings {
 // program's short read or write to end, short enough that a save on the
 // window's thread does not seem to hang. The stop check is asked while it
 // waits, so a list that is no longer wanted stops waiting at once.
+//
+// A directory on a server has the same statements, transactions and stop
+// check through a ServerConnection beneath (server()); what only a file has
+// (its key, its engine's handle, the online back-up, the watch on its name)
+// is refused there as a mistake of the program, or, for the watch, is
+// simply never replaced.
 class Connection {
 public:
     static constexpr int kBusyWaitMs = 3000;
@@ -49,7 +71,10 @@ public:
     // reader, a back-up's copy): the same file, key and engine.
     const ConnectionSettings &settings() const { return m_settings; }
 
-    bool isConnected() const { return m_db != nullptr; }
+    bool isConnected() const;
+    bool isServer() const { return m_server != nullptr; }
+    // The session beneath a directory on a server; null for a file.
+    ServerConnection *server() const { return m_server.get(); }
     // A refusal's words from the engine go to the log.
     void open();
     // The same without the log, for a key that may well be wrong (KeyProbe).
@@ -69,7 +94,7 @@ public:
     // the file that has the name now, notes that one and returns true.
     bool followFile();
 
-    // Opens on demand.
+    // Opens on demand. A file's only.
     sqlite3 *handle();
     const std::shared_ptr<const SqliteApi> &api();
 
@@ -78,13 +103,25 @@ public:
     // connection's own thread); true stops the statement, which then fails
     // with StoppedOnRequest. It must only read flags: no statement, no
     // events. Empty: nothing stops statements.
-    void setStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
+    void setStopCheck(std::function<bool()> shouldStop);
+    // On a server: how long connecting, or a wait for the server's next
+    // answer, may keep the caller waiting before the session is given up
+    // (ServerConnection::setPatience), for the window's own connection; 0,
+    // as made: no limit of the program's own. Nothing on a file, whose
+    // waits for locks have their limit (kBusyWaitMs).
+    void setPatience(int milliseconds);
     // For work between statements (a loop over many short ones, which the
     // engine's own asks never reach): throws StoppedOnRequest when the stop
     // check says to stop.
     void stopIfAsked();
 
+    // A deferred transaction on a file; on a server one of READ COMMITTED,
+    // or, on a reader, a snapshot (REPEATABLE READ): what it reads agrees.
     void startTransaction();
+    // One that holds the right to write at once, so that what is read inside
+    // stays true until the commit: the file's write lock; on a server a lock
+    // on both tables that other writers wait for and readers do not.
+    void startWriteLockedTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -106,12 +143,15 @@ public:
 
 private:
     void runWithoutRows(const QByteArray &utf8);
+    // The mistake of asking a server for what only a file has.
+    void refuseOnServer() const;
     [[noreturn]] void raise(int resultCode, const QString &engineText) const;
     void openFile(const QString &path);
     bool askToStop() noexcept;
     static int onBusy(void *self, int timesBefore);
 
     ConnectionSettings m_settings;
+    std::unique_ptr<ServerConnection> m_server;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3 *m_db = nullptr;
     std::function<bool()> m_shouldStop;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/server/serverproblem.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <optional>
 
 // The one exception type of the data layer, as data: what failed, on which
 // file, and why as the engine (its result code) or the system (errno) gave
@@ -50,6 +53,21 @@ public:
     const QString &detail() const noexcept { return m_detail; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // A failure of a directory on a server: why, as the program tells the
+    // cases apart, and the server's SQLSTATE (empty when there was none).
+    // Nothing for any other failure. Kept here rather than in ServerError
+    // alone, so that a copy made as a DatabaseError (a list's failure sent
+    // to the window) still tells it.
+    const std::optional<ServerProblem> &serverProblem() const noexcept { return m_serverProblem; }
+    const QString &sqlState() const noexcept { return m_sqlState; }
+
+protected:
+    void setServerProblem(ServerProblem problem, QString sqlState)
+    {
+        m_serverProblem = problem;
+        m_sqlState = std::move(sqlState);
+    }
+
 private:
     Kind m_kind;
     QString m_path;
@@ -59,6 +77,8 @@ private:
     QString m_detail;
     QString m_message;
     QByteArray m_utf8;
+    std::optional<ServerProblem> m_serverProblem;
+    QString m_sqlState;
 };
 
 // Work stopped on request while it ran, by the user (a cancelled list, copy,

@@ -50,7 +50,7 @@ private:
     {
         const quint64 list = m_list;
         {
-            Statement statement(m_connection, request.sql, request.params);
+            Statement statement(m_connection, request.textFor(m_connection), request.params);
             const QStringList names = statement.columnNames();
             m_loader->report(list, [=](ListLoader *l) { emit l->started(list, names); });
             m_columns = int(names.size());

@@ -3,10 +3,16 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/database/rowset.h"
+#include "core/server/serverstatement.h"
 
-Statement::Statement(Connection &connection, const QString &sql, const SqlParams &params)
-    : m_connection(connection), m_api(connection.api())
+Statement::Statement(Connection &connection, const QString &sql, const SqlParams &params) : m_connection(connection)
 {
+    if (ServerConnection *server = connection.server()) {
+        m_server = std::make_unique<ServerStatement>(*server, sql, params);
+        m_reader.emplace(m_server->columnCount());
+        return;
+    }
+    m_api = connection.api();
     sqlite3 *db = connection.handle();
     const QByteArray text = sql.toUtf8();
     if (m_api->prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -48,6 +54,8 @@ void Statement::bind(const SqlParams &params)
 
 void Statement::rebind(const SqlParams &params)
 {
+    if (m_server)
+        return m_server->rebind(params);
     m_api->reset(m_stmt);
     m_api->clear_bindings(m_stmt);
     bind(params);
@@ -55,11 +63,18 @@ void Statement::rebind(const SqlParams &params)
 
 Statement::~Statement()
 {
-    m_api->finalize(m_stmt);
+    if (!m_server)
+        m_api->finalize(m_stmt);
 }
 
 bool Statement::next()
 {
+    if (m_server) {
+        if (!m_server->next())
+            return false;
+        m_reader->take(m_server->cells());
+        return true;
+    }
     const int rc = m_api->step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_reader->read();
@@ -72,13 +87,25 @@ bool Statement::next()
 
 int Statement::execute()
 {
+    if (m_server)
+        return m_server->execute();
     while (next()) {
     }
     return m_api->changes(m_connection.handle());
 }
 
+void Statement::appendRowTo(RowBlock &block) const
+{
+    if (m_server)
+        block.append(m_server->cells());
+    else
+        block.append(*m_reader);
+}
+
 QStringList Statement::columnNames() const
 {
+    if (m_server)
+        return m_server->columnNames();
     return RowReader::columnNames(*m_api, m_stmt);
 }
 
@@ -100,5 +127,7 @@ QStringList Statement::firstRow(const QStringList &columns)
     QStringList values;
     for (int index : indexes)
         values.append(found ? text(index) : QString());
+    if (m_server)
+        m_server->finish();
     return values;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/rowblock.h"
 #include "core/database/rowreader.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class Connection;
+class ServerStatement;
 class SqliteApi;
 struct sqlite3_stmt;
 
@@ -20,6 +22,11 @@ using SqlParams = QList<QPair<QString, QString>>;
 // (names compared without regard to case; a parameter given no value is
 // NULL); every column reads back as text, NULL as the empty text. It is
 // finalized when it goes, so it holds no lock beyond its own life.
+//
+// On a directory on a server it is a ServerStatement beneath: prepared when
+// made, run at the first next() or execute(); there one statement at a time
+// may be running on a connection (its rows read to the end, or it gone or
+// rebound, before the next runs).
 class Statement {
 public:
     // Prepares `sql` and binds `params`; throws DatabaseError when the text
@@ -46,15 +53,19 @@ public:
     // The current row, cell by cell.
     const RowReader &row() const { return *m_reader; }
     QString text(int column) const { return QString::fromUtf8(m_reader->cell(column)); }
+    // The current row into `block`.
+    void appendRowTo(RowBlock &block) const;
 
     // The named columns of the first row, the empty text for each when there
-    // is no row. Throws DatabaseError when the result has no such column.
+    // is no row. Throws DatabaseError when the result has no such column. On
+    // a server the statement has ended then, leaving the session free.
     QStringList firstRow(const QStringList &columns);
 
 private:
     void bind(const SqlParams &params);
 
     Connection &m_connection;
+    std::unique_ptr<ServerStatement> m_server;
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3_stmt *m_stmt = nullptr;
     std::optional<RowReader> m_reader;

@@ -10,7 +10,7 @@ class Transaction {
 public:
     explicit Transaction(Connection &connection, bool immediate = false) : m_connection(connection)
     {
-        immediate ? connection.executeScript(QStringLiteral("BEGIN IMMEDIATE")) : connection.startTransaction();
+        immediate ? connection.startWriteLockedTransaction() : connection.startTransaction();
     }
     ~Transaction()
     {

@@ -11,13 +11,16 @@ ConnectionSettings directoryConnectionSettings(const QString &databasePath,
 
 // The directory the program works on: `fidb.db` in the folder that is current
 // when it is created, through the one long-lived connection, opened with
-// `key` (the one that was found to open it at start-up). Creating it only
+// `key` (the one that was found to open it at start-up); or the one on a
+// server that the command line named. Creating it only
 // sets the connection up; the file is opened by the first statement that runs.
 class DirectoryDatabase {
 public:
     static constexpr const char *kFileName = "fidb.db";
 
     explicit DirectoryDatabase(const QString &key = Settings::databaseKey());
+    // The directory `settings` name: a file, or a database on a server.
+    explicit DirectoryDatabase(ConnectionSettings settings) : m_connection(std::move(settings)) {}
 
     // The file in the folder that is current now, not the executable's.
     static QString currentPath();

@@ -49,7 +49,7 @@ bool DirectoryRows::keyTaken(std::optional<Statement> &slot, const QString &tabl
 
 QString DirectoryRows::lastInsertedKey()
 {
-    Statement &statement = prepared(m_lastKey, SpotStatements::lastInsertedKey(), {});
+    Statement &statement = prepared(m_lastKey, SpotStatements::lastInsertedKey(m_connection), {});
     const QString key = statement.next() ? statement.text(0) : QString();
     statement.rebind({});
     return key;

@@ -1,6 +1,7 @@
 #include "core/directory/directorysession.h"
 
 #include "core/database/connection.h"
+#include "core/database/databaseerror.h"
 #include "core/jobs/jobregistry.h"
 
 DirectorySession::DirectorySession(QObject *parent) : QObject(parent) {}
@@ -15,6 +16,7 @@ void DirectorySession::switchTo(std::unique_ptr<Connection> connection)
     // The connection before goes once nothing points to it.
     const std::unique_ptr<Connection> before = std::exchange(m_opened, std::move(connection));
     m_store.setConnection(m_opened.get());
+    m_mayChange.reset();
     m_watching = false;
     watchFile();
     emit connectionChanged();
@@ -51,6 +53,30 @@ void DirectorySession::resume()
     // back): that is not another program's doing.
     watchFile();
     emit resumed();
+}
+
+bool DirectorySession::isOnServer() const
+{
+    return connection() && connection()->isServer();
+}
+
+QString DirectorySession::shownName() const
+{
+    return connection() ? connection()->settings().shownName() : QString();
+}
+
+bool DirectorySession::mayChange()
+{
+    if (!isOnServer())
+        return true;
+    if (!m_mayChange) {
+        try {
+            m_mayChange = m_store.mayChange();
+        } catch (const DatabaseError &) {
+            return true;
+        }
+    }
+    return *m_mayChange;
 }
 
 bool DirectorySession::suspendAlone()

@@ -11,6 +11,7 @@
 #include "core/directory/regionlist.h"
 #include "core/directory/spotpositions.h"
 #include "core/directory/spotstatements.h"
+#include "core/server/servererror.h"
 #include "core/settings/clock.h"
 #include "core/text/pinyininitials.h"
 
@@ -33,6 +34,12 @@ void DirectoryStore::change(Write write)
     const QScopedValueRollback changing(m_changing, true);
     try {
         write(c);
+    } catch (const ServerError &error) {
+        // A statement that failed on the server: nothing of the change is
+        // kept (a lost COMMIT says for itself that it may have been).
+        if (error.when() != ServerError::When::Working)
+            throw;
+        throw error.asNotSaved(c.settings().shownName());
     } catch (const DatabaseError &error) {
         // A file that did not open, or a stopped statement, says so itself.
         if (error.kind() != DatabaseError::Kind::Statement)
@@ -82,6 +89,25 @@ Saved DirectoryStore::saveOver(const QString &sql, const SqlParams &values, Read
     return save;
 }
 
+bool DirectoryStore::mayChange()
+{
+    Connection &c = connected();
+    if (!c.isServer())
+        return true;
+    // (Each privilege asked alone: asked together, any one of them answers.)
+    QStringList checks;
+    for (const char *table : {"qy", "fish"}) {
+        for (const char *privilege : {"INSERT", "UPDATE", "DELETE"})
+            checks.append(QStringLiteral("has_table_privilege('%1', '%2')").arg(QLatin1String(table), QLatin1String(privilege)));
+        checks.append(QStringLiteral("has_sequence_privilege(pg_get_serial_sequence('%1', 'id'), 'USAGE')")
+                          .arg(QLatin1String(table)));
+    }
+    checks.append(QStringLiteral("not pg_is_in_recovery()"));
+    checks.append(QStringLiteral("current_setting('transaction_read_only') = 'off'"));
+    Statement statement(c, QStringLiteral("select ") + checks.join(QStringLiteral(" and ")));
+    return statement.next() && statement.text(0) == QLatin1String("t");
+}
+
 std::optional<DirectoryStore::StoredSpot> DirectoryStore::readSpot(const QString &spotId, bool inItsRegion)
 {
     Statement statement(connected(),
@@ -114,7 +140,7 @@ QString DirectoryStore::insertSpot(const QString &regionKey, const QString &pare
 
 QString DirectoryStore::lastInsertedKey()
 {
-    Statement lastKey(connected(), SpotStatements::lastInsertedKey());
+    Statement lastKey(connected(), SpotStatements::lastInsertedKey(connected()));
     return lastKey.next() ? lastKey.text(0) : QString();
 }
 
@@ -201,7 +227,7 @@ QList<RegionRow> DirectoryStore::regionRows()
 {
     // Read as the region tree reads its list.
     const ListRequest every = RegionList::everyRegion();
-    Statement statement(connected(), every.sql, every.params);
+    Statement statement(connected(), every.textFor(connected()), every.params);
     RowSet rows(statement.columnNames());
     auto block = std::make_shared<RowBlock>(rows.columnCount());
     while (statement.next())

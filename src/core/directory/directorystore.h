@@ -21,6 +21,13 @@ public:
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }
 
+    // Whether the directory may be changed through the connection: always
+    // for a file (whose own permissions speak when a save fails); on a
+    // server, whether the role logged in may add, change and delete rows of
+    // both tables and hand out their keys, and the server takes changes at
+    // all (not a standby, not read-only).
+    bool mayChange();
+
     // ---- spots
     // The editable fields of a spot, its region given by name, and the key of
     // that region; all empty when the spot or its region is gone.

@@ -6,7 +6,8 @@ namespace RegionList {
 
 ListRequest everyRegion()
 {
-    return {QStringLiteral("select * from qy"), {}};
+    // A server's rows in the order a file gives them.
+    return {QStringLiteral("select * from qy"), {}, QStringLiteral("select * from qy\nORDER BY id")};
 }
 
 QList<RegionRow> regions(const RowSet &rows)

@@ -1,6 +1,7 @@
 #include "core/directory/spotpositions.h"
 
 #include "core/database/statement.h"
+#include "core/database/tableexists.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,10 +10,7 @@ namespace SpotPositions {
 
 bool tableExists(Connection &connection)
 {
-    Statement statement(connection,
-                        QStringLiteral("select name from sqlite_master where type = 'table' and name = :name"),
-                        {{QStringLiteral("name"), QLatin1String(kTable)}});
-    return statement.next();
+    return ::tableExists(connection, QLatin1String(kTable));
 }
 
 void ensureTable(Connection &connection)

@@ -1,5 +1,6 @@
 #include "core/directory/spotstatements.h"
 
+#include "core/database/connection.h"
 #include "core/directory/spotpositions.h"
 #include "core/text/pinyininitials.h"
 
@@ -43,9 +44,11 @@ QString insertRegion()
     return QStringLiteral("insert into qy (qy,pid) values (:qy,:pid)");
 }
 
-QString lastInsertedKey()
+QString lastInsertedKey(const Connection &connection)
 {
-    return QStringLiteral("select last_insert_rowid()");
+    // The server hands keys out from the table's key sequence, the last of
+    // which in this session is the one inserted last.
+    return connection.isServer() ? QStringLiteral("select lastval()") : QStringLiteral("select last_insert_rowid()");
 }
 
 QString fieldColumns()

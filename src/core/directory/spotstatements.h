@@ -27,8 +27,8 @@ QString insertSpot();
 QString updateSpot();
 // Adds a region: `qy` its name, `pid` its parent's key.
 QString insertRegion();
-// The key the connection's last insert gave its row.
-QString lastInsertedKey();
+// The key the last row inserted on `connection` was given.
+QString lastInsertedKey(const Connection &connection);
 
 // The columns of a spot's fields but its region, in the order fieldsFrom
 // reads them.

@@ -8,6 +8,8 @@ std::unique_ptr<Connection> openWriterConnection(const ConnectionSettings &setti
     auto connection = std::make_unique<Connection>(writing);
     connection->setStopCheck([cancel] { return cancel && cancel->load(); });
     connection->open();
-    connection->api()->busy_timeout(connection->handle(), kWriterBusyTimeoutMs);
+    // A server's writers wait for each other's locks as long as they are held.
+    if (!connection->isServer())
+        connection->api()->busy_timeout(connection->handle(), kWriterBusyTimeoutMs);
     return connection;
 }

@@ -21,7 +21,7 @@ class MissingRegions {
 public:
     MissingRegions(Connection &connection, ImportChanges *changes)
         : m_insert(connection, SpotStatements::insertRegion()),
-          m_lastKey(connection, SpotStatements::lastInsertedKey()), m_changes(changes)
+          m_lastKey(connection, SpotStatements::lastInsertedKey(connection)), m_changes(changes)
     {
     }
 
@@ -74,7 +74,7 @@ class RowWriter {
 public:
     RowWriter(Connection &connection, const ImportChoices &choices, ImportChanges *changes)
         : m_connection(connection), m_choices(choices), m_insert(connection, SpotStatements::insertSpot()),
-          m_update(connection, SpotStatements::updateSpot()), m_lastKey(connection, SpotStatements::lastInsertedKey()),
+          m_update(connection, SpotStatements::updateSpot()), m_lastKey(connection, SpotStatements::lastInsertedKey(connection)),
           m_regions(connection, changes), m_changes(changes)
     {
     }

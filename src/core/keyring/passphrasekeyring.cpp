@@ -50,8 +50,15 @@ bool PassphraseKeyring::available()
     return false;
 }
 
+QString PassphraseKeyring::serverEntry(const QString &shownAddress)
+{
+    return QLatin1String(kServerEntryPrefix) + shownAddress;
+}
+
 QString PassphraseKeyring::entryName(const QString &databasePath)
 {
+    if (databasePath.startsWith(QLatin1String(kServerEntryPrefix)))
+        return databasePath;
     const QFileInfo file(databasePath);
     const QString canonical = file.canonicalFilePath();
     return canonical.isEmpty() ? file.absoluteFilePath() : canonical;

@@ -13,6 +13,9 @@ class Job;
 // Service of the session (GNOME Keyring, KWallet, KeePassXC ...), reached
 // through QtKeychain. An entry belongs to the service "Tenkaro" and is named
 // by the file's canonical path, so every way of naming the file finds it.
+// The password of a directory's server is kept the same way, in an entry
+// named by the server's address as shown (serverEntry), given in place of
+// the file's path.
 // Nothing falls back to a file of the program's own: where there is no
 // keyring, nothing is remembered.
 //
@@ -57,6 +60,10 @@ public:
     // The name of the file's entry: its canonical path, or the absolute path
     // of a file that does not exist.
     static QString entryName(const QString &databasePath);
+    // What stands for a server's entry where a file's path goes:
+    // "postgresql://" and the address as ServerAddress::shown() gives it.
+    static QString serverEntry(const QString &shownAddress);
+    static constexpr const char *kServerEntryPrefix = "postgresql://";
 
     void read(const QString &databasePath, Callback done);
     void write(const QString &databasePath, const QString &passphrase, Callback done);

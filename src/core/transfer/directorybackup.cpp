@@ -3,7 +3,9 @@
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
+#include "core/directory/directorycopy.h"
 #include "core/directory/directorydatabase.h"
+#include "core/directory/serverdirectory.h"
 #include "core/transfer/partialfile.h"
 #include "core/transfer/transfertarget.h"
 
@@ -30,6 +32,17 @@ QString firstValue(Connection &connection, const QString &sql)
 int spotCount(Connection &connection)
 {
     return firstValue(connection, QStringLiteral("select count(*) from fish")).toInt();
+}
+
+// A server has no file to copy: its rows go into a new file of the
+// program's schema, in one transaction, as one moment's (the caller's read
+// transaction on a reader is a snapshot).
+void copyFromServer(Connection &server, Connection &copy)
+{
+    copy.executeScript(ServerDirectory::fileSchema());
+    Transaction write(copy);
+    DirectoryCopy::copy(server, copy);
+    write.commit();
 }
 
 } // namespace
@@ -65,7 +78,10 @@ int copyInto(Connection &directory, const PartialFile &partial)
         if (!directory.inTransaction())
             read.emplace(directory);
         spotsHere = spotCount(directory);
-        directory.copyInto(copy);
+        if (directory.isServer())
+            copyFromServer(directory, copy);
+        else
+            directory.copyInto(copy);
     }
     if (afterCopyHook)
         afterCopyHook(temporary);

@@ -13,7 +13,11 @@ class QDate;
 // target, keyed with the same key, opened again and checked (integrity and
 // the number of spots) before it takes the target's name. The copy is
 // readable by its owner alone (0600); a target that is a link is written
-// through. The directory file itself is never a target. Throws DatabaseError
+// through. The directory file itself is never a target. A directory on a
+// server is copied row by row into a new file of the program's schema
+// instead, within one snapshot of the server, keyed with the key its
+// settings carry (the caller gives the program's key setting), and checked
+// the same way. Throws DatabaseError
 // when any of that fails; the target is then untouched.
 namespace DirectoryBackup {
 

@@ -53,8 +53,9 @@ qint64 keyOf(QByteArrayView text)
 // Each region's path is made once, the first time a spot of it is written.
 // A list whose rows carry their region key (qyid) is served from that; one
 // without it (the first list) by spot key: the spots' region keys are then
-// read once, from the small index on fish's region key where there is one,
-// and kept sorted by spot key, 16 bytes a spot.
+// read once, when first needed (before the list, on a server), from the small
+// index on fish's region key where there is one, and kept sorted by spot key,
+// 16 bytes a spot.
 class SpotRegions {
 public:
     explicit SpotRegions(Connection &connection)
@@ -63,6 +64,23 @@ public:
     }
 
     QByteArrayView pathOfRegion(QByteArrayView regionId) { return pathOf(keyOf(regionId)); }
+
+    // Reads the spots' region keys, for a list without them; before the
+    // list's rows come (a server's session reads one statement at a time).
+    void readSpotRegions()
+    {
+        if (std::exchange(m_spotRegionsRead, true))
+            return;
+        // Counted first, so that the keys take one block of the size they need.
+        Statement count(m_connection, QStringLiteral("select count(*) from fish"));
+        if (count.next())
+            m_spotRegions.reserve(std::size_t(std::max<qint64>(keyOf(count.row().cell(0)), 0)));
+        Statement statement(m_connection, QStringLiteral("select id, qyid from fish"));
+        while (statement.next())
+            m_spotRegions.push_back({keyOf(statement.row().cell(0)), keyOf(statement.row().cell(1))});
+        std::sort(m_spotRegions.begin(), m_spotRegions.end(),
+                  [](const SpotRegion &a, const SpotRegion &b) { return a.spot < b.spot; });
+    }
 
     QByteArrayView pathOfSpot(QByteArrayView spotId)
     {
@@ -97,20 +115,6 @@ private:
         if (found == m_paths.constEnd())
             found = m_paths.insert(regionId, m_resolver.pathOf(QString::number(regionId)).toUtf8());
         return *found;
-    }
-
-    void readSpotRegions()
-    {
-        m_spotRegionsRead = true;
-        // Counted first, so that the keys take one block of the size they need.
-        Statement count(m_connection, QStringLiteral("select count(*) from fish"));
-        if (count.next())
-            m_spotRegions.reserve(std::size_t(std::max<qint64>(keyOf(count.row().cell(0)), 0)));
-        Statement statement(m_connection, QStringLiteral("select id, qyid from fish"));
-        while (statement.next())
-            m_spotRegions.push_back({keyOf(statement.row().cell(0)), keyOf(statement.row().cell(1))});
-        std::sort(m_spotRegions.begin(), m_spotRegions.end(),
-                  [](const SpotRegion &a, const SpotRegion &b) { return a.spot < b.spot; });
     }
 
     Connection &m_connection;
@@ -206,7 +210,11 @@ EachRow rowsOfList(Connection &connection, const ListRequest &list, const Progre
         if (!connection.inTransaction())
             read.emplace(connection);
         RowSources sources(connection);
-        Statement statement(connection, list.sql, list.params);
+        // A server's session reads one statement at a time: the spots'
+        // regions, which a list without region keys needs, come first there.
+        if (connection.isServer())
+            sources.regions.readSpotRegions();
+        Statement statement(connection, list.textFor(connection), list.params);
         const ColumnPlaces places([&](const QString &name) { return statement.columnIndex(name); });
         QList<QByteArrayView> cells(kColumns);
         int rows = 0;

@@ -56,6 +56,20 @@ protected:
 
     bool adding() const { return m_mode == Mode::Add; }
     DirectoryStore &store() const { return m_session.store(); }
+    DirectorySession &session() const { return m_session; }
+    // Says so, over the editor, when someone else deletes the row it edits
+    // (the spot's or the region's key, from `keyOf`; the set of keys picked
+    // from the session's news by `deleted`).
+    template <typename Deleted>
+    void reportDeletion(std::function<QString()> keyOf, Deleted deleted, const QString &notice)
+    {
+        connect(&m_session, &DirectorySession::deletedElsewhere, this,
+                [this, keyOf = std::move(keyOf), deleted, notice](const QSet<QString> &spots,
+                                                                  const QSet<QString> &regions) {
+                    if (!keyOf().isEmpty() && deleted(spots, regions).contains(keyOf()))
+                        MessageBox::information(this, notice);
+                });
+    }
 
     // Once the editor is shown and its region box filled with `regions` as
     // they are stored now: puts the focus; what the inputs hold then counts

@@ -34,6 +34,10 @@ RegionEditor::RegionEditor(Mode mode, DirectorySession &session, QWidget *parent
 
 void RegionEditor::setRegion(const RegionRow &region, const QString &parentId, const QString &parentName)
 {
+    if (m_regionId.isEmpty())
+        reportDeletion([this] { return m_regionId; },
+                       [](const QSet<QString> &, const QSet<QString> &regions) { return regions; },
+                       QStringLiteral("另一位用户刚刚删除了这个区域：现在保存，修改不会写入。"));
     m_regionId = region.id;
     m_loaded = {region, parentName};
     startWithRegion(parentId, parentName);

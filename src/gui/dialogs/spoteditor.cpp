@@ -174,6 +174,11 @@ QList<std::pair<QString SpotFields::*, QLineEdit *>> SpotEditor::fieldEdits() co
 
 void SpotEditor::setSpot(const QString &spotId, const DirectoryStore::StoredSpot &stored)
 {
+    if (m_spotId.isEmpty())
+        reportDeletion([this] { return m_spotId; },
+                       [](const QSet<QString> &spots, const QSet<QString> &) { return spots; },
+                       QStringLiteral("另一位用户刚刚删除了这处钓场：现在保存，修改不会写入。"
+                                      "您填写的内容仍在窗口中，需要时可以复制后另行添加。"));
     m_spotId = spotId;
     m_loaded = stored;
     m_region.start(stored.regionKey, stored.fields.region);

@@ -4,6 +4,7 @@
 #include "gui/main/directoryrestore.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/recyclebincommands.h"
+#include "gui/main/servercommands.h"
 #include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
 #include "gui/main/spotspage.h"
@@ -36,6 +37,8 @@ void build(MainWindow &window)
     QMenu *file = addMenu(bar, QStringLiteral("文件(&F)"), "fileMenu");
     file->addAction(window.directoryOpening()->openAction());
     file->addMenu(window.directoryOpening()->recentMenu());
+    file->addAction(page->serverCommands()->openServerAction());
+    file->addAction(page->serverCommands()->uploadAction());
     file->addSeparator();
     file->addAction(spots->importAction());
     file->addAction(spots->exportAction());

@@ -12,6 +12,7 @@
 #include "gui/designfont.h"
 #include "gui/dialogs/helpwindow.h"
 #include "gui/dialogs/logowindow.h"
+#include "gui/main/servercommands.h"
 #include "gui/main/commandavailability.h"
 #include "gui/main/directoryopening.h"
 #include "gui/main/mainmenus.h"
@@ -293,7 +294,8 @@ void MainWindow::buildPages()
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         // The spot and region commands act on this page's grid and tree only.
-        m_spotsPage->availability()->setPageShown(index == SpotsTab);
+        if (CommandAvailability *availability = m_spotsPage->availability())
+            availability->setPageShown(index == SpotsTab);
         CommandGuard::run([&] {
             // The map opens at config.ini's place, on its map service, the
             // first time it is shown in a run; the merchants' article loads
@@ -319,6 +321,12 @@ void MainWindow::showFileInTitle()
 {
     const QString designed = QStringLiteral("Tenkaro——相濡以沫，相记于江湖");
     const Connection *connection = m_session ? m_session->connection() : nullptr;
+    // A directory on a server is named by its address: which one is open
+    // matters when a club keeps several.
+    if (connection && connection->isServer()) {
+        setWindowTitle(ShownText::bounded(connection->settings().shownName()) + QStringLiteral(" - ") + designed);
+        return;
+    }
     const QString path = connection ? connection->settings().databasePath : QString();
     if (path.isEmpty() || DirectoryDatabase::isCurrentPath(path)) {
         setWindowTitle(designed);

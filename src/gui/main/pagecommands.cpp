@@ -16,7 +16,7 @@
 
 namespace PageCommands {
 
-CommandAvailability *makeAvailability(SpotsPage &page)
+CommandAvailability *makeAvailability(SpotsPage &page, std::function<bool(const QAction *)> homeAllows)
 {
     auto *availability = new CommandAvailability(&page);
     availability->followGrid(page.grid()->selectionModel());
@@ -49,14 +49,16 @@ CommandAvailability *makeAvailability(SpotsPage &page)
         {regions->deleteRegionAction(), Need::Region},
     };
     for (const auto &[action, need] : needs)
-        availability->add(action, need);
+        availability->add(action, need, [homeAllows, action = action] { return homeAllows(action); });
     for (QAction *order : page.sortMenu()->entries())
         availability->add(order, Need::Page);
     // Undo and redo change spots and regions: on this page, when there is a
     // step to take.
     const UndoHistory *undo = page.undoHistory();
-    availability->add(undo->undoAction(), Need::Page, [undo] { return undo->mayUndo(); });
-    availability->add(undo->redoAction(), Need::Page, [undo] { return undo->mayRedo(); });
+    availability->add(undo->undoAction(), Need::Page,
+                      [undo, homeAllows] { return undo->mayUndo() && homeAllows(undo->undoAction()); });
+    availability->add(undo->redoAction(), Need::Page,
+                      [undo, homeAllows] { return undo->mayRedo() && homeAllows(undo->redoAction()); });
     QObject::connect(undo, &UndoHistory::availabilityChanged, availability, &CommandAvailability::reconsider);
     return availability;
 }

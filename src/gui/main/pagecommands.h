@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QAction;
+
 class CommandAvailability;
 class SpotsPage;
 
@@ -11,7 +15,9 @@ namespace PageCommands {
 // A CommandAvailability, owned by `page`, that enables each of the page's
 // commands (spots, regions, the order, undo and redo, the recycle bin, the
 // directory's file) by what it needs; it follows the grid and the tree.
-CommandAvailability *makeAvailability(SpotsPage &page);
+// `homeAllows` says whether the directory's home and the user's rights let
+// a command run at all (a directory on a server lacks some).
+CommandAvailability *makeAvailability(SpotsPage &page, std::function<bool(const QAction *)> homeAllows);
 
 // 撤销, 重做 and 回收站… after each menu's delete.
 void addHistoryToMenus(const SpotsPage &page);

@@ -8,6 +8,7 @@
 #include "core/directory/spotlist.h"
 #include "core/jobs/job.h"
 #include "core/settings/clock.h"
+#include "core/settings/settings.h"
 #include "core/transfer/chosenrows.h"
 #include "core/text/excerpt.h"
 #include "core/transfer/directorybackup.h"
@@ -314,6 +315,10 @@ void SpotCommands::startWrite(Transfer what, const QString &target, const Chosen
         ConnectionSettings settings = connection->settings();
         settings.readOnly = true;
         const bool backUp = what == Transfer::BackUp;
+        // A back-up of a directory on a server is a file like the program's
+        // own, keyed as the program opens its file.
+        if (settings.isServer())
+            settings.key = Settings::databaseKey();
         const ListRequest list = m_parts.spots->request();
         const QString title = m_parts.spots->title();
         // Either reads the file on a connection of its own.

@@ -12,10 +12,13 @@
 #include "gui/main/directorykeychange.h"
 #include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/liverefresh.h"
 #include "gui/main/pagecommands.h"
 #include "gui/main/recyclebincommands.h"
 #include "gui/main/regioncommands.h"
 #include "gui/main/regiontree.h"
+#include "gui/main/regiontreemodel.h"
+#include "gui/main/servercommands.h"
 #include "gui/main/shownspots.h"
 #include "gui/main/sortmenu.h"
 #include "gui/main/spotcommands.h"
@@ -44,6 +47,13 @@ QString searchCount(const QString &text, int rows)
 {
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
+
+// What the commands that need the recycle bin say on a server.
+const QString kNoBinOnServer = QStringLiteral(
+    "服务器上的钓场库还没有回收站：删除和“回收站…”暂时只能用于钓场库文件。需要删除时，请向服务器的管理员询问。");
+
+// Where an action keeps its tooltip while it cannot run and says why instead.
+constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
 
 // The title of a search's list, before the text searched for.
 const QString kSearchTitle = QStringLiteral("查询 ");
@@ -143,12 +153,33 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     });
     connect(session, &DirectorySession::replaced, this, &SpotsPage::followReplacedFile);
     connect(session, &DirectorySession::switched, this, [this] {
-        const QString path = QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
-        readFileAfresh([path](int rows) {
-            return QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。").arg(ShownText::bounded(path), QString::number(rows));
+        const bool onServer = m_session->isOnServer();
+        const QString name = onServer ? m_session->shownName()
+                                      : QDir::toNativeSeparators(m_session->connection()->settings().databasePath);
+        const QString note = m_session->mayChange() ? QString() : ServerCommands::kReadOnlyNote;
+        readFileAfresh([name, onServer, note](int rows) {
+            return (onServer ? QStringLiteral("已打开服务器上的钓场库 %1，共 %2 处钓场。")
+                             : QStringLiteral("已打开钓场库“%1”，共 %2 处钓场。"))
+                       .arg(ShownText::bounded(name), QString::number(rows))
+                   + note;
         });
     });
-    m_availability = PageCommands::makeAvailability(*this);
+    m_serverCommands = new ServerCommands(this, session, [this](const QString &text) { emit statusChanged(text); }, this);
+    // Both menus offer them, so that they are there for a directory without
+    // spots too; a command that cannot run says why in its tooltip.
+    for (QMenu *menu : {m_spotCommands->menu(), m_regionCommands->menu()}) {
+        menu->addSeparator();
+        menu->addActions({m_serverCommands->openServerAction(), m_serverCommands->uploadAction()});
+        menu->setToolTipsVisible(true);
+    }
+    m_live = new LiveRefresh({session, m_grid, m_spots, m_tree, m_regionCommands,
+                              [this](const QString &text) { emit statusChanged(text); }},
+                             this);
+    noteHomeRules();
+    m_availability = PageCommands::makeAvailability(*this, [this](const QAction *action) { return whyNot(action).isEmpty(); });
+    m_availability->add(m_serverCommands->openServerAction(), CommandAvailability::Need::File);
+    m_availability->add(m_serverCommands->uploadAction(), CommandAvailability::Need::File,
+                        [this] { return whyNot(m_serverCommands->uploadAction()).isEmpty(); });
     // The page and its commands wait while the session has let go of the file.
     connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
     connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
@@ -165,12 +196,22 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     });
 }
 
+SpotsPage::~SpotsPage()
+{
+    // What decides the commands asks this page (whyNot): it goes first,
+    // before the page's parts, whose going may still move it.
+    delete std::exchange(m_availability, nullptr);
+}
+
 void SpotsPage::holdCommands(bool held)
 {
     if (!held && isAncestorOf(QApplication::focusWidget()))
         m_focusBeforeHold = QApplication::focusWidget();
     setEnabled(held);
-    m_availability->setFileHeld(held);
+    if (m_availability)
+        m_availability->setFileHeld(held);
+    if (held)
+        explainCommands();
     // The keys go on where they were.
     if (held && m_focusBeforeHold)
         m_focusBeforeHold->setFocus();
@@ -212,6 +253,56 @@ void SpotsPage::followReplacedFile()
         if (!regions.isCheckingFile())
             m_regionCommands->loadRegions();
     });
+}
+
+void SpotsPage::noteHomeRules()
+{
+    const RegionCommands *regions = m_regionCommands;
+    const SpotCommands *spots = m_spotCommands;
+    m_needsBin = {spots->deleteSpotAction(), spots->deleteAtOnceAction(), regions->deleteRegionAction(),
+                  m_recycleBin->openBinAction()};
+    m_changing = {spots->addSpotAction(),        spots->modifySpotAction(),     spots->deleteSpotAction(),
+                  spots->deleteAtOnceAction(),   spots->importAction(),         regions->addRegionAction(),
+                  regions->modifyRegionAction(), regions->deleteRegionAction(), m_undo->undoAction(),
+                  m_undo->redoAction(),          m_restore->restoreAction()};
+}
+
+QString SpotsPage::whyNot(const QAction *action)
+{
+    if (!m_session->isOnServer())
+        return {};
+    if (action == m_spotCommands->changeKeyAction())
+        return QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。");
+    if (action == m_serverCommands->uploadAction())
+        return QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。");
+    if (action == m_restore->restoreAction())
+        return QStringLiteral("只有钓场库文件可以从备份恢复；服务器上的钓场库由服务器的管理员恢复。");
+    if (m_changing.contains(action) && !m_session->mayChange())
+        return ServerCommands::kReadOnlyNote;
+    if (m_needsBin.contains(action))
+        return kNoBinOnServer;
+    return {};
+}
+
+void SpotsPage::explainCommands()
+{
+    QList<QAction *> explained = m_changing + m_needsBin;
+    explained << m_spotCommands->changeKeyAction() << m_serverCommands->uploadAction();
+    for (QAction *action : std::as_const(explained)) {
+        // The tooltip the command has where it can run comes back with it.
+        const QString why = whyNot(action);
+        const bool saying = action->property(kUsualToolTip).isValid();
+        if (!why.isEmpty()) {
+            if (!saying)
+                action->setProperty(kUsualToolTip, action->toolTip());
+            action->setToolTip(why);
+        } else if (saying) {
+            action->setToolTip(action->property(kUsualToolTip).toString());
+            action->setProperty(kUsualToolTip, QVariant());
+        }
+    }
+    if (m_availability)
+        m_availability->reconsider();
 }
 
 void SpotsPage::readFileAfresh(const std::function<QString(int rows)> &status)
@@ -279,6 +370,8 @@ QString SpotsPage::readyText(const QString &text, bool again)
     // Said once a run, in place of the first list's own line (and of the
     // list that replaces it at start).
     const bool note = isOnBuiltInKey() && (!std::exchange(m_builtInKeyNoted, true) || again);
+    if (!m_session->mayChange())
+        return text + ServerCommands::kReadOnlyNote;
     return note ? kBuiltInKeyNote : text;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 
 class BackgroundWrite;
+class QAction;
 class CommandAvailability;
 class DirectoryKeyChange;
 class DirectoryRestore;
 class DirectorySession;
 class GridFindBar;
+class LiveRefresh;
 class RecycleBinCommands;
 class RegionCommands;
 class RegionTree;
+class ServerCommands;
 class ShownSpots;
 class SortMenu;
 class SpotCommands;
@@ -29,6 +33,7 @@ class SpotsPage : public QSplitter {
     Q_OBJECT
 public:
     explicit SpotsPage(DirectorySession *session, QWidget *parent = nullptr);
+    ~SpotsPage() override;
 
     DirectorySession *session() const { return m_session; }
     RegionTree *regionTree() const { return m_tree; }
@@ -37,6 +42,8 @@ public:
     ShownSpots *shownSpots() const { return m_spots; }
     SpotCommands *spotCommands() const { return m_spotCommands; }
     RegionCommands *regionCommands() const { return m_regionCommands; }
+    ServerCommands *serverCommands() const { return m_serverCommands; }
+    LiveRefresh *liveRefresh() const { return m_live; }
     DirectoryKeyChange *keyChange() const { return m_keyChange; }
     DirectoryRestore *restore() const { return m_restore; }
     // Which commands may run now; the window tells it which page is on show.
@@ -114,6 +121,14 @@ private:
     // was put in place): its regions and its first list are read, the
     // status line says `status` of its rows.
     void readFileAfresh(const std::function<QString(int rows)> &status);
+    // What the directory's home and the user's rights keep a command from
+    // (beside what CommandAvailability asks of the page): on a server, what
+    // only a file has, what needs the recycle bin, and for a member who may
+    // only look everything that changes the directory. Empty: nothing.
+    QString whyNot(const QAction *action);
+    void noteHomeRules();
+    // Each command that cannot run here says why in its tooltip.
+    void explainCommands();
     // The commands wait (and the page with them) while the file is let go or
     // another connection writes for long.
     void holdCommands(bool held);
@@ -133,6 +148,10 @@ private:
     DirectoryRestore *m_restore = nullptr;
     CommandAvailability *m_availability = nullptr;
     SortMenu *m_sortMenu = nullptr;
+    ServerCommands *m_serverCommands = nullptr;
+    LiveRefresh *m_live = nullptr;
+    QList<QAction *> m_needsBin;
+    QList<QAction *> m_changing;
     BackgroundWrite *m_background = nullptr;
     UndoHistory *m_undo = nullptr;
     RecycleBinCommands *m_recycleBin = nullptr;
