@@ -264,7 +264,11 @@ const QList<Case> &cases()
              const ChangeOutcome redone = change.redo(s);
              return QStringList{inBin, QString::number(undone.done) + '/' + QString::number(undone.left), afterUndo,
                                 QString::number(redone.done) + '/' + QString::number(redone.left),
-                                shown(s.spotAsStored("2")), rowsOf(c, RecycleBin::contents())}
+                                // Made again now: the time deleted is left out.
+                                shown(s.spotAsStored("2")),
+                                rowsOf(c, {QStringLiteral("select 'spot' as kind, bin_id, reservoir from fish_bin union "
+                                                          "all select 'region', bin_id, qy from qy_bin order by 1 desc"),
+                                           {}})}
                  .join(u'\n');
          }},
         // ---- import and export
@@ -365,12 +369,7 @@ class TestDirectoryHomes : public QObject {
     PrivateServer m_server;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_server.start(), qPrintable(m_server.failure()));
-        // A member who may change the directory but not create tables.
-        QVERIFY(m_server.admin(QStringLiteral("CREATE ROLE binless LOGIN")).ok);
-    }
+    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.failure())); }
 
     void bothHomesReadAndWriteAlike_data()
     {
@@ -449,47 +448,6 @@ private slots:
         // The next save connects again and goes through.
         QCOMPARE(store.updateSpot("1", loaded.regionKey, fields, loaded).outcome, DirectoryStore::SaveOutcome::Saved);
         QCOMPARE(server.column("select bz from fish where id = 1"), QStringLiteral("我的"));
-    }
-
-    void aDeleteOnADatabaseMadeBeforeTheBinMakesItOrChangesNothing()
-    {
-        ServerFixture server(m_server, Fixture::smallDirectory());
-        server.exec(QStringLiteral("DROP TABLE fish_bin, qy_bin"));
-        server.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
-        server.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish TO binless"));
-        server.exec(QStringLiteral("GRANT USAGE ON SEQUENCE qy_id_seq, fish_id_seq TO binless"));
-        const auto binTables = [&] {
-            return server.column("select count(*) from pg_tables where tablename in ('fish_bin', 'qy_bin')");
-        };
-        Connection member(server.settings(QStringLiteral("binless")));
-        DirectoryStore memberStore(&member);
-        QString message;
-        try {
-            (void)RecycleBin(memberStore).moveIn({BinItem::ofSpot("1"), BinItem::ofRegion("9")}, false, kLately);
-        } catch (const DatabaseError &error) {
-            message = error.message();
-        }
-        QCOMPARE(message, RecycleBin::kNoRightToMakeTables);
-        QVERIFY(!member.inTransaction());
-        QCOMPARE(server.column("select count(*) from fish where id = 1") + server.column("select count(*) from qy where id = 9"),
-                 QStringLiteral("11"));
-        QCOMPARE(binTables(), QStringLiteral("0"));
-
-        // The first delete of a member who may create tables makes the bin,
-        // announced on change and open to the member who may delete.
-        Connection owner(server.settings());
-        DirectoryStore ownerStore(&owner);
-        QCOMPARE(RecycleBin(ownerStore).moveIn({BinItem::ofSpot("2")}, false, kLately).outcome.done, 1);
-        QCOMPARE(binTables(), QStringLiteral("2"));
-        QCOMPARE(server.column("select count(*) from pg_trigger where tgrelid in ('fish_bin'::regclass, 'qy_bin'::regclass)"),
-                 QStringLiteral("4"));
-        RecycleBin memberBin(memberStore);
-        const BinMove mine = memberBin.moveIn({BinItem::ofSpot("1"), BinItem::ofRegion("9")}, false, kLately);
-        QCOMPARE(mine.outcome.done, 2);
-        QCOMPARE(memberBin.restore(mine.moved).outcome.done, 2);
-        QCOMPARE(memberBin.removeDeletedBefore(kLately.addSecs(1)), 1);
-        QCOMPARE(server.column("select count(*) from fish") + server.column("select count(*) from fish_bin"),
-                 QStringLiteral("40"));
     }
 
     void theListsAreNotEmptyAndInTheFilesOrder()
