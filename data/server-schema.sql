@@ -6,6 +6,9 @@
 -- past the keys written:
 --   SELECT setval(pg_get_serial_sequence('fish', 'id'), max(id)) FROM fish;
 --
+-- The recycle bin's two tables follow in server-bin-schema.sql, which
+-- `--create` runs after this script.
+--
 -- It runs as one transaction: either all of it is made, or nothing.
 
 CREATE TABLE qy (

@@ -4,11 +4,13 @@
 // give must read the same. Then what only a server shows: two members
 // saving the same row at once.
 
+#include "core/changes/binchange.h"
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
 #include "core/database/transaction.h"
 #include "core/directory/directoryrows.h"
 #include "core/directory/directorystore.h"
+#include "core/directory/recyclebin.h"
 #include "core/directory/regionlist.h"
 #include "core/directory/spotlist.h"
 #include "core/import/importpreview.h"
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <functional>
 #include <thread>
@@ -70,6 +73,24 @@ QString idsOf(Connection &connection, const ListRequest &list)
         ids.append(statement.text(id));
     return ids.join(u',');
 }
+
+// What a move into or out of the bin did: done/left, then the items moved
+// (their keys in the bin, or their keys out of it) and those left homeless.
+QString shown(const BinMove &move)
+{
+    QStringList moved;
+    for (const BinItem &item : move.moved)
+        moved.append(item.binKey.isEmpty() ? (item.kind == BinItem::Kind::Spot ? item.spotId : item.region.id)
+                                           : QStringLiteral("bin ") + item.binKey);
+    return QStringLiteral("%1/%2 [%3] homeless %4")
+        .arg(move.outcome.done)
+        .arg(move.outcome.left)
+        .arg(moved.join(u','))
+        .arg(move.homeless.size());
+}
+
+const QDateTime kLongAgo(QDate(2020, 3, 1), QTime(8, 30), Qt::UTC);
+const QDateTime kLately(QDate(2026, 12, 30), QTime(21, 5, 9), Qt::UTC);
 
 QString outcome(DirectoryStore::SaveOutcome outcome)
 {
@@ -207,6 +228,48 @@ const QList<Case> &cases()
              return shown(rows.last()) + ';' + outcome(renamed.outcome) + ';' + outcome(stale.outcome)
                     + shown(stale.now) + ';' + QString::number(deleted)
                     + QString::number(removed(c, &DirectoryRows::removeRegion, "77"));
+         }},
+        // ---- the recycle bin
+        {"deleted into the bin, restored, removed by age",
+         [](S &s, Connection &c) {
+             RecycleBin bin(s);
+             // Spots go before the regions they leave; a region with spots stays.
+             const BinMove old = bin.moveIn({BinItem::ofRegion("4"), BinItem::ofSpot("3"), BinItem::ofRegion("9"),
+                                             BinItem::ofSpot("99")},
+                                            false, kLongAgo);
+             const BinMove recent =
+                 bin.moveIn({BinItem::ofSpot("1"), BinItem::ofRegion("5"), BinItem::ofSpot("5")}, false, kLately);
+             const QString listed = rowsOf(c, RecycleBin::contents());
+             // Spot 1 goes back under its key; region 4's spot waits for a place until region 4 is back.
+             const BinMove back = bin.restore({recent.moved.at(0), old.moved.at(0)});
+             const BinMove regionBack = bin.restore({old.moved.at(1)});
+             const BinMove spotBack = bin.restore({old.moved.at(0)});
+             const bool holdsOld = bin.holdsDeletedBefore(kLately);
+             const qint64 removed = bin.removeDeletedBefore(kLately);
+             return QStringList{shown(old), shown(recent), listed, shown(back), shown(regionBack), shown(spotBack),
+                                QString::number(holdsOld) + QString::number(bin.holdsDeletedBefore(kLately)),
+                                QString::number(removed), rowsOf(c, RecycleBin::contents()),
+                                shown(s.spotAsStored("1")), shown(s.spotAsStored("3")), shown(s.regionAsStored("4")),
+                                shown(s.regionAsStored("9")), QString::number(bin.empty()),
+                                rowsOf(c, SpotList::everySpot())}
+                 .join(u'\n');
+         }},
+        {"a delete undone and made again",
+         [](S &s, Connection &c) {
+             RecycleBin bin(s);
+             BinChange change(bin.moveIn({BinItem::ofSpot("2"), BinItem::ofRegion("8")}, false, kLately).moved, true);
+             const QString inBin = rowsOf(c, RecycleBin::contents());
+             const ChangeOutcome undone = change.undo(s);
+             const QString afterUndo = shown(s.spotAsStored("2")) + shown(s.regionAsStored("8"));
+             const ChangeOutcome redone = change.redo(s);
+             return QStringList{inBin, QString::number(undone.done) + '/' + QString::number(undone.left), afterUndo,
+                                QString::number(redone.done) + '/' + QString::number(redone.left),
+                                // Made again now: the time deleted is left out.
+                                shown(s.spotAsStored("2")),
+                                rowsOf(c, {QStringLiteral("select 'spot' as kind, bin_id, reservoir from fish_bin union "
+                                                          "all select 'region', bin_id, qy from qy_bin order by 1 desc"),
+                                           {}})}
+                 .join(u'\n');
          }},
         // ---- import and export
         {"an import, regions made and namesakes updated",

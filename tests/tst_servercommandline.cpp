@@ -49,8 +49,9 @@ private slots:
         const ProcessRun made = runProgram({"--server", uri, "--create"}, m_folder.path(), "zh_CN.UTF-8");
         QCOMPARE(made.status, 0);
         QVERIFY2(made.out.contains(QStringLiteral("已在服务器上的数据库")), qPrintable(made.out));
-        QVERIFY(made.out.contains(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish TO tenkaro_editors;")));
+        QVERIFY(made.out.contains(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish, fish_bin, qy_bin TO tenkaro_editors;")));
         QCOMPARE(m_server.admin("select count(*) from fish", "club").rows, QStringList{"0"});
+        QCOMPARE(m_server.admin("select count(*) from fish_bin, qy_bin", "club").rows, QStringList{"0"});
         const ProcessRun again = runProgram({"--server", uri, "--create"}, m_folder.path(), "zh_CN.UTF-8");
         QCOMPARE(again.status, 1);
         QVERIFY2(again.err.contains(QStringLiteral("已经有钓场库的表")), qPrintable(again.err));

@@ -8,6 +8,10 @@
 #include "core/directory/directorychangefeed.h"
 #include "core/directory/directorysession.h"
 #include "core/directory/directorystore.h"
+#include "core/directory/recyclebin.h"
+#include "gui/main/recyclebincommands.h"
+#include "gui/main/spotcommands.h"
+#include "gui/main/undohistory.h"
 #include "gui/dialogs/spoteditor.h"
 #include "gui/main/regiontreemodel.h"
 #include "gui/main/servercommands.h"
@@ -184,6 +188,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 305, kPatientMs);
         QVERIFY(!gridRows(b).contains(QStringLiteral("水库0150")));
         QCOMPARE(directory.column("select count(*) from fish where reservoir = '水库0150'"), QStringLiteral("0"));
+    }
+
+    void aDeleteItsUndoAndTheBinsRestoreShowInTheOtherWindow()
+    {
+        ServerFixture directory(m_server, Fixture::smallDirectory());
+        Fixture file(Fixture::smallDirectory());
+        ServerWindow a(directory);
+        ServerWindow b(directory);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QVERIFY(a.spots()->recycleBin()->openBinAction()->isEnabled());
+        QCOMPARE(gridRows(b).size(), 5);
+
+        // A deletes at once: the spot goes into the server's bin, and B's list loses it.
+        QVERIFY(selectSpot(a, QStringLiteral("汤逊湖")));
+        QAction *deleteAtOnce = a.commands()->findChild<QAction *>(QStringLiteral("deleteAtOnceAction"));
+        QVERIFY2(deleteAtOnce->isEnabled(), qPrintable(deleteAtOnce->toolTip()));
+        deleteAtOnce->trigger();
+        QVERIFY(a.settle());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        QCOMPARE(directory.column("select reservoir from fish_bin"), QStringLiteral("汤逊湖"));
+        QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 4, kPatientMs);
+        QVERIFY(!gridRows(b).contains(QStringLiteral("汤逊湖")));
+
+        // A takes it back: out of the bin under its old key, back in B's list.
+        a.spots()->undoHistory()->undoAction()->trigger();
+        QVERIFY(a.settle());
+        QCOMPARE(directory.column("select id from fish where reservoir = '汤逊湖'"), QStringLiteral("1"));
+        QCOMPARE(directory.column("select count(*) from fish_bin"), QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(gridRows(b).contains(QStringLiteral("汤逊湖")), kPatientMs);
+
+        // Deleted again and restored from the bin by another member.
+        a.spots()->undoHistory()->redoAction()->trigger();
+        QVERIFY(a.settle());
+        QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 4, kPatientMs);
+        Connection other(directory.settings());
+        DirectoryStore store(&other);
+        RecycleBin bin(store);
+        const QString binKey = directory.column("select bin_id from fish_bin");
+        QCOMPARE(bin.restore({BinItem::inBin(BinItem::Kind::Spot, binKey)}).outcome.done, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(gridRows(a).size(), 5, kPatientMs);
+        QTRY_COMPARE_WITH_TIMEOUT(gridRows(b).size(), 5, kPatientMs);
+        QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
     void aSaveOverAChangeMadeMeanwhileAsksAndADeletionIsReportedAtOnce()

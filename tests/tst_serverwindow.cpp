@@ -154,13 +154,13 @@ private slots:
         QVERIFY(focusRegion(w, QStringLiteral("江夏区")));
 
         // What only a file has is off, each saying why; the rest is on.
-        for (QAction *fileOnly : {spots->changeKeyAction(), commandsOf(w)->uploadAction(), spots->deleteSpotAction(),
-                                  w.regionCommands()->deleteRegionAction(), w.spots()->recycleBin()->openBinAction()}) {
+        for (QAction *fileOnly : {spots->changeKeyAction(), commandsOf(w)->uploadAction()}) {
             QVERIFY2(!fileOnly->isEnabled(), qPrintable(fileOnly->text()));
             QVERIFY2(fileOnly->toolTip().contains(QStringLiteral("服务器")), qPrintable(fileOnly->toolTip()));
         }
         for (QAction *same : {spots->addSpotAction(), spots->modifySpotAction(), spots->exportAction(), spots->importAction(), spots->backUpAction(),
-                              commandsOf(w)->openServerAction()})
+                              commandsOf(w)->openServerAction(), spots->deleteSpotAction(),
+                              w.regionCommands()->deleteRegionAction(), w.spots()->recycleBin()->openBinAction()})
             QVERIFY2(same->isEnabled(), qPrintable(same->text()));
 
         // The editor saves into the server, and the list shows it.
@@ -339,7 +339,8 @@ private slots:
                                         spots->importAction(),
                                         regions->addRegionAction(),
                                         regions->modifyRegionAction(),
-                                        regions->deleteRegionAction()};
+                                        regions->deleteRegionAction(),
+                                        w.spots()->recycleBin()->openBinAction()};
         const QString addTip = spots->addSpotAction()->toolTip();
         const ServerAddress address = addressOf(server.uri(QStringLiteral("reader")));
         commandsOf(w)->openServerAt(address);

@@ -124,8 +124,8 @@ int CommandLine::createTables(DirectoryDatabase &database)
     m_out << tr("已在服务器上的数据库 %1 中建立钓场库的表。").arg(database.connection().settings().shownName()) << '\n'
           << tr("请以数据库管理员的身份为会员授权，例如：") << '\n'
           << "  CREATE ROLE tenkaro_editors NOLOGIN;\n"
-             "  GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish TO tenkaro_editors;\n"
-             "  GRANT USAGE ON SEQUENCE qy_id_seq, fish_id_seq TO tenkaro_editors;\n"
+             "  GRANT SELECT, INSERT, UPDATE, DELETE ON qy, fish, fish_bin, qy_bin TO tenkaro_editors;\n"
+             "  GRANT USAGE ON SEQUENCE qy_id_seq, fish_id_seq, fish_bin_bin_id_seq, qy_bin_bin_id_seq TO tenkaro_editors;\n"
              "  CREATE ROLE tenkaro_readers NOLOGIN;\n"
              "  GRANT SELECT ON qy, fish TO tenkaro_readers;\n"
           << tr("  GRANT tenkaro_editors TO 会员的用户名;    -- 可以修改") << '\n'

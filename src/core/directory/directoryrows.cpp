@@ -85,7 +85,8 @@ QString DirectoryRows::insertSpot(const SpotRow &row)
         if (name == QLatin1String("jm"))
             value = row.shortCode; // as it was stored, whoever wrote it
     // A key left out is NULL: the engine gives the row a new one.
-    if (!row.id.isEmpty() && !keyTaken(m_spotKeyTaken, QStringLiteral("fish"), row.id))
+    const bool ownKey = !row.id.isEmpty() && !keyTaken(m_spotKeyTaken, QStringLiteral("fish"), row.id);
+    if (ownKey)
         values.append({QStringLiteral("id"), row.id});
     prepared(m_insertSpot,
              QStringLiteral("insert into fish (id, qyid, reservoir, scale, manage, address, connect, phone, yq, bz, jm, "
@@ -93,7 +94,9 @@ QString DirectoryRows::insertSpot(const SpotRow &row)
                             ":yq, :bz, :jm, :add_time)"),
              values)
         .execute();
-    const QString key = lastInsertedKey();
+    // A key written is the row's key: a server's last key handed out may be
+    // another table's (the recycle bin's, read in the same transaction).
+    const QString key = ownKey ? row.id : lastInsertedKey();
     if (!keepsPositions())
         return key;
     // A position left behind by a program that deleted a spot without it is
@@ -126,10 +129,11 @@ bool DirectoryRows::removeSpot(const QString &id)
 QString DirectoryRows::insertRegion(const RegionRow &row)
 {
     SqlParams values{{QStringLiteral("qy"), row.name}, {QStringLiteral("pid"), row.parentId}};
-    if (!row.id.isEmpty() && !keyTaken(m_regionKeyTaken, QStringLiteral("qy"), row.id))
+    const bool ownKey = !row.id.isEmpty() && !keyTaken(m_regionKeyTaken, QStringLiteral("qy"), row.id);
+    if (ownKey)
         values.append({QStringLiteral("id"), row.id});
     prepared(m_insertRegion, QStringLiteral("insert into qy (id, qy, pid) values (:id, :qy, :pid)"), values).execute();
-    return lastInsertedKey();
+    return ownKey ? row.id : lastInsertedKey();
 }
 
 bool DirectoryRows::removeRegion(const QString &id)

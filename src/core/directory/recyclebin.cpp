@@ -5,10 +5,12 @@
 #include "core/directory/recyclebin.h"
 
 #include "core/database/connection.h"
+#include "core/database/databaseerror.h"
 #include "core/database/tableexists.h"
 #include "core/directory/directorystore.h"
 #include "core/directory/regionforest.h"
 #include "core/directory/regionpath.h"
+#include "core/directory/serverdirectory.h"
 #include "core/directory/spotstatements.h"
 
 #include <QHash>
@@ -16,6 +18,9 @@
 #include <algorithm>
 
 const QString RecycleBin::kSpotKind = QStringLiteral("spot");
+const QString RecycleBin::kNoRightToMakeTables = QStringLiteral(
+    "服务器上的钓场库还没有回收站（fish_bin 和 qy_bin 两张表），您的用户名无权在数据库中建立它，所以没有删除任何内容。"
+    "请服务器的管理员以有权建表的用户名删除一次，回收站随之建立。");
 
 namespace {
 
@@ -68,9 +73,38 @@ bool RecycleBin::exists()
     return tableExists(*m_store.connection(), kSpotsTable) && tableExists(*m_store.connection(), kRegionsTable);
 }
 
+bool RecycleBin::mayRemove()
+{
+    Connection &connection = *m_store.connection();
+    if (!connection.isServer() || !exists())
+        return true;
+    return Statement(connection, QStringLiteral("select has_table_privilege('fish_bin', 'DELETE') "
+                                                "and has_table_privilege('qy_bin', 'DELETE') as allowed"))
+               .firstRow({QStringLiteral("allowed")})
+               .value(0)
+           == QLatin1String("t");
+}
+
 void RecycleBin::makeTables()
 {
-    m_store.connection()->executeScript(kCreateTables);
+    Connection &connection = *m_store.connection();
+    if (!connection.isServer()) {
+        connection.executeScript(kCreateTables);
+        return;
+    }
+    if (exists())
+        return;
+    // Members deleting the first thing at once make the bin once: the second
+    // waits for the first one's transaction and finds the bin there.
+    Statement(connection, QStringLiteral("select pg_advisory_xact_lock(hashtext('tenkaro_recycle_bin'))")).execute();
+    if (exists())
+        return;
+    if (Statement(connection, QStringLiteral("select has_schema_privilege(current_schema(), 'CREATE')"))
+            .firstRow({QStringLiteral("has_schema_privilege")})
+            .value(0)
+        != QLatin1String("t"))
+        throw DatabaseError(kNoRightToMakeTables);
+    connection.executeScript(ServerDirectory::serverBinSchema());
 }
 
 BinMove RecycleBin::moveIn(const QList<BinItem> &items, bool checkRows, const QDateTime &when)

@@ -48,8 +48,9 @@ struct BinTargets {
 };
 
 // The recycle bin: spots and empty regions deleted in the window, kept in
-// tables of their own in the directory file (`fish_bin`, `qy_bin`, made when
-// the first thing goes in, in that same transaction) with the date and time
+// tables of their own in the directory file or the server's database
+// (`fish_bin`, `qy_bin`; made when the first thing goes in, in that same
+// transaction, unless a server's schema made them already) with the date and time
 // they were deleted and where they were: the region's (or parent's) key and
 // its path of names then. A spot's position goes with it. The directory's
 // own tables are left as other copies of the program know them. Each
@@ -82,11 +83,17 @@ public:
 
     // Whether anything was ever put in the bin (its tables are there).
     bool exists();
+    // Whether this member may remove what is in the bin: on a server, one
+    // given rights on the directory's tables only (as before the bin) may not.
+    bool mayRemove();
     // Every entry, newest first: kind ("spot" or "region"), bin key, name,
     // place (the region's path, or the parent's; empty for none) and the
     // time it was deleted (deletedAtText).
     static ListRequest contents();
     static const QString kSpotKind;
+    // Why nothing went into the bin of a server's directory made before the
+    // bin, for a member who may not make its tables there.
+    static const QString kNoRightToMakeTables;
 
     // The time deleted as the bin stores it, in UTC (ISO 8601), so that it
     // orders as text; and back.

@@ -72,7 +72,12 @@ void moveKeysOn(Connection &server)
 
 QString serverSchema()
 {
-    return resource(QStringLiteral("server-schema.sql"));
+    return resource(QStringLiteral("server-schema.sql")) + QLatin1Char('\n') + serverBinSchema();
+}
+
+QString serverBinSchema()
+{
+    return resource(QStringLiteral("server-bin-schema.sql"));
 }
 
 QString fileSchema()

@@ -12,10 +12,14 @@ class Connection;
 // tables filled with a file's directory (上传到服务器…).
 namespace ServerDirectory {
 
-// The script that makes the tables on a server (data/server-schema.sql),
-// and the one that makes them in a file (data/schema.sql).
+// The script that makes the tables on a server (data/server-schema.sql,
+// then the recycle bin's, data/server-bin-schema.sql), and the one that
+// makes them in a file (data/schema.sql).
 QString serverSchema();
 QString fileSchema();
+// The recycle bin's part alone, for a database made before it: it makes
+// what is missing of the bin and leaves what is there.
+QString serverBinSchema();
 
 // Whether the server's database has either of the directory's tables.
 bool hasTables(Connection &server);

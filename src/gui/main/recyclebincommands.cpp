@@ -32,11 +32,14 @@ void RecycleBinCommands::removeExpired(const std::function<void(const QString &)
 {
     CommandGuard::run([&] {
         const int days = Settings::recycleBinDays();
-        if (days == 0 || !m_parts.session->connection() || !m_parts.session->checkFile())
+        // A member who may only look at a server's directory leaves its bin as it is.
+        if (days == 0 || !m_parts.session->connection() || !m_parts.session->checkFile()
+            || !m_parts.session->mayChange())
             return;
         const QDateTime cutoff = QDateTime::currentDateTimeUtc().addDays(-days);
         // Most starts find nothing to remove: then nothing runs.
-        if (!RecycleBin(m_parts.session->store()).holdsDeletedBefore(cutoff))
+        RecycleBin bin(m_parts.session->store());
+        if (!bin.mayRemove() || !bin.holdsDeletedBefore(cutoff))
             return;
         m_parts.background->run<qint64>(
             QStringLiteral("正在清理回收站……"),

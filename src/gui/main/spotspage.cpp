@@ -48,10 +48,6 @@ QString searchCount(const QString &text, int rows)
     return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
 }
 
-// What the commands that need the recycle bin say on a server.
-const QString kNoBinOnServer = QStringLiteral(
-    "服务器上的钓场库还没有回收站：删除和“回收站…”暂时只能用于钓场库文件。需要删除时，请向服务器的管理员询问。");
-
 // Where an action keeps its tooltip while it cannot run and says why instead.
 constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
 
@@ -259,12 +255,10 @@ void SpotsPage::noteHomeRules()
 {
     const RegionCommands *regions = m_regionCommands;
     const SpotCommands *spots = m_spotCommands;
-    m_needsBin = {spots->deleteSpotAction(), spots->deleteAtOnceAction(), regions->deleteRegionAction(),
-                  m_recycleBin->openBinAction()};
     m_changing = {spots->addSpotAction(),        spots->modifySpotAction(),     spots->deleteSpotAction(),
                   spots->deleteAtOnceAction(),   spots->importAction(),         regions->addRegionAction(),
                   regions->modifyRegionAction(), regions->deleteRegionAction(), m_undo->undoAction(),
-                  m_undo->redoAction(),          m_restore->restoreAction()};
+                  m_undo->redoAction(),          m_restore->restoreAction(),  m_recycleBin->openBinAction()};
 }
 
 QString SpotsPage::whyNot(const QAction *action)
@@ -279,14 +273,12 @@ QString SpotsPage::whyNot(const QAction *action)
         return QStringLiteral("只有钓场库文件可以从备份恢复；服务器上的钓场库由服务器的管理员恢复。");
     if (m_changing.contains(action) && !m_session->mayChange())
         return ServerCommands::kReadOnlyNote;
-    if (m_needsBin.contains(action))
-        return kNoBinOnServer;
     return {};
 }
 
 void SpotsPage::explainCommands()
 {
-    QList<QAction *> explained = m_changing + m_needsBin;
+    QList<QAction *> explained = m_changing;
     explained << m_spotCommands->changeKeyAction() << m_serverCommands->uploadAction();
     for (QAction *action : std::as_const(explained)) {
         // The tooltip the command has where it can run comes back with it.

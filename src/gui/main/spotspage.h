@@ -150,7 +150,6 @@ private:
     SortMenu *m_sortMenu = nullptr;
     ServerCommands *m_serverCommands = nullptr;
     LiveRefresh *m_live = nullptr;
-    QList<QAction *> m_needsBin;
     QList<QAction *> m_changing;
     BackgroundWrite *m_background = nullptr;
     UndoHistory *m_undo = nullptr;
