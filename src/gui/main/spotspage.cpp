@@ -12,6 +12,7 @@
 #include "gui/main/directorykeychange.h"
 #include "gui/main/directoryrestore.h"
 #include "gui/main/gridfindbar.h"
+#include "gui/main/homerules.h"
 #include "gui/main/liverefresh.h"
 #include "gui/main/pagecommands.h"
 #include "gui/main/recyclebincommands.h"
@@ -33,27 +34,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QVBoxLayout>
-
-namespace {
-// The status line of a complete list: how many spots it holds and what
-// produced it (a region's name, or the text searched for, in quotes so that
-// its blanks or its emptiness show).
-QString regionCount(const QString &region, int rows)
-{
-    return QStringLiteral("当前共收录%1 %2 处垂钓水域。 ").arg(ShownText::bounded(region), QString::number(rows));
-}
-
-QString searchCount(const QString &text, int rows)
-{
-    return QStringLiteral("当前共查到“%1” %2 处垂钓水域。 ").arg(ShownText::bounded(text), QString::number(rows));
-}
-
-// Where an action keeps its tooltip while it cannot run and says why instead.
-constexpr const char *kUsualToolTip = "tenkaroUsualToolTip";
-
-// The title of a search's list, before the text searched for.
-const QString kSearchTitle = QStringLiteral("查询 ");
-} // namespace
 
 const QString SpotsPage::kBuiltInKeyNote =
     QStringLiteral("本钓场库仍使用程序内置的默认密钥，有这个程序的人都能打开它。"
@@ -171,11 +151,14 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
     m_live = new LiveRefresh({session, m_grid, m_spots, m_tree, m_regionCommands,
                               [this](const QString &text) { emit statusChanged(text); }},
                              this);
-    noteHomeRules();
-    m_availability = PageCommands::makeAvailability(*this, [this](const QAction *action) { return whyNot(action).isEmpty(); });
+    m_homeRules = std::make_unique<HomeRules>(
+        session, HomeRules::Commands{m_spotCommands->changeKeyAction(), m_serverCommands->uploadAction(),
+                                     m_restore->restoreAction(), changingCommands()});
+    m_availability = PageCommands::makeAvailability(
+        *this, [this](const QAction *action) { return m_homeRules->whyNot(action).isEmpty(); });
     m_availability->add(m_serverCommands->openServerAction(), CommandAvailability::Need::File);
     m_availability->add(m_serverCommands->uploadAction(), CommandAvailability::Need::File,
-                        [this] { return whyNot(m_serverCommands->uploadAction()).isEmpty(); });
+                        [this] { return m_homeRules->whyNot(m_serverCommands->uploadAction()).isEmpty(); });
     // The page and its commands wait while the session has let go of the file.
     connect(session, &DirectorySession::suspended, this, [this] { holdCommands(false); });
     connect(session, &DirectorySession::resumed, this, [this] { holdCommands(true); });
@@ -194,9 +177,10 @@ SpotsPage::SpotsPage(DirectorySession *session, QWidget *parent)
 
 SpotsPage::~SpotsPage()
 {
-    // What decides the commands asks this page (whyNot): it goes first,
+    // What decides the commands asks this page's home rules: it goes first,
     // before the page's parts, whose going may still move it.
     delete std::exchange(m_availability, nullptr);
+    m_homeRules.reset();
 }
 
 void SpotsPage::holdCommands(bool held)
@@ -251,48 +235,20 @@ void SpotsPage::followReplacedFile()
     });
 }
 
-void SpotsPage::noteHomeRules()
+QList<QAction *> SpotsPage::changingCommands() const
 {
     const RegionCommands *regions = m_regionCommands;
     const SpotCommands *spots = m_spotCommands;
-    m_changing = {spots->addSpotAction(),        spots->modifySpotAction(),     spots->deleteSpotAction(),
-                  spots->deleteAtOnceAction(),   spots->importAction(),         regions->addRegionAction(),
-                  regions->modifyRegionAction(), regions->deleteRegionAction(), m_undo->undoAction(),
-                  m_undo->redoAction(),          m_restore->restoreAction(),  m_recycleBin->openBinAction()};
-}
-
-QString SpotsPage::whyNot(const QAction *action)
-{
-    if (!m_session->isOnServer())
-        return {};
-    if (action == m_spotCommands->changeKeyAction())
-        return QStringLiteral("服务器上的钓场库没有密钥：谁能查看、谁能修改，由服务器的管理员设定。");
-    if (action == m_serverCommands->uploadAction())
-        return QStringLiteral("窗口中已经是服务器上的钓场库；只有钓场库文件可以上传到服务器。");
-    if (action == m_restore->restoreAction())
-        return QStringLiteral("只有钓场库文件可以从备份恢复；服务器上的钓场库由服务器的管理员恢复。");
-    if (m_changing.contains(action) && !m_session->mayChange())
-        return ServerCommands::kReadOnlyNote;
-    return {};
+    return {spots->addSpotAction(),        spots->modifySpotAction(),     spots->deleteSpotAction(),
+            spots->deleteAtOnceAction(),   spots->importAction(),         regions->addRegionAction(),
+            regions->modifyRegionAction(), regions->deleteRegionAction(), m_undo->undoAction(),
+            m_undo->redoAction(),          m_restore->restoreAction(),    m_recycleBin->openBinAction()};
 }
 
 void SpotsPage::explainCommands()
 {
-    QList<QAction *> explained = m_changing;
-    explained << m_spotCommands->changeKeyAction() << m_serverCommands->uploadAction();
-    for (QAction *action : std::as_const(explained)) {
-        // The tooltip the command has where it can run comes back with it.
-        const QString why = whyNot(action);
-        const bool saying = action->property(kUsualToolTip).isValid();
-        if (!why.isEmpty()) {
-            if (!saying)
-                action->setProperty(kUsualToolTip, action->toolTip());
-            action->setToolTip(why);
-        } else if (saying) {
-            action->setToolTip(action->property(kUsualToolTip).toString());
-            action->setProperty(kUsualToolTip, QVariant());
-        }
-    }
+    if (m_homeRules)
+        m_homeRules->explain();
     if (m_availability)
         m_availability->reconsider();
 }
@@ -387,128 +343,4 @@ void SpotsPage::restoreRegionOnceRead()
             listSpotsOfRegion(true);
     });
     connect(&m_regionCommands->list(), &ShownList::abandoned, once, [once] { delete once; });
-}
-
-bool SpotsPage::showsSearchFor(const QString &typed) const
-{
-    return m_spots->title() == kSearchTitle + typed.trimmed();
-}
-
-void SpotsPage::searchSpots(const QString &typed)
-{
-    // Blanks at either end are not searched for (nor shown in the status line).
-    const QString text = typed.trimmed();
-    CommandGuard::run([&] {
-        m_spots->show(SpotList::search(text), kSearchTitle + text,
-                      [this, text](int rows) { emit statusChanged(searchCount(text, rows)); });
-    });
-}
-
-void SpotsPage::listSpotsOfRegion()
-{
-    listSpotsOfRegion(false);
-}
-
-void SpotsPage::listSpotsOfRegion(bool firstOfRun, const QString &currentSpotId)
-{
-    CommandGuard::run([&] {
-        const QModelIndex node = m_tree->currentIndex();
-        if (!node.isValid())
-            return;
-        const RegionRow region = m_tree->focusedRegion();
-        // A top-level region shows every spot; a region with regions under it
-        // the spots of its whole subtree; any other its own.
-        ListRequest request;
-        if (!node.parent().isValid())
-            request = SpotList::everySpot();
-        else if (m_tree->model()->hasChildren(node))
-            request = SpotList::underRegion(region.id);
-        else
-            request = SpotList::byRegion(region.id);
-        m_lastListedRegionId = region.id;
-        m_spots->show(
-            request, region.name,
-            [this, name = region.name, firstOfRun](int rows) {
-                const QString count = regionCount(name, rows);
-                emit statusChanged(firstOfRun ? readyText(count, true) : count);
-            },
-            currentSpotId);
-    });
-}
-
-void SpotsPage::showSpot(const QString &regionId, const QString &spotId)
-{
-    const RowSet &rows = m_grid->spotModel()->rows();
-    const int idColumn = rows.columnIndex(SpotList::kIdColumn);
-    const QByteArray id = spotId.toUtf8();
-    for (int row = 0; idColumn >= 0 && row < rows.rowCount(); ++row) {
-        if (rows.cell(row, idColumn) == id) {
-            m_grid->makeRowCurrent(row);
-            return;
-        }
-    }
-    showAddedSpot(regionId, spotId);
-}
-
-void SpotsPage::showAddedSpot(const QString &regionId, const QString &spotId)
-{
-    CommandGuard::run([&] {
-        // The region it went into is listed, as a click lists it, so that the
-        // new spot is in sight (a search on show may well not hold it).
-        if (m_tree->focusRegion(regionId))
-            listSpotsOfRegion(false, spotId);
-        else
-            m_spots->refresh(spotId);
-    });
-}
-
-QPair<QString, QString> SpotsPage::regionForNewSpot()
-{
-    QPair<QString, QString> listed;
-    if (m_tree->hasFocusedRegion())
-        listed = {m_tree->focusedRegion().id, m_tree->focusedRegion().name};
-    else if (!m_lastListedRegionId.isEmpty())
-        listed = {m_lastListedRegionId, m_session->store().regionName(m_lastListedRegionId)};
-    // Beside a region's spots, that region; beside a search's (or when no
-    // region is at hand), the current row's.
-    if (!listed.first.isEmpty() && !m_spots->title().startsWith(kSearchTitle))
-        return listed;
-    const QString spotId = m_grid->currentText(SpotList::kIdColumn);
-    if (!spotId.isEmpty()) {
-        if (const std::optional<DirectoryStore::StoredSpot> spot = m_session->store().spotAsStored(spotId);
-            spot && !spot->regionKey.isEmpty() && !spot->fields.region.isEmpty())
-            return {spot->regionKey, spot->fields.region};
-    }
-    return listed;
-}
-
-void SpotsPage::showImported(const QString &regionId)
-{
-    CommandGuard::run([&] {
-        const bool oneRegion = !regionId.isEmpty();
-        if (oneRegion && !m_session->checkFile())
-            return;
-        const QString title = oneRegion ? m_session->store().regionName(regionId) : QStringLiteral("钓场资源");
-        m_regionCommands->loadRegions(regionId);
-        m_spots->show(oneRegion ? SpotList::byRegion(regionId) : SpotList::firstList(), title,
-                      [this, title](int rows) { emit statusChanged(regionCount(title, rows)); });
-    });
-}
-
-void SpotsPage::showSpotSummary()
-{
-    CommandGuard::run([this] {
-        if (m_grid->currentRow() >= 0)
-            emit statusChanged(m_grid->currentText(SpotList::kNameColumn) + QLatin1Char(' ')
-                               + m_grid->currentText(SpotList::kRemarksColumn));
-    });
-}
-
-void SpotsPage::sortSpots(int column, Qt::SortOrder order)
-{
-    CommandGuard::run([&] {
-        // Only a list that has the column can be ordered by it.
-        if (m_grid->spotModel()->resultColumn(column) >= 0)
-            m_spots->setOrder(SpotListModel::field(column), order);
-    });
 }

@@ -5,6 +5,8 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include <memory>
+
 class BackgroundWrite;
 class QAction;
 class CommandAvailability;
@@ -12,6 +14,7 @@ class DirectoryKeyChange;
 class DirectoryRestore;
 class DirectorySession;
 class GridFindBar;
+class HomeRules;
 class LiveRefresh;
 class RecycleBinCommands;
 class RegionCommands;
@@ -121,12 +124,9 @@ private:
     // was put in place): its regions and its first list are read, the
     // status line says `status` of its rows.
     void readFileAfresh(const std::function<QString(int rows)> &status);
-    // What the directory's home and the user's rights keep a command from
-    // (beside what CommandAvailability asks of the page): on a server, what
-    // only a file has, what needs the recycle bin, and for a member who may
-    // only look everything that changes the directory. Empty: nothing.
-    QString whyNot(const QAction *action);
-    void noteHomeRules();
+    // Every command that changes the directory, which a member who may only
+    // look at a server's directory cannot run.
+    QList<QAction *> changingCommands() const;
     // Each command that cannot run here says why in its tooltip.
     void explainCommands();
     // The commands wait (and the page with them) while the file is let go or
@@ -150,7 +150,7 @@ private:
     SortMenu *m_sortMenu = nullptr;
     ServerCommands *m_serverCommands = nullptr;
     LiveRefresh *m_live = nullptr;
-    QList<QAction *> m_changing;
+    std::unique_ptr<HomeRules> m_homeRules;
     BackgroundWrite *m_background = nullptr;
     UndoHistory *m_undo = nullptr;
     RecycleBinCommands *m_recycleBin = nullptr;
