@@ -3,6 +3,7 @@
 #include "core/database/connection.h"
 #include "core/database/databaseerror.h"
 #include "core/database/statement.h"
+#include "core/database/tableexists.h"
 #include "core/database/transaction.h"
 
 #include <QFile>
@@ -87,8 +88,7 @@ QString fileSchema()
 
 bool hasTables(Connection &server)
 {
-    return firstValue(server, QStringLiteral("select to_regclass('qy') is not null or to_regclass('fish') is not null"))
-           == QLatin1String("t");
+    return tableExists(server, QStringLiteral("qy")) || tableExists(server, QStringLiteral("fish"));
 }
 
 void create(Connection &server)
